@@ -1,0 +1,147 @@
+#include "CoordinateCommands.h"
+
+#include "CliOutput.h"
+#include "CoordinateFiles.h"
+#include "GsiToDxf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The extension exactly as a file dialog reports it: what follows the last dot of the file name.
+QString extensionOf(const QString& path) {
+    return QFileInfo(path).suffix();
+}
+
+bool readTable(const QString& path, PointTable& table) {
+    const QString extension = extensionOf(path);
+    if (!hasReaderFor(extension)) {
+        printError(QStringLiteral(
+                       "%1: no coordinate format has the extension \"%2\" (use gsi, orv, dat, pts or idx)")
+                       .arg(path, extension));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+        return false;
+    }
+    readCoordinateFile(extension, file, table);
+    if (table.isEmpty()) {
+        printError(QStringLiteral("%1: no point could be read").arg(path));
+        return false;
+    }
+    return true;
+}
+
+int convertToDxf(const QString& input, const QString& output) {
+    if (extensionOf(input) != u"gsi") {
+        printError(QStringLiteral("%1: a drawing is made from a GSI file (extension gsi)").arg(input));
+        return 1;
+    }
+    QFile gsiFile(input);
+    if (!gsiFile.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(input, gsiFile.errorString()));
+        return 1;
+    }
+    QSaveFile dxfFile(output);
+    if (!dxfFile.open(QIODevice::WriteOnly)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, dxfFile.errorString()));
+        return 1;
+    }
+    const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile);
+    if (result.ok && result.points == 0) {
+        dxfFile.cancelWriting();
+        printError(QStringLiteral("%1: no point could be read").arg(input));
+        return 1;
+    }
+    if (!result.ok || !dxfFile.commit()) {
+        dxfFile.cancelWriting();
+        printError(QStringLiteral("%1: cannot write: %2")
+                       .arg(output, result.ok ? dxfFile.errorString() : result.error));
+        return 1;
+    }
+    printOut(result.doneMessage());
+    return 0;
+}
+
+} // namespace
+
+int runShow(const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        printError(QStringLiteral("usage: vorlix-cli show FILE"));
+        return 2;
+    }
+    PointTable table;
+    if (!readTable(arguments[0], table))
+        return 1;
+    for (const PointRow& row : table)
+        printOut(QStringList{row.number, row.name, row.easting, row.northing, row.elevation}.join(u'\t'));
+    return 0;
+}
+
+int runConvert(const QStringList& arguments) {
+    bool gsi8 = false;
+    bool noRangeCheck = false;
+    QStringList paths;
+    for (const QString& argument : arguments) {
+        if (argument == u"--gsi8")
+            gsi8 = true;
+        else if (argument == u"--no-range-check")
+            noRangeCheck = true;
+        else if (argument.startsWith(u"--")) {
+            printError(QStringLiteral("convert: unknown option %1").arg(argument));
+            return 2;
+        } else
+            paths.append(argument);
+    }
+    if (paths.size() != 2) {
+        printError(QStringLiteral("usage: vorlix-cli convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
+        return 2;
+    }
+    const QString& input = paths[0];
+    const QString& output = paths[1];
+    const QString outputExtension = extensionOf(output);
+
+    if ((gsi8 || noRangeCheck) && outputExtension != u"gsi") {
+        printError(QStringLiteral("convert: --gsi8 and --no-range-check apply to a gsi OUTPUT only"));
+        return 2;
+    }
+    if (gsi8 && noRangeCheck) {
+        printError(
+            QStringLiteral("convert: GSI-8 is always written with the range check; choose one option"));
+        return 2;
+    }
+    if (outputExtension == u"dxf")
+        return convertToDxf(input, output);
+
+    std::optional<CoordinateFormat> format = saveAsFormatFor(outputExtension, gsi8 ? 2 : 1);
+    if (noRangeCheck)
+        format = saveFormatFor(outputExtension);
+    if (!format) {
+        printError(
+            QStringLiteral("%1: no format has the extension \"%2\" (use gsi, orv, dat, pts, idx or dxf)")
+                .arg(output, outputExtension));
+        return 1;
+    }
+
+    PointTable table;
+    if (!readTable(input, table))
+        return 1;
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, file.errorString()));
+        return 1;
+    }
+    const IoStatus status = writeCoordinateFile(*format, file, table);
+    if (!status || !file.commit()) {
+        file.cancelWriting();
+        printError(
+            QStringLiteral("%1: cannot write: %2").arg(output, status ? file.errorString() : status.message));
+        return 1;
+    }
+    return 0;
+}

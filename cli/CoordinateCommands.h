@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// `vorlix-cli show` and `vorlix-cli convert`: the file editor's Open, Save and Save as without a window, and
+// the GSI-to-DXF conversion. Each returns the process exit code.
+int runShow(const QStringList& arguments);
+int runConvert(const QStringList& arguments);

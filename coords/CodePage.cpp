@@ -1,0 +1,108 @@
+#include "CodePage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool processLocaleIsChinese() {
+    // The first of these that is set decides, as setlocale(LC_CTYPE, "") would.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return std::strncmp(value, "zh", 2) == 0;
+    }
+    return false;
+}
+
+QByteArray fromEnvironment(const char* variable, const char* chinese, const char* other) {
+    const QByteArray forced = qgetenv(variable);
+    if (!forced.isEmpty())
+        return forced;
+    return processLocaleIsChinese() ? chinese : other;
+}
+
+bool isAscii(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CodePage::CodePage(const QByteArray& name)
+    : m_name(name) {
+    m_valid = QStringEncoder(name.constData()).isValid();
+    if (!m_valid)
+        m_name = "windows-1252";
+}
+
+QByteArray CodePage::ansiName() {
+    return fromEnvironment("VORLIX_ANSI_CODEPAGE", "GBK", "windows-1252");
+}
+
+QByteArray CodePage::oemName() {
+    return fromEnvironment("VORLIX_OEM_CODEPAGE", "GBK", "IBM437");
+}
+
+CodePage CodePage::ansi() {
+    return CodePage(ansiName());
+}
+
+CodePage CodePage::oem() {
+    return CodePage(oemName());
+}
+
+QByteArray CodePage::encode(QStringView text) const {
+    // Every code page we use keeps ASCII as it is, and nearly all survey data is ASCII.
+    if (isAscii(text))
+        return text.toLatin1();
+    return encodeSlow(text, -1);
+}
+
+QByteArray CodePage::encodeLimited(QStringView text, qsizetype maxBytes) const {
+    if (isAscii(text))
+        return text.left(maxBytes).toLatin1();
+    return encodeSlow(text, maxBytes);
+}
+
+QByteArray CodePage::encodeSlow(QStringView text, qsizetype maxBytes) const {
+    QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // One whole character: a surrogate pair stays together.
+        qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QStringView character = text.mid(i, length);
+        QByteArray bytes = encoder.encode(character);
+        if (encoder.hasError() || bytes.isEmpty()) {
+            encoder.resetState();
+            bytes = "?";
+        }
+        if (maxBytes >= 0 && out.size() + bytes.size() > maxBytes)
+            break;
+        out += bytes;
+        i += length;
+    }
+    return out;
+}
+
+QString CodePage::decode(QByteArrayView bytes) const {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}

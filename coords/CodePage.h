@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Conversion between Unicode and the 8-bit code pages of the files and of the instrument.
+//
+// Linux has no system code page, so we pick one the way a surveyor's Windows PC would have it:
+//  - ANSI (files): GBK when the process locale is Chinese (LC_ALL, LC_CTYPE, LANG starting with "zh"),
+//    otherwise windows-1252. VORLIX_ANSI_CODEPAGE overrides it with any name Qt knows.
+//  - OEM (job names sent to the instrument): GBK for Chinese, otherwise IBM437.
+//    VORLIX_OEM_CODEPAGE overrides it.
+// A character the code page cannot hold becomes "?" (never the SUB byte 1A, which ends lists on the wire).
+class CodePage {
+public:
+    explicit CodePage(const QByteArray& name);
+
+    static CodePage ansi();
+    static CodePage oem();
+    // The names chosen from the environment right now; exposed for the README's promise and its test.
+    static QByteArray ansiName();
+    static QByteArray oemName();
+
+    const QByteArray& name() const { return m_name; }
+    bool isValid() const { return m_valid; }
+
+    QByteArray encode(QStringView text) const;
+    QString decode(QByteArrayView bytes) const;
+
+    // Encodes whole characters of text, stopping before the one that would exceed maxBytes.
+    QByteArray encodeLimited(QStringView text, qsizetype maxBytes) const;
+
+private:
+    QByteArray encodeSlow(QStringView text, qsizetype maxBytes) const;
+
+    QByteArray m_name;
+    bool m_valid = false;
+};

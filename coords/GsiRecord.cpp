@@ -1,0 +1,116 @@
+#include "GsiRecord.h"
+
+#include "NumberText.h"
+
+namespace gsi {
+
+namespace {
+
+qsizetype wordStart(GsiKind kind, int index) {
+    const int width = dataWidth(kind);
+    return (kind == GsiKind::Gsi16 ? 1 : 0) + qsizetype(index) * (width + 8);
+}
+
+bool allDigits(QByteArrayView data, std::uint64_t& value) {
+    std::uint64_t n = 0;
+    for (char c : data) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + std::uint64_t(c - '0');
+    }
+    value = n;
+    return true;
+}
+
+// Metres per data unit as a ratio numerator / denominator, so that the conversion rounds only once.
+struct UnitScale {
+    double numerator;
+    double denominator;
+};
+
+UnitScale scaleOf(char units) {
+    switch (units) {
+    case '6':
+        return {1.0, 10000.0};
+    case '8':
+        return {1.0, 100000.0};
+    case '1':
+        return {3048.0, 10000000.0}; // 0.001 ft
+    case '7':
+        return {3048.0, 100000000.0}; // 0.0001 ft
+    default:
+        return {1.0, 1000.0};
+    }
+}
+
+} // namespace
+
+GsiKind kindOfFirstLine(QByteArrayView line) {
+    if (line.size() == 97 && line.startsWith('*') && line.endsWith(' '))
+        return GsiKind::Gsi16;
+    if ((line.size() == 63 || line.size() == 64) && line.startsWith("11"))
+        return GsiKind::Gsi8;
+    return GsiKind::None;
+}
+
+bool lineParses(GsiKind kind, QByteArrayView line) {
+    switch (kind) {
+    case GsiKind::Gsi16:
+        return line.size() >= 96 && line.startsWith('*');
+    case GsiKind::Gsi8:
+        return line.size() >= 63 && line.startsWith('1');
+    case GsiKind::None:
+        break;
+    }
+    return false;
+}
+
+bool readingGoesOn(GsiKind kind, QByteArrayView line) {
+    switch (kind) {
+    case GsiKind::Gsi16:
+        return line.size() == 97 && line.startsWith('*') && line.endsWith(' ');
+    case GsiKind::Gsi8:
+        return line.size() <= 64 && line.startsWith("11");
+    case GsiKind::None:
+        break;
+    }
+    return false;
+}
+
+GsiWord word(GsiKind kind, QByteArrayView line, int index) {
+    const qsizetype start = wordStart(kind, index);
+    return GsiWord{line[start + 5], line[start + 6], line.sliced(start + 7, dataWidth(kind))};
+}
+
+QByteArrayView nameData(GsiKind kind, QByteArrayView line) {
+    QByteArrayView data = word(kind, line, 0).data;
+    while (!data.isEmpty() && data.front() == '0')
+        data = data.sliced(1);
+    return data;
+}
+
+GsiCoordinate coordinate(const GsiWord& word) {
+    GsiCoordinate c;
+    c.negative = word.sign == '-';
+    const UnitScale scale = scaleOf(word.units);
+    std::uint64_t n = 0;
+    double magnitude;
+    if (allDigits(word.data, n)) {
+        c.exact = scale.numerator == 1.0 && scale.denominator == 1000.0;
+        c.thousandths = n;
+        magnitude = double(n) * scale.numerator / scale.denominator;
+    } else {
+        magnitude = textToNumber(word.data) * scale.numerator / scale.denominator;
+    }
+    c.metres = c.negative ? -magnitude : magnitude;
+    return c;
+}
+
+} // namespace gsi
+
+void GsiCoordinate::appendFixed(QByteArray& out, int decimals) const {
+    if (exact)
+        appendThousandths(out, thousandths, negative, decimals);
+    else
+        ::appendFixed(out, metres, decimals);
+}

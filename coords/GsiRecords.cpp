@@ -1,0 +1,131 @@
+#include "GsiRecords.h"
+
+#include "CodePage.h"
+#include "LineReader.h"
+#include "NumberText.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qsizetype flushSize = 256 * 1024;
+
+bool flush(QIODevice& out, QByteArray& buffer) {
+    if (buffer.isEmpty())
+        return true;
+    const bool ok = out.write(buffer) == buffer.size();
+    buffer.clear();
+    return ok;
+}
+
+double withinRange(double value, GsiKind kind) {
+    const double limit = kind == GsiKind::Gsi16 ? 1000000000.0 : 100000.0;
+    return (value > -limit && value < limit) ? value : 0.0;
+}
+
+void appendNameWord(QByteArray& line, const QByteArray& name, int width) {
+    line.append("11....+");
+    line.append(width - name.size(), '0');
+    line.append(name);
+    line.append(' ');
+}
+
+void appendCoordinateWord(QByteArray& line, const char* index, double value, int width) {
+    line.append(index);
+    line.append("..10");
+    line.append(encodeGsiValue(value, width));
+    line.append(' ');
+}
+
+PointRow parseRecord(GsiKind kind, QByteArrayView line, qsizetype index, const CodePage& codePage) {
+    PointRow row;
+    row.number = PointTable::generatedNumber(index);
+    row.name = codePage.decode(gsi::nameData(kind, line));
+    QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
+    QByteArray text;
+    for (int i = 0; i < 3; ++i) {
+        text.clear();
+        gsi::coordinate(gsi::word(kind, line, i + 1)).appendFixed(text, 3);
+        *cells[i] = QString::fromLatin1(text);
+    }
+    return row;
+}
+
+} // namespace
+
+QByteArray encodeGsiValue(double value, int width) {
+    const int wholeDigits = width - 3;
+    const double wholeLimit = std::pow(10.0, wholeDigits);
+    const double magnitude = std::fabs(value) + 0.00001;
+    char sign = value < 0 ? '-' : '+';
+    double whole = std::floor(magnitude);
+    int thousandths = 0;
+    if (!std::isfinite(magnitude) || whole >= wholeLimit) {
+        sign = '+';
+        whole = 0;
+    } else {
+        thousandths = qBound(0, int((magnitude - whole) * 1000.0), 999);
+    }
+
+    QByteArray out(width + 1, '0');
+    out[0] = sign;
+    auto n = static_cast<std::uint64_t>(whole);
+    for (int i = wholeDigits; i >= 1 && n != 0; --i) {
+        out[i] = char('0' + n % 10);
+        n /= 10;
+    }
+    for (int i = width; i > wholeDigits; --i) {
+        out[i] = char('0' + thousandths % 10);
+        thousandths /= 10;
+    }
+    return out;
+}
+
+IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, bool rangeCheck) {
+    const int width = gsi::dataWidth(kind);
+    const CodePage codePage = CodePage::ansi();
+    QByteArray buffer;
+    buffer.reserve(flushSize + 128);
+    for (const PointRow& row : table) {
+        if (kind == GsiKind::Gsi16)
+            buffer.append('*');
+        appendNameWord(buffer, codePage.encodeLimited(row.name, width), width);
+        const QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
+        static const char* const indices[3] = {"81", "82", "83"};
+        for (int i = 0; i < 3; ++i) {
+            double value = textToNumber(*cells[i]);
+            if (rangeCheck)
+                value = withinRange(value, kind);
+            appendCoordinateWord(buffer, indices[i], value, width);
+        }
+        buffer.append("\r\n");
+        if (buffer.size() >= flushSize && !flush(out, buffer))
+            return IoStatus::failure(out.errorString());
+    }
+    if (!flush(out, buffer))
+        return IoStatus::failure(out.errorString());
+    return IoStatus::success();
+}
+
+bool readGsiRecords(QIODevice& in, PointTable& table) {
+    LineReader reader(in);
+    QByteArrayView line;
+    bool tooLong = false;
+    if (!reader.next(line, tooLong))
+        return false;
+    const GsiKind kind = gsi::kindOfFirstLine(line);
+    if (kind == GsiKind::None)
+        return false;
+
+    const CodePage codePage = CodePage::ansi();
+    table.clear();
+    if (in.size() > 0)
+        table.reserve(qMin<qint64>(in.size() / gsi::lineLength(kind) + 1, 1'000'000));
+    table.append(parseRecord(kind, line, 0, codePage));
+    while (!tooLong && gsi::readingGoesOn(kind, line) && reader.next(line, tooLong)) {
+        if (!gsi::lineParses(kind, line))
+            break;
+        table.append(parseRecord(kind, line, table.size(), codePage));
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "IoStatus.h"
+#include "PointTable.h"
+
+#include <QIODevice>
+
+// IDX: a fixed header (project "idx", creation date always 08-05-2015/13:23:39.0), then a DATABASE block
+// whose POINTS block holds one point per line:
+//     <number>,  "<name>",  "",    <easting>,  <northing>,  <elevation>,  FIX;
+// then an empty THEMINFO block and the closing lines. CR LF line ends, ANSI code page, cells written
+// unchanged.
+//
+// Reading walks the lines (shared comma-format line rules) with a small block state machine and takes every
+// line inside the points block as a point, whatever fields it has. It looks only at single characters to find
+// the block lines: "D" first opens the database, "P" third opens its points, "T" fifth (THEMINFO) closes
+// them.
+enum class IdxBlockState { Outside, Database, Points };
+
+// The state after one line, and whether that line is a point.
+IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPoint);
+
+IoStatus writeIdxFile(QIODevice& out, const PointTable& table);
+// Empties the table, then adds the points of the file.
+void readIdxFile(QIODevice& in, PointTable& table);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// The only two conversions between cell texts and numbers.
+//
+// Text to number reads the longest leading decimal number: blanks skipped, an optional sign, digits with an
+// optional point and fraction, an optional exponent. The rest of the text is ignored; a text that does not
+// start with a number gives 0. "12.5m" -> 12.5, " -3" -> -3, "abc" -> 0, "1e3" -> 1000, "--5" -> 0.
+// No hexadecimal, no "inf" or "nan": those are not survey numbers.
+double textToNumber(QStringView text);
+double textToNumber(QByteArrayView text);
+
+// Fixed notation, C locale, a leading minus for negative values (also for -0): "%.3f" / "%.4f".
+QString numberToText(double value); // three decimals
+void appendFixed(QByteArray& out, double value, int decimals);
+
+// Appends value / 1000 in fixed notation with `decimals` (3 or 4) decimals, exactly as "%.*f" of the double
+// value / 1000.0 would print it, negated when `negative`. Fast for the digit strings of GSI words.
+void appendThousandths(QByteArray& out, std::uint64_t thousandths, bool negative, int decimals);

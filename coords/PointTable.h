@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PointRow.h"
+
+#include <vector>
+
+// The rows of the editor in display order. Rows are never sorted or renumbered; a generated number is the
+// row's position plus one. Readers replace the whole content; writers walk it first to last.
+class PointTable {
+public:
+    PointTable() = default;
+
+    // The table of a freshly opened editor: one row numbered "1", all other cells empty.
+    static PointTable withStartRow();
+
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const PointRow& at(qsizetype i) const { return m_rows[size_t(i)]; }
+    PointRow& operator[](qsizetype i) { return m_rows[size_t(i)]; }
+
+    void clear() { m_rows.clear(); }
+    void reserve(qsizetype n) { m_rows.reserve(size_t(n)); }
+    void append(PointRow row) { m_rows.push_back(std::move(row)); }
+    // A new empty row whose number is its position plus one.
+    PointRow& appendNumbered();
+
+    // The generated number of the row at position index: "%d" of index + 1.
+    static QString generatedNumber(qsizetype index);
+
+    auto begin() const { return m_rows.begin(); }
+    auto end() const { return m_rows.end(); }
+
+    friend bool operator==(const PointTable&, const PointTable&) = default;
+
+private:
+    std::vector<PointRow> m_rows;
+};

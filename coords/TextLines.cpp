@@ -1,0 +1,125 @@
+#include "TextLines.h"
+
+#include "CodePage.h"
+
+namespace {
+
+// A comma format as data: the cells of its five fields in file order, and the one field that a line may lack
+// (its empty text collapsed with the commas around it), which shifts the later fields left.
+struct TextLayout {
+    int fields[5];        // PointRow columns; CodeColumn stands for a field that is written empty and ignored
+    int optionalField;    // index into fields, or -1
+    bool generatedNumber; // the number is the row's position, not a field
+};
+
+constexpr int Code = PointRow::CodeColumn;
+
+const TextLayout& layoutOf(TextFormat format) {
+    static const TextLayout orv{{PointRow::NumberColumn, PointRow::NameColumn, PointRow::NorthingColumn,
+                                 PointRow::EastingColumn, PointRow::ElevationColumn},
+                                1,
+                                false};
+    static const TextLayout south{{PointRow::NameColumn, Code, PointRow::EastingColumn,
+                                   PointRow::NorthingColumn, PointRow::ElevationColumn},
+                                  1,
+                                  true};
+    static const TextLayout topcon{{PointRow::NumberColumn, PointRow::NorthingColumn, PointRow::EastingColumn,
+                                    PointRow::ElevationColumn, PointRow::NameColumn},
+                                   -1,
+                                   false};
+    switch (format) {
+    case TextFormat::Orv:
+        return orv;
+    case TextFormat::South:
+        return south;
+    case TextFormat::Topcon:
+        break;
+    }
+    return topcon;
+}
+
+QString lineOf(const TextLayout& layout, const PointRow& row) {
+    QString line;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            line += u',';
+        if (layout.fields[i] != Code)
+            line += row.cell(layout.fields[i]);
+    }
+    return line;
+}
+
+// Fills the row from the fields t[0..4]; false when the line is rejected.
+bool fillRow(const TextLayout& layout, const QString (&t)[5], qsizetype index, PointRow& row) {
+    int field = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == layout.optionalField && t[4].isEmpty())
+            continue; // the line lacks this field
+        if (layout.fields[i] != Code)
+            row.cell(layout.fields[i]) = t[field];
+        ++field;
+    }
+    if (layout.generatedNumber)
+        row.number = PointTable::generatedNumber(index);
+    return !row.northing.isEmpty() && !row.easting.isEmpty();
+}
+
+} // namespace
+
+QList<QByteArrayView> textlines::splitFields(QByteArrayView line, int count) {
+    QList<QByteArrayView> fields;
+    fields.reserve(count);
+    qsizetype start = 0;
+    while (start <= line.size() && fields.size() < count) {
+        qsizetype comma = line.indexOf(',', start);
+        if (comma < 0)
+            comma = line.size();
+        if (comma > start)
+            fields.append(line.sliced(start, comma - start));
+        start = comma + 1;
+    }
+    while (fields.size() < count)
+        fields.append(QByteArrayView());
+    return fields;
+}
+
+void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
+    const CodePage codePage = CodePage::ansi();
+    const TextLayout& layout = layoutOf(format);
+    table.clear();
+    textlines::forEachLine(in, [&](QByteArrayView line) {
+        const QList<QByteArrayView> fields = textlines::splitFields(line, 5);
+        QString t[5];
+        for (int i = 0; i < 5; ++i)
+            t[i] = codePage.decode(fields[i]);
+        PointRow row;
+        if (fillRow(layout, t, table.size(), row))
+            table.append(std::move(row));
+    });
+}
+
+IoStatus textlines::writeLines(QIODevice& out, const PointTable& table,
+                               const std::function<QString(const PointRow&)>& lineOf) {
+    const CodePage codePage = CodePage::ansi();
+    QByteArray buffer;
+    constexpr qsizetype flushSize = 256 * 1024;
+    auto flush = [&] {
+        const bool ok = buffer.isEmpty() || out.write(buffer) == buffer.size();
+        buffer.clear();
+        return ok;
+    };
+    for (const PointRow& row : table) {
+        buffer.append(codePage.encode(lineOf(row)));
+        buffer.append("\r\n");
+        if (buffer.size() >= flushSize && !flush())
+            return IoStatus::failure(out.errorString());
+    }
+    if (!flush())
+        return IoStatus::failure(out.errorString());
+    return IoStatus::success();
+}
+
+IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table) {
+    const TextLayout& layout = layoutOf(format);
+    return textlines::writeLines(out, table, [&](const PointRow& row) { return lineOf(layout, row); });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "IoStatus.h"
+#include "PointTable.h"
+
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QList>
+
+#include <functional>
+
+// The comma-separated point formats: one point per line, fields separated by "," with nothing added, each
+// line ended by CR LF, 8-bit text in the ANSI code page. Cell texts are moved unchanged: nothing is quoted,
+// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again.
+//
+//   format   written (and read) field order                     number
+//   ORV      number, name, northing, easting, elevation         as stored
+//   SOUTH    name, code (written empty, read and ignored),       generated, 1 upwards
+//            easting, northing, elevation
+//   TOPCON   number, northing, easting, elevation, name         as stored
+//
+// Reading: lines hold at most 99 bytes, and the first longer line ends the reading; lines shorter than four
+// bytes are skipped; empty fields are dropped, so fields shift left; a line the format rejects adds no row.
+enum class TextFormat { Orv, South, Topcon };
+
+// Empties the table, then adds one row per accepted line.
+void readTextLines(QIODevice& in, TextFormat format, PointTable& table);
+IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table);
+
+namespace textlines {
+
+// The non-empty fields of a line, the first `count` of them, padded with empty fields to `count`.
+QList<QByteArrayView> splitFields(QByteArrayView line, int count);
+
+// Calls onLine(QByteArrayView) for every line that the shared line rules let through, in file order.
+template <typename OnLine> void forEachLine(QIODevice& in, OnLine onLine);
+
+// Writes the lines that lineOf(row) builds, one per row, converted to the code page and ended by CR LF.
+IoStatus writeLines(QIODevice& out, const PointTable& table,
+                    const std::function<QString(const PointRow&)>& lineOf);
+
+} // namespace textlines
+
+#include "LineReader.h"
+
+template <typename OnLine> void textlines::forEachLine(QIODevice& in, OnLine onLine) {
+    LineReader reader(in);
+    QByteArrayView line;
+    bool tooLong = false;
+    while (reader.next(line, tooLong) && !tooLong) {
+        if (line.size() < 4)
+            continue;
+        onLine(line);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+// Turns GSI coordinate records (GSI-16 or GSI-8, read by the same rules as the editor) into a minimal DXF
+// drawing: empty HEADER, one LAYER table (ATTRIBUTE 3, LINE 2, ANNOTATION 1, PLANFORM 4, SYMBOL 5, POINT 2),
+// and per point a POINT on layer POINT at easting/northing/elevation plus a TEXT on layer ANNOTATION at
+// northing/elevation ("1.0000" where that value is 0), height 1, labelled "<name>  <elevation>".
+// Numbers have four decimals; the name is copied as the bytes the GSI file holds. One pass, one line at a
+// time: memory does not grow with the number of points. A GSI input that is empty, unreadable or not GSI
+// still gives a complete drawing without entities.
+struct DxfConversion {
+    bool ok = false;
+    qint64 points = 0;
+    QString error; // when !ok
+
+    // The converter's own report, e.g. "Writing dxf file done, 25 Point convert OK !"
+    QString doneMessage() const;
+};
+
+DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf);
+// Reads gsiPath (a missing file converts as an empty one) and replaces dxfPath only once the new drawing is
+// completely written; on failure the old file stays and nothing partial is left behind.
+DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath);
