@@ -1,5 +1,6 @@
 #include "GsiRecords.h"
 
+#include "ChunkWriter.h"
 #include "CodePage.h"
 #include "LineReader.h"
 #include "NumberText.h"
@@ -7,16 +8,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr qsizetype flushSize = 256 * 1024;
-
-bool flush(QIODevice& out, QByteArray& buffer) {
-    if (buffer.isEmpty())
-        return true;
-    const bool ok = out.write(buffer) == buffer.size();
-    buffer.clear();
-    return ok;
-}
 
 double withinRange(double value, GsiKind kind) {
     const double limit = kind == GsiKind::Gsi16 ? 1000000000.0 : 100000.0;
@@ -84,8 +75,8 @@ QByteArray encodeGsiValue(double value, int width) {
 IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, bool rangeCheck) {
     const int width = gsi::dataWidth(kind);
     const CodePage codePage = CodePage::ansi();
-    QByteArray buffer;
-    buffer.reserve(flushSize + 128);
+    ChunkWriter writer(out);
+    QByteArray& buffer = writer.buffer();
     for (const PointRow& row : table) {
         if (kind == GsiKind::Gsi16)
             buffer.append('*');
@@ -99,12 +90,9 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
             appendCoordinateWord(buffer, indices[i], value, width);
         }
         buffer.append("\r\n");
-        if (buffer.size() >= flushSize && !flush(out, buffer))
-            return IoStatus::failure(out.errorString());
+        writer.recordDone();
     }
-    if (!flush(out, buffer))
-        return IoStatus::failure(out.errorString());
-    return IoStatus::success();
+    return writer.finish();
 }
 
 bool readGsiRecords(QIODevice& in, PointTable& table) {

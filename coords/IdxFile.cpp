@@ -75,14 +75,8 @@ IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPo
 }
 
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
-    if (out.write(header, sizeof header - 1) != qint64(sizeof header - 1))
-        return IoStatus::failure(out.errorString());
-    IoStatus status = textlines::writeLines(out, table, pointLine);
-    if (!status)
-        return status;
-    if (out.write(closing, sizeof closing - 1) != qint64(sizeof closing - 1))
-        return IoStatus::failure(out.errorString());
-    return IoStatus::success();
+    return textlines::writeLines(out, table, pointLine, QByteArrayView(header, sizeof header - 1),
+                                 QByteArrayView(closing, sizeof closing - 1));
 }
 
 void readIdxFile(QIODevice& in, PointTable& table) {

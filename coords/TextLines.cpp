@@ -1,5 +1,6 @@
 #include "TextLines.h"
 
+#include "ChunkWriter.h"
 #include "CodePage.h"
 
 namespace {
@@ -99,24 +100,18 @@ void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
 }
 
 IoStatus textlines::writeLines(QIODevice& out, const PointTable& table,
-                               const std::function<QString(const PointRow&)>& lineOf) {
+                               const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before,
+                               QByteArrayView after) {
     const CodePage codePage = CodePage::ansi();
-    QByteArray buffer;
-    constexpr qsizetype flushSize = 256 * 1024;
-    auto flush = [&] {
-        const bool ok = buffer.isEmpty() || out.write(buffer) == buffer.size();
-        buffer.clear();
-        return ok;
-    };
+    ChunkWriter writer(out);
+    writer.append(before);
     for (const PointRow& row : table) {
-        buffer.append(codePage.encode(lineOf(row)));
-        buffer.append("\r\n");
-        if (buffer.size() >= flushSize && !flush())
-            return IoStatus::failure(out.errorString());
+        writer.append(codePage.encode(lineOf(row)));
+        writer.append("\r\n");
+        writer.recordDone();
     }
-    if (!flush())
-        return IoStatus::failure(out.errorString());
-    return IoStatus::success();
+    writer.append(after);
+    return writer.finish();
 }
 
 IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table) {

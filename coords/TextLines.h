@@ -35,9 +35,11 @@ QList<QByteArrayView> splitFields(QByteArrayView line, int count);
 // Calls onLine(QByteArrayView) for every line that the shared line rules let through, in file order.
 template <typename OnLine> void forEachLine(QIODevice& in, OnLine onLine);
 
-// Writes the lines that lineOf(row) builds, one per row, converted to the code page and ended by CR LF.
+// Writes `before`, then the lines that lineOf(row) builds, one per row, converted to the code page and ended
+// by CR LF, then `after`.
 IoStatus writeLines(QIODevice& out, const PointTable& table,
-                    const std::function<QString(const PointRow&)>& lineOf);
+                    const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before = {},
+                    QByteArrayView after = {});
 
 } // namespace textlines
 

@@ -1,27 +1,29 @@
 #pragma once
 
+#include "ChunkWriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 
 // A DXF drawing is a sequence of group pairs: the group code on one line, its value on the next, both ended
-// by CR LF. The writer buffers and remembers the first failed write, so a caller checks once at the end.
+// by CR LF. Numbers are built by the caller, locale-free.
 class DxfWriter {
 public:
-    explicit DxfWriter(QIODevice& out);
+    explicit DxfWriter(QIODevice& out)
+        : m_writer(out) {}
 
-    void group(int code, QByteArrayView value);
-    // The line buffer for a value that the caller builds in place; finish it with endGroup().
+    void group(int code, QByteArrayView value) {
+        beginGroup(code).append(value);
+        endGroup();
+    }
+    // The output buffer, positioned for the value of group `code`; the caller appends the value, then
+    // endGroup().
     QByteArray& beginGroup(int code);
     void endGroup();
 
-    bool finish(); // flushes; false if any write failed
-    QString errorString() const { return m_out.errorString(); }
+    IoStatus finish() { return m_writer.finish(); }
 
 private:
-    void flushIfFull();
-
-    QIODevice& m_out;
-    QByteArray m_buffer;
-    bool m_failed = false;
+    ChunkWriter m_writer;
 };

@@ -110,9 +110,9 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out) {
         result.points = writePoints(dxf, gsiFile);
     dxf.group(0, "ENDSEC");
     dxf.group(0, "EOF");
-    result.ok = dxf.finish();
-    if (!result.ok)
-        result.error = dxf.errorString();
+    const IoStatus status = dxf.finish();
+    result.ok = status.ok;
+    result.error = status.message;
     return result;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "IoStatus.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+// Collects output bytes and hands them to the device in large chunks. The first failed write is remembered
+// and reported by finish(), which also flushes a file's own buffer, so "disk full" is never mistaken for
+// success.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(QIODevice& out);
+
+    QByteArray& buffer() { return m_buffer; }
+    void append(QByteArrayView bytes) { m_buffer.append(bytes); }
+    // Call after each record; writes once the buffer is full.
+    void recordDone() {
+        if (m_buffer.size() >= chunkSize)
+            writeBuffer();
+    }
+    IoStatus finish();
+
+private:
+    static constexpr qsizetype chunkSize = 256 * 1024;
+    void writeBuffer();
+
+    QIODevice& m_out;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
