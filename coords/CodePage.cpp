@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -80,16 +81,18 @@ QByteArray CodePage::encodeLimited(QStringView text, qsizetype maxBytes) const {
 }
 
 QByteArray CodePage::encodeSlow(QStringView text, qsizetype maxBytes) const {
-    QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    // The error flag sticks to an encoder, so each failed character makes us start a fresh one.
+    std::optional<QStringEncoder> encoder;
+    encoder.emplace(m_name.constData(), QStringConverter::Flag::Stateless);
     QByteArray out;
     qsizetype i = 0;
     while (i < text.size()) {
         // One whole character: a surrogate pair stays together.
         qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         QStringView character = text.mid(i, length);
-        QByteArray bytes = encoder.encode(character);
-        if (encoder.hasError() || bytes.isEmpty()) {
-            encoder.resetState();
+        QByteArray bytes = encoder->encode(character);
+        if (encoder->hasError() || bytes.isEmpty()) {
+            encoder.emplace(m_name.constData(), QStringConverter::Flag::Stateless);
             bytes = "?";
         }
         if (maxBytes >= 0 && out.size() + bytes.size() > maxBytes)

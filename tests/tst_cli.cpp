@@ -1,0 +1,175 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run cli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(VORLIX_CLI), arguments);
+    if (!process.waitForFinished(30000))
+        qFatal("vorlix-cli did not finish");
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString data(const QString& name) {
+    return QStringLiteral(VORLIX_TEST_DATA "/") + name;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void help();
+    void show();
+    void convertsToEveryFormat_data();
+    void convertsToEveryFormat();
+    void gsiOptions();
+    void drawsDxf();
+    void failures_data();
+    void failures();
+    void failedWriteKeepsOldOutput();
+};
+
+void TestCli::help() {
+    const Run run = cli({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
+}
+
+void TestCli::show() {
+    const Run run = cli({"show", data("p1-gsi16.gsi")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("1\tP1\t1234.567\t2345.678\t12.345\n"));
+
+    QTemporaryDir dir;
+    qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
+    put(dir.filePath("cn.dat"), QByteArray("\xbf\xd8\xd6\xc6,,1,2,3\r\n"));
+    const Run chinese = cli({"show", dir.filePath("cn.dat")});
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    QCOMPARE(chinese.out, QString::fromUtf8("1\t控制\t1\t2\t3\n").toUtf8());
+}
+
+void TestCli::convertsToEveryFormat_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    for (const char* input : {"p1-gsi16.gsi", "p1-gsi8.gsi", "p1.orv", "p1.dat", "p1.pts", "p1.idx"}) {
+        for (const char* output : {"p1-gsi16.gsi", "p1.orv", "p1.dat", "p1.pts", "p1.idx"})
+            QTest::addRow("%s to %s", input, output) << QString(input) << QString(output);
+    }
+}
+
+void TestCli::convertsToEveryFormat() {
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString output = dir.filePath("out." + expected.section('.', -1));
+    put(output, QByteArray(5000, 'x')); // an existing file is replaced completely
+    const Run run = cli({"convert", data(input), output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(contents(output), dataFile(expected));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{output.section('/', -1)});
+}
+
+void TestCli::gsiOptions() {
+    QTemporaryDir dir;
+    put(dir.filePath("big.orv"), "1,P,1000000000,1,2\r\n");
+    QCOMPARE(cli({"convert", "--gsi8", data("p1.orv"), dir.filePath("a.gsi")}).exitCode, 0);
+    QCOMPARE(contents(dir.filePath("a.gsi")), dataFile("p1-gsi8.gsi"));
+    // Save as checks the range; Save (no range check) writes the value.
+    QCOMPARE(cli({"convert", dir.filePath("big.orv"), dir.filePath("b.gsi")}).exitCode, 0);
+    QVERIFY(contents(dir.filePath("b.gsi")).contains("82..10+0000000000000000 "));
+    QCOMPARE(cli({"convert", "--no-range-check", dir.filePath("big.orv"), dir.filePath("c.gsi")}).exitCode,
+             0);
+    QVERIFY(contents(dir.filePath("c.gsi")).contains("82..10+0001000000000000 "));
+}
+
+void TestCli::drawsDxf() {
+    QTemporaryDir dir;
+    const Run run = cli({"convert", data("p1-gsi8.gsi"), dir.filePath("p1.dxf")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("Writing dxf file done, 1 Point convert OK !\n"));
+    QCOMPARE(contents(dir.filePath("p1.dxf")), dataFile("p1.dxf"));
+}
+
+void TestCli::failures_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    const QString out = "OUT/"; // replaced by a fresh folder
+    QTest::newRow("no arguments") << QStringList{} << 2 << QByteArray("usage");
+    QTest::newRow("unknown command") << QStringList{"draw"} << 2 << QByteArray("unknown command");
+    QTest::newRow("show: capital extension")
+        << QStringList{"show", "IN/p1.GSI"} << 1 << QByteArray("extension");
+    QTest::newRow("show: missing file")
+        << QStringList{"show", "IN/none.gsi"} << 1 << QByteArray("cannot read");
+    QTest::newRow("show: nothing read")
+        << QStringList{"show", "IN/header.gsi"} << 1 << QByteArray("no point");
+    QTest::newRow("convert: unknown output")
+        << QStringList{"convert", data("p1.orv"), out + "x.txt"} << 1 << QByteArray("extension");
+    QTest::newRow("convert: nothing read")
+        << QStringList{"convert", "IN/header.gsi", out + "x.orv"} << 1 << QByteArray("no point");
+    QTest::newRow("convert: dxf from no points")
+        << QStringList{"convert", "IN/header.gsi", out + "x.dxf"} << 1 << QByteArray("no point");
+    QTest::newRow("convert: dxf from orv")
+        << QStringList{"convert", data("p1.orv"), out + "x.dxf"} << 1 << QByteArray("GSI");
+    QTest::newRow("convert: folder missing")
+        << QStringList{"convert", data("p1.orv"), out + "no/x.gsi"} << 1 << QByteArray("cannot write");
+    QTest::newRow("convert: gsi8 for orv")
+        << QStringList{"convert", "--gsi8", data("p1.orv"), out + "x.orv"} << 2 << QByteArray("gsi OUTPUT");
+    QTest::newRow("convert: both options")
+        << QStringList{"convert", "--gsi8", "--no-range-check", data("p1.orv"), out + "x.gsi"} << 2
+        << QByteArray("choose one");
+}
+
+void TestCli::failures() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    QTemporaryDir in, out;
+    put(in.filePath("p1.GSI"), dataFile("p1-gsi16.gsi"));
+    put(in.filePath("header.gsi"), "HEADER\r\n");
+    for (QString& argument : arguments)
+        argument.replace("IN/", in.path() + '/').replace("OUT/", out.path() + '/');
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing partial left
+}
+
+void TestCli::failedWriteKeepsOldOutput() {
+    QTemporaryDir dir;
+    const QString output = dir.filePath("keep.orv");
+    put(output, "old\r\n");
+    put(dir.filePath("header.gsi"), "HEADER\r\n");
+    QCOMPARE(cli({"convert", dir.filePath("header.gsi"), output}).exitCode, 1);
+    QCOMPARE(contents(output), QByteArray("old\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

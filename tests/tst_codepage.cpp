@@ -1,0 +1,96 @@
+#include "CodePage.h"
+
+#include <QTest>
+
+class TestCodePage : public QObject {
+    Q_OBJECT
+private slots:
+    void chosenFromLocale_data();
+    void chosenFromLocale();
+    void convertsBothWays_data();
+    void convertsBothWays();
+    void limitsToWholeCharacters();
+    void unknownNameFallsBack();
+
+private:
+    void setEnvironment(const QStringList& assignments);
+};
+
+void TestCodePage::setEnvironment(const QStringList& assignments) {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG", "VORLIX_ANSI_CODEPAGE", "VORLIX_OEM_CODEPAGE"})
+        qunsetenv(variable);
+    for (const QString& assignment : assignments)
+        qputenv(assignment.section('=', 0, 0).toLatin1(), assignment.section('=', 1).toLatin1());
+}
+
+void TestCodePage::chosenFromLocale_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("ansi");
+    QTest::addColumn<QByteArray>("oem");
+    QTest::newRow("nothing set") << QStringList() << QByteArray("windows-1252") << QByteArray("IBM437");
+    QTest::newRow("Chinese LANG") << QStringList{"LANG=zh_CN.UTF-8"} << QByteArray("GBK")
+                                  << QByteArray("GBK");
+    QTest::newRow("English LANG") << QStringList{"LANG=en_GB.UTF-8"} << QByteArray("windows-1252")
+                                  << QByteArray("IBM437");
+    QTest::newRow("LC_ALL wins over LANG")
+        << QStringList{"LANG=zh_CN.UTF-8", "LC_ALL=C"} << QByteArray("windows-1252") << QByteArray("IBM437");
+    QTest::newRow("LC_CTYPE wins over LANG")
+        << QStringList{"LANG=C", "LC_CTYPE=zh_TW.Big5"} << QByteArray("GBK") << QByteArray("GBK");
+    QTest::newRow("empty LC_ALL is not set")
+        << QStringList{"LC_ALL=", "LANG=zh_CN"} << QByteArray("GBK") << QByteArray("GBK");
+    QTest::newRow("override") << QStringList{"LANG=zh_CN", "VORLIX_ANSI_CODEPAGE=windows-1250",
+                                             "VORLIX_OEM_CODEPAGE=IBM850"}
+                              << QByteArray("windows-1250") << QByteArray("IBM850");
+}
+
+void TestCodePage::chosenFromLocale() {
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, ansi);
+    QFETCH(QByteArray, oem);
+    setEnvironment(environment);
+    QCOMPARE(CodePage::ansiName(), ansi);
+    QCOMPARE(CodePage::oemName(), oem);
+    setEnvironment({});
+}
+
+void TestCodePage::convertsBothWays_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ASCII") << QByteArray("GBK") << "P1 ,x" << QByteArray("P1 ,x");
+    QTest::newRow("GBK") << QByteArray("GBK") << QString::fromUtf8("点A")
+                         << QByteArray("\xb5\xe3"
+                                       "A");
+    QTest::newRow("windows-1252") << QByteArray("windows-1252") << QString::fromUtf8("é€")
+                                  << QByteArray("\xe9\x80");
+    QTest::newRow("IBM437") << QByteArray("IBM437") << QString::fromUtf8("é") << QByteArray("\x82");
+}
+
+void TestCodePage::convertsBothWays() {
+    QFETCH(QByteArray, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const CodePage page(codePage);
+    QVERIFY(page.isValid());
+    QCOMPARE(page.encode(text), bytes);
+    QCOMPARE(page.decode(bytes), text);
+}
+
+void TestCodePage::limitsToWholeCharacters() {
+    const CodePage gbk("GBK");
+    QCOMPARE(gbk.encodeLimited(QString::fromUtf8("A点点"), 4), QByteArray("A\xb5\xe3"));
+    QCOMPARE(gbk.encodeLimited(QString::fromUtf8("ABCDEFGHIJ"), 8), QByteArray("ABCDEFGH"));
+    // Characters the code page lacks become "?" (never the SUB byte), one per character, even past the first.
+    const CodePage latin("windows-1252");
+    QCOMPARE(latin.encode(QString::fromUtf8("点A点😀B")), QByteArray("?A??B"));
+    QCOMPARE(CodePage("IBM437").encode(QString::fromUtf8("点")), QByteArray("?"));
+}
+
+void TestCodePage::unknownNameFallsBack() {
+    const CodePage page("no-such-code-page");
+    QVERIFY(!page.isValid());
+    QCOMPARE(page.encode(QString::fromUtf8("é")), QByteArray("\xe9"));
+}
+
+QTEST_GUILESS_MAIN(TestCodePage)
+#include "tst_codepage.moc"

@@ -1,0 +1,172 @@
+#include "GsiToDxf.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+struct Converted {
+    DxfConversion result;
+    QByteArray dxf;
+};
+
+Converted convert(const QByteArray& gsi) {
+    QBuffer in;
+    in.setData(gsi);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Converted c{convertGsiToDxf(in, out), {}};
+    c.dxf = out.data();
+    return c;
+}
+
+// The 24 lines of the one point of a drawing, without their line ends.
+QList<QByteArray> pointLines(const QByteArray& dxf) {
+    QList<QByteArray> lines = dxf.split('\n');
+    for (QByteArray& line : lines)
+        line.chop(1);
+    return lines.mid(83, 24);
+}
+
+QByteArray gsi16(const char* name, const char* e, const char* n, const char* h, char units = '0') {
+    const QByteArray u(1, units);
+    return QByteArray("*11....+") + name + " 81..1" + u + e + " 82..1" + u + n + " 83..1" + u + h + " \r\n";
+}
+
+} // namespace
+
+class TestDxf : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExample_data();
+    void workedExample();
+    void drawingWithoutPoints_data();
+    void drawingWithoutPoints();
+    void labelPlacement_data();
+    void labelPlacement();
+    void stopsAtFirstBadLine();
+    void doneMessage();
+    void replacesExistingFileCompletely();
+    void failedOutputIsReportedAndKeepsOldFile();
+    void missingInputGivesEmptyDrawing();
+};
+
+void TestDxf::workedExample_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("GSI-16") << "p1-gsi16.gsi";
+    QTest::newRow("GSI-8") << "p1-gsi8.gsi";
+}
+
+void TestDxf::workedExample() {
+    QFETCH(QString, file);
+    const Converted c = convert(dataFile(file));
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, 1);
+    QCOMPARE(c.dxf, dataFile("p1.dxf"));
+}
+
+void TestDxf::drawingWithoutPoints_data() {
+    QTest::addColumn<QByteArray>("gsi");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("header line first") << QByteArray("HEADER\r\n") + dataFile("p1-gsi16.gsi");
+    QTest::newRow("binary junk") << QByteArray("\0\xff\x1a\r\r\n*\n", 8);
+}
+
+void TestDxf::drawingWithoutPoints() {
+    QFETCH(QByteArray, gsi);
+    const Converted c = convert(gsi);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, 0);
+    QCOMPARE(c.dxf, dataFile("empty.dxf"));
+}
+
+void TestDxf::labelPlacement_data() {
+    QTest::addColumn<QByteArray>("gsi");
+    QTest::addColumn<QList<QByteArray>>("expected"); // x, y, z of the POINT, x, y and text of the label
+    QTest::newRow("elevation 0") << gsi16("0000000000000017", "+0000000000001000", "+0000000000002000",
+                                          "+0000000000000000")
+                                 << QList<QByteArray>{"1.0000", "2.0000", "0.0000",
+                                                      "2.0000", "1.0000", "17  0.0000"};
+    QTest::newRow("northing 0 and name all zeros")
+        << gsi16("0000000000000000", "+0000000000001000", "-0000000000000000", "-0000000000012345")
+        << QList<QByteArray>{"1.0000", "-0.0000", "-12.3450", "1.0000", "-12.3450", "  -12.3450"};
+    QTest::newRow("tenth millimetres")
+        << gsi16("00000000000000A1", "+0000000000012345", "+0000000000000001", "+0000000000000010", '6')
+        << QList<QByteArray>{"1.2345", "0.0001", "0.0010", "0.0001", "0.0010", "A1  0.0010"};
+}
+
+void TestDxf::labelPlacement() {
+    QFETCH(QByteArray, gsi);
+    QFETCH(QList<QByteArray>, expected);
+    const QList<QByteArray> lines = pointLines(convert(gsi).dxf);
+    const QList<QByteArray> actual{lines[4], lines[6], lines[8], lines[14], lines[16], lines[22]};
+    QCOMPARE(actual, expected);
+}
+
+void TestDxf::stopsAtFirstBadLine() {
+    const QByteArray good = dataFile("p1-gsi16.gsi");
+    const Converted c = convert(good + good + good.left(80) + "\r\n" + good);
+    QCOMPARE(c.result.points, 2);
+    QCOMPARE(c.dxf.count("\r\n"), 83 + 2 * 24 + 3);
+}
+
+void TestDxf::doneMessage() {
+    DxfConversion c;
+    c.points = 25;
+    QCOMPARE(c.doneMessage(), QString("Writing dxf file done, 25 Point convert OK !"));
+}
+
+void TestDxf::replacesExistingFileCompletely() {
+    QTemporaryDir dir;
+    const QString gsi = dir.filePath("in.gsi");
+    const QString dxf = dir.filePath("out.dxf");
+    {
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dataFile("p1-gsi16.gsi"));
+        QFile old(dxf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    const DxfConversion result = convertGsiToDxf(gsi, dxf);
+    QVERIFY(result.ok);
+    QFile f(dxf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), dataFile("p1.dxf"));
+}
+
+void TestDxf::failedOutputIsReportedAndKeepsOldFile() {
+    QFile full("/dev/full");
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    QBuffer in;
+    in.setData(dataFile("p1-gsi16.gsi"));
+    in.open(QIODevice::ReadOnly);
+    const DxfConversion result = convertGsiToDxf(in, full);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+
+    const DxfConversion noFolder = convertGsiToDxf(QString(VORLIX_TEST_DATA "/p1-gsi16.gsi"),
+                                                   QStringLiteral("/nonexistent-folder/out.dxf"));
+    QVERIFY(!noFolder.ok);
+}
+
+void TestDxf::missingInputGivesEmptyDrawing() {
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath("out.dxf");
+    for (const QString& gsi : {QString(), dir.filePath("missing.gsi")}) {
+        const DxfConversion result = convertGsiToDxf(gsi, dxf);
+        QVERIFY(result.ok);
+        QCOMPARE(result.points, 0);
+        QFile f(dxf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dataFile("empty.dxf"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDxf)
+#include "tst_dxf.moc"

@@ -1,0 +1,253 @@
+#include "GsiRecords.h"
+#include "TestSupport.h"
+
+#include <QFile>
+
+using namespace testsupport;
+
+class TestGsi : public QObject {
+    Q_OBJECT
+private slots:
+    void encodeValue_data();
+    void encodeValue();
+    void writesWorkedExamples();
+    void writesNames_data();
+    void writesNames();
+    void rangeCheck_data();
+    void rangeCheck();
+    void writesEmptyRowsAndEmptyTable();
+    void readsWorkedExamples_data();
+    void readsWorkedExamples();
+    void readingRules_data();
+    void readingRules();
+    void readsUnitsCodes_data();
+    void readsUnitsCodes();
+    void chineseNamesRoundTrip();
+    void unencodableNameBecomesQuestionMark();
+    void reportsFailedWrite();
+};
+
+void TestGsi::encodeValue_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("16 example") << 12.345 << 16 << QByteArray("+0000000000012345");
+    QTest::newRow("8 example") << 12.345 << 8 << QByteArray("+00012345");
+    QTest::newRow("negative") << -12.3 << 16 << QByteArray("-0000000000012300");
+    QTest::newRow("half a thousandth is zero") << 0.0005 << 16 << QByteArray("+0000000000000000");
+    QTest::newRow("fraction truncates") << 1.2349 << 8 << QByteArray("+00001234");
+    QTest::newRow("tiny negative keeps sign") << -0.0004 << 16 << QByteArray("-0000000000000000");
+    QTest::newRow("one billion") << 1000000000.0 << 16 << QByteArray("+0001000000000000");
+    QTest::newRow("largest 13 digits") << 9999999999999.0 << 16 << QByteArray("+9999999999999000");
+    // Whole parts that do not fit the word become +0 instead of spilling into the next word.
+    QTest::newRow("14 digits") << 10000000000000.0 << 16 << QByteArray("+0000000000000000");
+    QTest::newRow("negative 14 digits") << -12345678901234.5 << 16 << QByteArray("+0000000000000000");
+    QTest::newRow("rounds up past the width") << 99999.99999 << 8 << QByteArray("+00000000");
+    QTest::newRow("infinity") << qInf() << 16 << QByteArray("+0000000000000000");
+}
+
+void TestGsi::encodeValue() {
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(encodeGsiValue(value, width), expected);
+}
+
+void TestGsi::writesWorkedExamples() {
+    QCOMPARE(writeAs(CoordinateFormat::Gsi16, p1Table()), dataFile("p1-gsi16.gsi"));
+    QCOMPARE(writeAs(CoordinateFormat::Gsi16Unchecked, p1Table()), dataFile("p1-gsi16.gsi"));
+    QCOMPARE(writeAs(CoordinateFormat::Gsi8, p1Table()), dataFile("p1-gsi8.gsi"));
+
+    const PointTable negative = table({row("1", "P1", "1234.567", "2345.678", "-12.3")});
+    QVERIFY(writeAs(CoordinateFormat::Gsi16, negative).endsWith(" 83..10-0000000000012300 \r\n"));
+    QVERIFY(writeAs(CoordinateFormat::Gsi8, negative).endsWith(" 83..10-00012300 \r\n"));
+}
+
+void TestGsi::writesNames_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("nameWord");
+    const int g16 = int(CoordinateFormat::Gsi16), g8 = int(CoordinateFormat::Gsi8);
+    QTest::newRow("20 characters, GSI-16")
+        << g16 << "ABCDEFGHIJKLMNOPQRST" << QByteArray("*11....+ABCDEFGHIJKLMNOP ");
+    QTest::newRow("20 characters, GSI-8") << g8 << "ABCDEFGHIJKLMNOPQRST" << QByteArray("11....+ABCDEFGH ");
+    QTest::newRow("empty name") << g8 << "" << QByteArray("11....+00000000 ");
+    QTest::newRow("leading zero kept in file") << g8 << "0100" << QByteArray("11....+00000100 ");
+}
+
+void TestGsi::writesNames() {
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, nameWord);
+    const QByteArray bytes = writeAs(CoordinateFormat(format), table({row("1", name, "1", "2", "3")}));
+    QVERIFY2(bytes.startsWith(nameWord), bytes.constData());
+    QCOMPARE(bytes.size(), format == int(CoordinateFormat::Gsi16) ? 99 : 66);
+}
+
+void TestGsi::rangeCheck_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("easting");
+    QTest::addColumn<QByteArray>("eastingWord");
+    const int g16 = int(CoordinateFormat::Gsi16), g8 = int(CoordinateFormat::Gsi8);
+    const int save = int(CoordinateFormat::Gsi16Unchecked);
+    QTest::newRow("save as: 1e9 is out") << g16 << "1000000000" << QByteArray("81..10+0000000000000000 ");
+    QTest::newRow("save as: -1e9 is out") << g16 << "-1000000000" << QByteArray("81..10+0000000000000000 ");
+    QTest::newRow("save as: just inside") << g16 << "999999999.999" << QByteArray("81..10+0000999999999999 ");
+    QTest::newRow("save: 1e9 is written") << save << "1000000000" << QByteArray("81..10+0001000000000000 ");
+    QTest::newRow("save: 14 digits become 0")
+        << save << "12345678901234" << QByteArray("81..10+0000000000000000 ");
+    QTest::newRow("gsi8: 1e5 is out") << g8 << "100000" << QByteArray("81..10+00000000 ");
+    QTest::newRow("gsi8: -99999.999 is in") << g8 << "-99999.999" << QByteArray("81..10-99999999 ");
+    QTest::newRow("not a number is 0") << g16 << "abc" << QByteArray("81..10+0000000000000000 ");
+    QTest::newRow("number with unit") << g8 << "12.5m" << QByteArray("81..10+00012500 ");
+}
+
+void TestGsi::rangeCheck() {
+    QFETCH(int, format);
+    QFETCH(QString, easting);
+    QFETCH(QByteArray, eastingWord);
+    const QByteArray bytes = writeAs(CoordinateFormat(format), table({row("1", "P", easting, "0", "0")}));
+    QVERIFY2(bytes.contains(eastingWord), bytes.constData());
+    QCOMPARE(bytes.size(), format == int(CoordinateFormat::Gsi8) ? 66 : 99);
+}
+
+void TestGsi::writesEmptyRowsAndEmptyTable() {
+    QCOMPARE(writeAs(CoordinateFormat::Gsi16, PointTable()), QByteArray());
+    QCOMPARE(writeAs(CoordinateFormat::Gsi8, PointTable::withStartRow()),
+             QByteArray("11....+00000000 81..10+00000000 82..10+00000000 83..10+00000000 \r\n"));
+}
+
+void TestGsi::readsWorkedExamples_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("GSI-16") << "p1-gsi16.gsi";
+    QTest::newRow("GSI-8") << "p1-gsi8.gsi";
+}
+
+void TestGsi::readsWorkedExamples() {
+    QFETCH(QString, file);
+    QCOMPARE(readAs("gsi", dataFile(file)), p1Table());
+    // Line feeds alone work as well as CR LF.
+    QCOMPARE(readAs("gsi", dataFile(file).replace("\r\n", "\n")), p1Table());
+}
+
+namespace {
+const QByteArray g16 =
+    "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
+const QByteArray g8 = "11....+000000P1 81..10+01234567 82..10+02345678 83..10+00012345 ";
+} // namespace
+
+void TestGsi::readingRules_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows"); // -1: the table is left as it was
+    const QByteArray crlf = "\r\n";
+    QTest::newRow("three GSI-16 records") << g16 + crlf + g16 + crlf + g16 + crlf << 3;
+    QTest::newRow("last line without line end") << g16 + crlf + g16 << 2;
+    QTest::newRow("short second line stops") << g16 + crlf + g16.left(80) + crlf + g16 + crlf << 1;
+    QTest::newRow("96-character line is taken, then stop")
+        << g16 + crlf + g16.left(96) + crlf + g16 + crlf << 2;
+    QTest::newRow("second line without star stops") << g16 + crlf + g16.mid(1) + crlf << 1;
+    QTest::newRow("header line first") << "HEADER" + crlf + g16 + crlf << -1;
+    QTest::newRow("empty file") << QByteArray() << -1;
+    QTest::newRow("GSI-16 first line too short") << g16.left(96) + crlf << -1;
+    QTest::newRow("GSI-16 first line without final blank") << g16.left(96) + "X" + crlf << -1;
+    QTest::newRow("first line over 99 characters") << g16 + "xxxxxxxxxx" + crlf << -1;
+    QTest::newRow("long second line is cut, taken, and ends reading")
+        << g16 + crlf + g16 + "xxxxxxxxxxxxxxxxxx" + crlf + g16 + crlf << 2;
+    QTest::newRow("GSI-8 of 63 characters") << g8.left(63) + crlf + g8 + crlf << 2;
+    QTest::newRow("GSI-8 then a GSI-16 line") << g8 + crlf + g16 + crlf << 1;
+    QTest::newRow("GSI-8 line starting with 1 only is taken, then stop")
+        << g8 + crlf + "1X" + g8.mid(2) + crlf + g8 + crlf << 2;
+    QTest::newRow("NUL bytes inside a record")
+        << g16 + crlf + QByteArray(g16).replace(10, 3, QByteArray(3, '\0')) << 2;
+}
+
+void TestGsi::readingRules() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    const PointTable before = table({row("9", "old", "1", "2", "3"), row("10", "old2", "", "", "")});
+    const PointTable after = readAs("gsi", file, before);
+    if (rows < 0) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(after.size(), qsizetype(rows));
+    for (qsizetype i = 0; i < after.size(); ++i)
+        QCOMPARE(after.at(i).number, QString::number(i + 1));
+}
+
+void TestGsi::readsUnitsCodes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PointRow>("expected");
+    auto line = [](char units, const char* e, const char* n, const char* h) {
+        return "*11....+000000000000STN4 81..1" + QByteArray(1, units) + e + " 82..1" + QByteArray(1, units) +
+               n + " 83..1" + QByteArray(1, units) + h + " \r\n";
+    };
+    QTest::newRow("millimetres") << line('0', "+0000000001234567", "-0000000000000001", "+0000000000000000")
+                                 << row("1", "STN4", "1234.567", "-0.001", "0.000");
+    QTest::newRow("tenth millimetres")
+        << line('6', "+0000000012345675", "+0000000000000005", "-0000000000000000")
+        << row("1", "STN4", "1234.568", "0.001", "-0.000");
+    QTest::newRow("hundredth millimetres")
+        << line('8', "+0000000123456789", "+0000000000000000", "+0000000000000000")
+        << row("1", "STN4", "1234.568", "0.000", "0.000");
+    QTest::newRow("thousandth feet") << line('1', "+0000000000010000", "+0000000000001000",
+                                             "+0000000000000000")
+                                     << row("1", "STN4", "3.048", "0.305", "0.000");
+    QTest::newRow("ten-thousandth feet")
+        << line('7', "+0000000000100000", "+0000000000000000", "+0000000000000000")
+        << row("1", "STN4", "3.048", "0.000", "0.000");
+    QTest::newRow("unknown code reads as millimetres")
+        << line('3', "+0000000001234567", "+0000000000000000", "+0000000000000000")
+        << row("1", "STN4", "1234.567", "0.000", "0.000");
+    QTest::newRow("data that is not digits")
+        << line('0', "+         12.5abc", "+-000000000000002", "+0000000000000000")
+        << row("1", "STN4", "0.013", "-0.002", "0.000");
+}
+
+void TestGsi::readsUnitsCodes() {
+    QFETCH(QByteArray, file);
+    QFETCH(PointRow, expected);
+    QCOMPARE(readAs("gsi", file), table({expected}));
+}
+
+void TestGsi::chineseNamesRoundTrip() {
+    qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
+    // Nine characters of two bytes each: GSI-16 keeps eight whole characters, GSI-8 four.
+    const QString name = QString::fromUtf8("测点一二三四五六七");
+    const PointTable in =
+        table({row("1", name, "1", "2", "3"), row("2", QString::fromUtf8("A测点测点"), "1", "2", "3")});
+
+    const QByteArray g16 = writeAs(CoordinateFormat::Gsi16, in);
+    QCOMPARE(g16.size(), 2 * 99);
+    QCOMPARE(g16.mid(8, 16), QByteArray::fromHex("b2e2b5e3d2bbb6fec8fdcbc4cee5c1f9"));
+    const PointTable back16 = readAs("gsi", g16);
+    QCOMPARE(back16.at(0).name, QString::fromUtf8("测点一二三四五六"));
+    QCOMPARE(back16.at(1).name, QString::fromUtf8("A测点测点"));
+
+    const QByteArray g8 = writeAs(CoordinateFormat::Gsi8, in);
+    QCOMPARE(g8.size(), 2 * 66);
+    const PointTable back8 = readAs("gsi", g8);
+    QCOMPARE(back8.at(0).name, QString::fromUtf8("测点一二"));
+    // Whole characters only: "A" and three characters make 7 bytes, padded with one "0".
+    QCOMPARE(g8.mid(66 + 7, 8), QByteArray("0A") + QByteArray::fromHex("b2e2b5e3b2e2"));
+    QCOMPARE(back8.at(1).name, QString::fromUtf8("A测点测"));
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+}
+
+void TestGsi::unencodableNameBecomesQuestionMark() {
+    // windows-1252 has no Chinese: each such character is one "?" and never a control byte.
+    const QByteArray bytes =
+        writeAs(CoordinateFormat::Gsi8, table({row("1", QString::fromUtf8("点A"), "", "", "")}));
+    QVERIFY2(bytes.startsWith("11....+000000?A "), bytes.constData());
+}
+
+void TestGsi::reportsFailedWrite() {
+    QFile full("/dev/full");
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    const IoStatus status = writeGsiRecords(full, p1Table(), GsiKind::Gsi16, true);
+    QVERIFY(!status.ok);
+    QVERIFY(!status.message.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGsi)
+#include "tst_gsi.moc"

@@ -1,0 +1,187 @@
+#include "IdxFile.h"
+#include "TestSupport.h"
+#include "TextLines.h"
+
+#include <QFile>
+
+using namespace testsupport;
+
+class TestTextFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExamples_data();
+    void workedExamples();
+    void readingRules_data();
+    void readingRules();
+    void chineseNameKeepsLineEnd();
+    void emptyTableWritesEmptyFile();
+    void idxReadingRules_data();
+    void idxReadingRules();
+    void idxRoundTrip();
+    void saveFormats_data();
+    void saveFormats();
+    void openByExtension();
+    void reportsFailedWrite();
+};
+
+void TestTextFormats::workedExamples_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ORV") << int(CoordinateFormat::Orv) << "p1.orv";
+    QTest::newRow("SOUTH") << int(CoordinateFormat::South) << "p1.dat";
+    QTest::newRow("TOPCON") << int(CoordinateFormat::Topcon) << "p1.pts";
+    QTest::newRow("IDX") << int(CoordinateFormat::Idx) << "p1.idx";
+}
+
+void TestTextFormats::workedExamples() {
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    QCOMPARE(writeAs(CoordinateFormat(format), p1Table()), dataFile(file));
+    const QString extension = file.section('.', -1);
+    QCOMPARE(readAs(extension, dataFile(file)), p1Table());
+}
+
+void TestTextFormats::readingRules_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PointTable>("expected");
+    QTest::newRow("ORV without name") << "orv" << QByteArray("7,2345.678,1234.567,12.345\r\n")
+                                      << table({row("7", "", "1234.567", "2345.678", "12.345")});
+    QTest::newRow("ORV needs both plan coordinates") << "orv" << QByteArray("7,2345.678\r\n") << PointTable();
+    QTest::newRow("SOUTH with code") << "dat" << QByteArray("P2,K1,10,20,30\r\n")
+                                     << table({row("1", "P2", "10", "20", "30")});
+    QTest::newRow("SOUTH numbers accepted rows only")
+        << "dat" << QByteArray("bad,,\r\nP3,,1,2,3\nP4,,4,5,6\r\n")
+        << table({row("1", "P3", "1", "2", "3"), row("2", "P4", "4", "5", "6")});
+    QTest::newRow("TOPCON empty northing shifts fields") << "pts" << QByteArray("1,,1234.567,12.345,P1\r\n")
+                                                         << table({row("1", "", "12.345", "1234.567", "P1")});
+    QTest::newRow("TOPCON shifted too far is rejected") << "pts" << QByteArray("1,,,,P1\r\n") << PointTable();
+    QTest::newRow("three characters skipped")
+        << "pts" << QByteArray("1,2\r\n1,2,3,4,A\r\n") << table({row("1", "A", "3", "2", "4")});
+    QTest::newRow("comma in a name splits it")
+        << "orv" << QByteArray("1,A,B,2,3,4\r\n") << table({row("1", "A", "2", "B", "3")});
+    QTest::newRow("fields kept untrimmed and unchanged")
+        << "orv" << QByteArray("1, P ,x,y , z\r\n") << table({row("1", " P ", "y ", "x", " z")});
+    QTest::newRow("extra fields ignored")
+        << "pts" << QByteArray("1,2,3,4,A,B,C\r\n") << table({row("1", "A", "3", "2", "4")});
+    QTest::newRow("line of 99 bytes is read") << "pts"
+                                              << "1,2,3,4," + QByteArray(91, 'N') + "\r\n"
+                                              << table({row("1", QString(91, 'N'), "3", "2", "4")});
+    QTest::newRow("line of 100 bytes ends reading")
+        << "pts"
+        << "1,2,3,4,A\r\n1,2,3,4," + QByteArray(92, 'N') + "\r\n5,6,7,8,B\r\n"
+        << table({row("1", "A", "3", "2", "4")});
+    QTest::newRow("NUL bytes are field text")
+        << "pts" << QByteArray("1,2,3,4,A\0B\r\n", 13)
+        << table({row("1", QString::fromLatin1("A\0B", 3), "3", "2", "4")});
+    QTest::newRow("windows-1252 bytes decode")
+        << "dat"
+        << QByteArray("Stra\xdf"
+                      "e,,1,2,3\r\n")
+        << table({row("1", QString::fromUtf8("Straße"), "1", "2", "3")});
+}
+
+void TestTextFormats::readingRules() {
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, file);
+    QFETCH(PointTable, expected);
+    // Every comma format empties the table first, whatever it then reads.
+    QCOMPARE(readAs(extension, file, PointTable::withStartRow()), expected);
+}
+
+void TestTextFormats::chineseNameKeepsLineEnd() {
+    qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
+    const PointTable in = table({row("1", QString::fromUtf8("控制点"), "1.5", "2.5", "3.5")});
+    const QByteArray bytes = writeAs(CoordinateFormat::Orv, in);
+    QCOMPARE(bytes, QByteArray("1,") + QByteArray::fromHex("bfd8d6c6b5e3") + ",2.5,1.5,3.5\r\n");
+    QCOMPARE(readAs("orv", bytes), in);
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+}
+
+void TestTextFormats::emptyTableWritesEmptyFile() {
+    for (CoordinateFormat format : {CoordinateFormat::Orv, CoordinateFormat::South, CoordinateFormat::Topcon})
+        QCOMPARE(writeAs(format, PointTable()), QByteArray());
+    QCOMPARE(writeAs(CoordinateFormat::Idx, PointTable()), dataFile("empty.idx"));
+}
+
+void TestTextFormats::idxReadingRules_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PointTable>("expected");
+    const QByteArray head = "DATABASE\r\n  POINTS (PointNo,PointID,Code,East,North,Elevation,CLASS)\r\n";
+    QTest::newRow("no THEMINFO: closing lines become rows")
+        << head + "    1,  \"P1\",  \"\",    1,  2,  3,  FIX;\r\n  END POINTS\r\nEND DATABASE\r\n"
+        << table({row("1", "P1", "1", "2", "3"), row("END POINTS", "", "", "", ""),
+                  row("END DATABASE", "", "", "", "")});
+    QTest::newRow("point numbered T5 ends the block")
+        << head +
+               "    T5,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n    6,  \"B\",  \"\",    1,  2,  3,  FIX;\r\n"
+        << PointTable();
+    QTest::newRow("quotes: inner kept, trailing dropped")
+        << head + "    1,  \"A\"B\",  \"\",    1,  2,  3,  FIX;\r\n    2,  \"C\"\"\",  \"\",    4,  5,  6,  "
+                  "FIX;\r\n"
+        << table({row("1", "A\"B", "1", "2", "3"), row("2", "C", "4", "5", "6")});
+    QTest::newRow("only six fields") << head + "    1,  \"A\",  \"K\",    1,  2,  3,  9,  FIX;\r\n"
+                                     << table({row("1", "A", "1", "2", "3")});
+    QTest::newRow("short point line still a row") << head + "    42\r\n"
+                                                  << table({row("42", "", "", "", "")});
+    QTest::newRow("points outside the database are ignored")
+        << QByteArray("  POINTS (x)\r\n    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n") << PointTable();
+}
+
+void TestTextFormats::idxReadingRules() {
+    QFETCH(QByteArray, file);
+    QFETCH(PointTable, expected);
+    QCOMPARE(readAs("idx", file), expected);
+}
+
+void TestTextFormats::idxRoundTrip() {
+    const PointTable in = table({row("1", "P1", "1234.567", "2345.678", "12.345"),
+                                 row("2", "", "-1", "0", ""), row("3", "A\"B", "x", "y", "z")});
+    QCOMPARE(readAs("idx", writeAs(CoordinateFormat::Idx, in)), in);
+    // A file that ends inside its points block does not leak its state into the next read.
+    const QByteArray open = "DATABASE\r\n  POINTS (x)\r\n";
+    QCOMPARE(readAs("idx", open), PointTable());
+    QCOMPARE(readAs("idx", "    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n"), PointTable());
+}
+
+void TestTextFormats::saveFormats_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<int>("expected"); // -1: nothing is written
+    QTest::newRow("gsi type 1") << "gsi" << 1 << int(CoordinateFormat::Gsi16);
+    QTest::newRow("gsi type 2") << "gsi" << 2 << int(CoordinateFormat::Gsi8);
+    QTest::newRow("gsi with ORV type") << "gsi" << 3 << -1;
+    QTest::newRow("dat whatever the type") << "dat" << 1 << int(CoordinateFormat::South);
+    QTest::newRow("capital GSI") << "GSI" << 1 << -1;
+    QTest::newRow("no extension") << "" << 5 << -1;
+    QTest::newRow("save of gsi") << "gsi" << 0 << int(CoordinateFormat::Gsi16Unchecked);
+    QTest::newRow("save of idx") << "idx" << 0 << int(CoordinateFormat::Idx);
+}
+
+void TestTextFormats::saveFormats() {
+    QFETCH(QString, extension);
+    QFETCH(int, fileType);
+    QFETCH(int, expected);
+    const std::optional<CoordinateFormat> format =
+        fileType == 0 ? saveFormatFor(extension) : saveAsFormatFor(extension, fileType);
+    QCOMPARE(format ? int(*format) : -1, expected);
+}
+
+void TestTextFormats::openByExtension() {
+    // "GSI" is not "gsi": the table is emptied and nothing is read.
+    QCOMPARE(readAs("GSI", dataFile("p1-gsi16.gsi"), PointTable::withStartRow()), PointTable());
+    // A GSI file that is no GSI leaves the table alone; a comma format empties it.
+    QCOMPARE(readAs("gsi", "HEADER\r\n", PointTable::withStartRow()), PointTable::withStartRow());
+    QCOMPARE(readAs("orv", "HEADER\r\n", PointTable::withStartRow()), PointTable());
+}
+
+void TestTextFormats::reportsFailedWrite() {
+    for (CoordinateFormat format : {CoordinateFormat::Orv, CoordinateFormat::Idx}) {
+        QFile full("/dev/full");
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        QVERIFY(!writeCoordinateFile(format, full, p1Table()).ok);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTextFormats)
+#include "tst_textformats.moc"
