@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Vorlix needs, and only those that are missing.
 # Safe to run again; never asks a question. Run as root (or through sudo).
+# usage: install-deps.sh [--fuzz]      --fuzz adds clang and its libFuzzer runtime
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
-  clang libclang-rt-14-dev
+  clang-format
 )
-# Optional extras for screenshots and a visible window are listed separately so tests never need them.
-if [ "${VORLIX_WITH_DISPLAY:-0}" = 1 ]; then
-  packages+=(xvfb xauth fonts-wqy-microhei)
-fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
