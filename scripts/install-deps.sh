@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Vorlix needs, and only those that are missing.
 # Safe to run again; never asks a question. Run as root (or through sudo).
-# usage: install-deps.sh [--fuzz]      --fuzz adds clang and its libFuzzer runtime
+# usage: install-deps.sh [--fuzz] [--display]
+#   --fuzz     adds clang and its libFuzzer runtime
+#   --display  adds a virtual X display and a Chinese font, for screenshots and for running vorlix without a desktop
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --display) packages+=(xvfb xauth fonts-wqy-microhei) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

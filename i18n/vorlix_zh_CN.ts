@@ -1,0 +1,70 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CVORLIXDlg</name>
+    <message>
+        <source>EXIT</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>VXCOMCHK</name>
+    <message>
+        <source>Communication settings</source>
+        <translation>通信设置</translation>
+    </message>
+    <message>
+        <source>COM SET</source>
+        <translation>端口设置</translation>
+    </message>
+    <message>
+        <source>Current Selection</source>
+        <translation>当前选择</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口:</translation>
+    </message>
+    <message>
+        <source>Instrument:</source>
+        <translation>仪器:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Baudrate:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>Databits:</source>
+        <translation>数据位:</translation>
+    </message>
+    <message>
+        <source>Parity:</source>
+        <translation>检验:</translation>
+    </message>
+    <message>
+        <source>Endmark:</source>
+        <translation>分行符:</translation>
+    </message>
+    <message>
+        <source>Stopbits:</source>
+        <translation>停止位:</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "ExchangeSettings.h"
+#include "JobDirectory.h"
+#include "SerialComponent.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "UploadFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+
+// The request/reply engine that talks to the instrument.
+//
+// The instrument answers every command with one line ended by the end mark. The engine sends one command,
+// waits for one complete reply line and lets the line choose the next command by `mode` and `step`; apart
+// from directory entries and downloaded records the content of a reply is not examined. Two events drive
+// it: the serial component's communication event (handleCommEvent) and timer 1 (handleLinkTimer), which
+// turns the pending action a confirmed transfer window left in TransferControl into the first command of
+// the transfer. There is no reply time-out here; a host that wants one watches lineHandled().
+//
+// Hosts (the manager window, the command-line tool, tests) give it a serial component and the three
+// process-wide records, set selectedPointKind from their selection, and observe the signals below. Timer 1
+// belongs to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal windows should be
+// connected queued: a reply that arrives while a slot runs waits until the engine has finished the line.
+//
+// A line longer than the 512-byte buffer keeps its first 512 bytes; the rest up to the end mark is dropped.
+class ProtocolEngine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int linkTimerId = 1;
+    static constexpr int linkTimerInterval = 500; // ms
+    static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
+    static constexpr qsizetype rxCapacity = 512;
+    static constexpr qsizetype maxJobNameBytes = 31;
+
+    ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
+                   TransferControl& control, QObject* parent = nullptr);
+    // The process-wide records.
+    explicit ProtocolEngine(SerialComponent& comm, QObject* parent = nullptr);
+    ~ProtocolEngine() override;
+
+    // The state of a freshly opened manager window: ReadDirectory, step 0, empty line buffer.
+    void reset();
+
+    // Opens the port of ExchangeSettings and sends "a"; the reply starts the first directory reading.
+    // Only in ReadDirectory. False when nothing was sent (wrong mode, the port refused to open: linkError).
+    bool connectInstrument();
+    // Sends "a" and waits in Idle; the pending action StartDownload then starts the download of the job
+    // list and point kind of TransferSelection / selectedPointKind into TransferSelection.pcPath.
+    void beginDownload();
+    // Tests the file TransferSelection.pcPath; when accepted sends "a" and waits for StartUpload or
+    // StartUploadNewJob. Only in Idle (otherwise Ignored). Refused: the host shows "Please Sellect Right
+    // File!".
+    UploadFileCheck beginUpload(QByteArrayView gsi8Test);
+    // Sends "a" and erases the coordinates of job list TransferSelection.jobNumber, then reads the directory
+    // again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
+    bool beginErase();
+
+    void handleCommEvent();
+    void handleLinkTimer(int id);
+    // The text followed by the end mark, one output. False (and the link is given up) when the port fails.
+    bool sendCommand(QByteArrayView text);
+
+    EngineMode mode() const { return m_mode; }
+    int step() const { return m_step; }
+    int rxLength() const { return int(m_rxLength); }
+    int chunkLength() const { return m_chunkLength; }
+    bool linkTimerActive() const { return m_linkTimer.isActive(); }
+    // Whether an upload pause is running (replies wait in the component until it ends).
+    bool pausing() const { return m_pause != Pause::None; }
+
+    // Point kind chosen in the instrument tree: 0 fixed points, 1 measurement points.
+    int selectedPointKind() const { return m_selectedPointKind; }
+    void setSelectedPointKind(int kind) { m_selectedPointKind = kind; }
+
+    // The job tables as the last directory reading left them.
+    const JobDirectory& directory() const { return m_directory; }
+
+    // File name (no folder) for a job name: separators and control characters become "_", and a name of
+    // dots only becomes underscores, so the name can never leave the folder it is put in.
+    static QString safeFileName(const QString& jobName);
+
+signals:
+    // The first directory reading has ended: job tables and TransferControl.jobLabels are filled.
+    void directoryReady();
+    // A later reading has ended: relabel the job lists from directory().
+    void directoryRefreshed();
+    // StartUploadNewJob: the job list's label (jobLabels) carries its new name, before the instrument
+    // answers.
+    void jobListRenamed(int jobNumber);
+    // A download has created its file; label is the file name shown in the PC tree.
+    void downloadFileCreated(const QString& path, const QString& label);
+    // TransferControl.transferDone has become 1 (the transfer ended, or was given up after linkError).
+    void transferFinished();
+    // A complete reply line has been dispatched.
+    void lineHandled();
+    // A communication event has been handled: refresh the controls.
+    void commEventHandled();
+    // Something failed: the port, a file, or a command that cannot be sent. The text is for the user.
+    void linkError(const QString& message);
+
+private:
+    enum class Pause { None, BeforeRecord, AfterRecord, BeforeEnd };
+    enum class RecordForm { AsReceived, Cass, Nothing };
+
+    void receiveChunk(QByteArrayView chunk);
+    void dispatch(QByteArrayView line);
+    void stepReadDirectory(QByteArrayView line);
+    void stepIdle();
+    void stepReceiveCoordinates(QByteArrayView line);
+    void stepReceiveObservations(QByteArrayView line);
+    void stepRefreshDirectory(QByteArrayView line);
+    void stepSendCoordinates();
+    void stepEraseCoordinates();
+
+    void startDownloadFile(bool observations);
+    bool writeRecord(QByteArrayView line);
+    void finishDownload();
+    void failDownload(const QString& message);
+    void endPause();
+    void finishUpload();
+    void refuseTransfer(const QString& message);
+    void abandonTransfer();
+    void giveUpLink(const QString& message);
+    void startLinkTimer() { m_linkTimer.start(); }
+    void stopLinkTimer() { m_linkTimer.stop(); }
+
+    SerialComponent& m_comm;
+    ExchangeSettings& m_settings;
+    TransferSelection& m_selection;
+    TransferControl& m_control;
+
+    EngineMode m_mode = EngineMode::ReadDirectory;
+    int m_step = 0;
+    std::array<char, rxCapacity> m_rxBuffer{};
+    qsizetype m_rxLength = 0;
+    int m_chunkLength = 0;
+    bool m_busy = false;
+    int m_selectedPointKind = 0;
+    JobDirectory m_directory;
+    QTimer m_linkTimer;
+
+    QFile m_downloadFile;
+    RecordForm m_recordForm = RecordForm::AsReceived;
+    long long m_recordCount = 0;
+
+    UploadFileReader m_uploadFile;
+    QByteArray m_pendingRecord;
+    QTimer m_pauseTimer;
+    Pause m_pause = Pause::None;
+};

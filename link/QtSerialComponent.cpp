@@ -1,0 +1,118 @@
+#include "QtSerialComponent.h"
+
+#include "SerialPortList.h"
+
+#include <QStringList>
+
+QtSerialComponent::QtSerialComponent(QObject* parent)
+    : SerialComponent(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialComponent::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialComponent::onError);
+}
+
+QString QtSerialComponent::deviceName() const {
+    if (!m_devicePath.isEmpty())
+        return m_devicePath;
+    return QStringLiteral("COM%1").arg(m_portNumber);
+}
+
+bool QtSerialComponent::setPortOpen(bool open) {
+    if (!open) {
+        m_port.close();
+        return true;
+    }
+    if (m_port.isOpen()) {
+        m_error = tr("Port %1 is already open.").arg(deviceName());
+        return false;
+    }
+    const QString path = m_devicePath.isEmpty() ? devicePathOfPort(m_portNumber) : m_devicePath;
+    if (path.isEmpty()) {
+        m_error = tr("Port %1 does not exist.").arg(deviceName());
+        return false;
+    }
+    m_port.setPortName(path);
+    m_commEvent = 0;
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_error = tr("Cannot open port %1 (%2): %3").arg(deviceName(), path, m_port.errorString());
+        return false;
+    }
+    if (!applyLineSettings()) {
+        m_error = tr("Cannot set the line settings of port %1: %2").arg(deviceName(), m_port.errorString());
+        m_port.close();
+        return false;
+    }
+    m_port.clearError();
+    return true;
+}
+
+void QtSerialComponent::setInBufferSize(int bytes) {
+    m_port.setReadBufferSize(bytes);
+}
+
+bool QtSerialComponent::setSettings(const QString& settings) {
+    // "19200,n,8,1": only the speed varies, the rest is fixed (no parity, 8 data bits, 1 stop bit).
+    const QStringList parts = settings.split(u',');
+    bool ok = false;
+    const int rate = parts.value(0).toInt(&ok);
+    if (!ok || rate <= 0 || parts.size() != 4 || parts[1] != u"n" || parts[2] != u"8" || parts[3] != u"1") {
+        m_error = tr("Invalid line settings \"%1\".").arg(settings);
+        return false;
+    }
+    m_baudRate = rate;
+    if (m_port.isOpen() && !applyLineSettings()) {
+        m_error = tr("Cannot set the line settings of port %1: %2").arg(deviceName(), m_port.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool QtSerialComponent::applyLineSettings() {
+    return m_port.setBaudRate(m_baudRate) && m_port.setDataBits(QSerialPort::Data8) &&
+           m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop) &&
+           m_port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+int QtSerialComponent::inBufferCount() const {
+    return m_port.isOpen() ? int(std::min<qint64>(m_port.bytesAvailable(), INT_MAX)) : 0;
+}
+
+QByteArray QtSerialComponent::input() {
+    if (!m_port.isOpen())
+        return {};
+    return m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
+}
+
+bool QtSerialComponent::output(const QByteArray& bytes) {
+    if (!m_port.isOpen()) {
+        m_error = tr("Port %1 is not open.").arg(deviceName());
+        return false;
+    }
+    m_inOutput = true;
+    const qint64 written = m_port.write(bytes);
+    m_inOutput = false;
+    if (written != bytes.size()) {
+        m_error = tr("Cannot write to port %1: %2").arg(deviceName(), m_port.errorString());
+        return false;
+    }
+    return true;
+}
+
+void QtSerialComponent::onReadyRead() {
+    m_commEvent = EventReceive;
+    if (m_rThreshold > 0 && m_port.bytesAvailable() >= m_rThreshold)
+        emit comm();
+}
+
+void QtSerialComponent::onError(QSerialPort::SerialPortError error) {
+    // Errors of open() and write() are reported by those calls; this is for the port failing by itself.
+    if (error == QSerialPort::NoError || !m_port.isOpen() || m_inOutput)
+        return;
+    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError ||
+        error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError ||
+        error == QSerialPort::WriteError) {
+        const QString description = tr("Port %1 failed: %2").arg(deviceName(), m_port.errorString());
+        m_port.close();
+        m_error = description;
+        emit failed(description);
+    }
+}

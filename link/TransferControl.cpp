@@ -1,0 +1,6 @@
+#include "TransferControl.h"
+
+TransferControl& transferControl() {
+    static TransferControl control;
+    return control;
+}

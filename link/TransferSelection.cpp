@@ -1,0 +1,6 @@
+#include "TransferSelection.h"
+
+TransferSelection& transferSelection() {
+    static TransferSelection selection;
+    return selection;
+}

@@ -1,0 +1,81 @@
+#include "VXCOMCHK.h"
+
+#include "ExchangeSettings.h"
+#include "WindowTexts.h"
+#include "ui_VXCOMCHK.h"
+
+namespace {
+
+void fill(QComboBox* box, const QStringList& entries, int selected) {
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(selected);
+}
+
+// The entry the box shows, or -1 when typed text matches none.
+int selectedEntry(const QComboBox* box) {
+    const int index = box->currentIndex();
+    return index >= 0 && box->currentText() == box->itemText(index) ? index : -1;
+}
+
+} // namespace
+
+VXCOMCHK::VXCOMCHK(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXCOMCHK>()) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    fillBoxes();
+    connect(m_ui->defaultButton, &QPushButton::clicked, this, &VXCOMCHK::applyDefault);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &VXCOMCHK::store);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+VXCOMCHK::~VXCOMCHK() = default;
+
+void VXCOMCHK::fillBoxes() {
+    ExchangeSettings& settings = exchangeSettings();
+
+    QStringList ports{QStringLiteral("COM1")};
+    if (settings.portNumber >= 2 && settings.portNumber <= 16)
+        ports << QStringLiteral("COM%1").arg(settings.portNumber);
+    if (settings.portNumber < 1 || settings.portNumber > 16)
+        settings.portNumber = 1;
+    fill(m_ui->portBox, ports, settings.portNumber == 1 ? 0 : 1);
+
+    fill(m_ui->instrumentBox, {QStringLiteral("KPL-310")}, 0);
+
+    if (settings.baudIndex < 0 || settings.baudIndex > 3)
+        settings.baudIndex = 0;
+    fill(m_ui->baudBox,
+         {QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"), QStringLiteral("1200")},
+         settings.baudIndex);
+
+    // "无" (none) is the parity entry in both languages.
+    fill(m_ui->parityBox, {QString::fromUtf8("无")}, 0);
+    fill(m_ui->stopBitsBox, {QStringLiteral("1")}, 0);
+    fill(m_ui->dataBitsBox, {QStringLiteral("8")}, 0);
+
+    if (settings.endMarkIndex < 0 || settings.endMarkIndex > 1)
+        settings.setEndMark(0);
+    fill(m_ui->endMarkBox, {QStringLiteral("CRLF"), QStringLiteral("CR")}, settings.endMarkIndex);
+}
+
+void VXCOMCHK::applyDefault() {
+    ExchangeSettings& settings = exchangeSettings();
+    settings.baudIndex = 0;
+    settings.setEndMark(0);
+    for (QComboBox* box :
+         {m_ui->baudBox, m_ui->parityBox, m_ui->stopBitsBox, m_ui->dataBitsBox, m_ui->endMarkBox})
+        box->setCurrentIndex(0);
+}
+
+void VXCOMCHK::store() {
+    ExchangeSettings& settings = exchangeSettings();
+    // A line speed typed over the list selects nothing; 19200 is the one speed every instrument starts with.
+    const int baud = selectedEntry(m_ui->baudBox);
+    settings.baudIndex = baud >= 0 ? baud : 0;
+    const int endMark = selectedEntry(m_ui->endMarkBox);
+    settings.setEndMark(endMark == 1 ? 1 : 0);
+    accept();
+}

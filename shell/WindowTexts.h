@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ExchangeSettings.h"
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The two text sets of the windows. English is the source text in the code; the Chinese set is a translation
+// file compiled into the program and switched on by the language read from Language.txt — never by the
+// system locale. Values that are the same in both languages ("19200", "CRLF", "KPL-310") are not translated.
+namespace windowkit {
+
+// Installs the Chinese set for UiLanguage::Chinese and removes it for English. Cheap to call again: each
+// window calls it when it opens, with the process-wide language.
+void useLanguage(UiLanguage language);
+
+// A message box as the program shows every failure: caption "VORLIX", the text, an OK button.
+void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
+
+// The program's name, the caption of its message boxes.
+inline QString programName() {
+    return QStringLiteral("VORLIX");
+}
+
+} // namespace windowkit

@@ -1,0 +1,161 @@
+#include "CVORLIXDlg.h"
+#include "ExchangeSettings.h"
+#include "LanguageFile.h"
+#include "gui/WindowDriver.h"
+
+#include <QFile>
+
+using namespace windowdriver;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+const QByteArray prolific = "Prolific USB-to-Serial Comm Port";
+
+} // namespace
+
+class TestLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void readsLanguage_data();
+    void readsLanguage();
+    void dressesInBothLanguages();
+    void exchangeButtonDetectsPortAndResetsSpeed();
+    void exchangeButtonWithoutAdapterKeepsPort();
+    void buttonsOpenTheirWindows();
+    void exitCloses();
+};
+
+void TestLauncher::init() {
+    exchangeSettings() = ExchangeSettings();
+    qunsetenv("VORLIX_VIRTUAL_PORTS");
+}
+
+void TestLauncher::readsLanguage_data() {
+    QTest::addColumn<QByteArray>("file"); // "<missing>": no file at all
+    QTest::addColumn<int>("language");
+    const int en = int(UiLanguage::English), zh = int(UiLanguage::Chinese);
+    QTest::newRow("English CR LF") << QByteArray("English\r\n") << en;
+    QTest::newRow("English LF") << QByteArray("English\n") << en;
+    QTest::newRow("Chinese CR LF") << QByteArray("Chinese\r\n") << zh;
+    QTest::newRow("Chinese LF") << QByteArray("Chinese\n") << zh;
+    QTest::newRow("Chinese without line end") << QByteArray("Chinese") << zh;
+    QTest::newRow("only Chine") << QByteArray("Chine") << zh;
+    QTest::newRow("300 characters starting Chine") << "Chine" + QByteArray(295, 'x') + "\r\n" << zh;
+    QTest::newRow("Chinese on the second line") << QByteArray("\r\nChinese\r\n") << en;
+    QTest::newRow("lower case") << QByteArray("chinese\r\n") << en;
+    QTest::newRow("leading blank") << QByteArray(" Chinese\r\n") << en;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                   "Chinese\r\n")
+                                     << en;
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe"
+                                          "C\0h\0i\0n\0e\0s\0e\0",
+                                          16)
+                            << en;
+    QTest::newRow("empty") << QByteArray() << en;
+    QTest::newRow("missing") << QByteArray("<missing>") << en;
+}
+
+void TestLauncher::readsLanguage() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, language);
+    ScopedCurrentDir dir;
+    if (file != "<missing>")
+        writeFile(dir.filePath("Language.txt"), file);
+    exchangeSettings().language = UiLanguage(1 - language); // the launcher must set it either way
+    CVORLIXDlg launcher;
+    QCOMPARE(int(exchangeSettings().language), language);
+}
+
+void TestLauncher::dressesInBothLanguages() {
+    struct Case {
+        QByteArray file;
+        const char* exitText;
+        const char* exchangeCaption;
+        const char* editorCaption;
+    };
+    const Case cases[] = {{"English\r\n", "EXIT", "Data Exchange Manager", "Coordinate Editor"},
+                          {"Chinese\r\n", "退出", "数据交换管理器", "坐标编辑器"}};
+    for (const Case& c : cases) {
+        ScopedCurrentDir dir;
+        writeFile(dir.filePath("Language.txt"), c.file);
+        CVORLIXDlg launcher;
+        QCOMPARE(launcher.windowTitle(), QString("KPL300_COM V1.03"));
+        QCOMPARE(text(&launcher, CVORLIXDlg::Exit), QString::fromUtf8(c.exitText));
+        QCOMPARE(control(&launcher, 1000)->accessibleName(), QString::fromUtf8(c.exchangeCaption));
+        QCOMPARE(control(&launcher, 1001)->accessibleName(), QString::fromUtf8(c.editorCaption));
+        QCOMPARE(control(&launcher, 1002)->accessibleName(), QString("Gsi To Dxf"));
+        for (int id : {1000, 1001, 1002}) {
+            auto* button = qobject_cast<QAbstractButton*>(control(&launcher, id));
+            QVERIFY(button->text().isEmpty());
+            QVERIFY(!button->icon().isNull());
+        }
+    }
+}
+
+void TestLauncher::exchangeButtonDetectsPortAndResetsSpeed() {
+    ScopedCurrentDir dir;
+    qputenv("VORLIX_VIRTUAL_PORTS", "3=/dev/null=Some Modem;12=/dev/null=" + prolific);
+    CVORLIXDlg launcher;
+    int opened = 0;
+    launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [&](QWidget*) {
+        ++opened;
+        // While the manager is open the user picks 9600 and CR.
+        exchangeSettings().baudIndex = 1;
+        exchangeSettings().setEndMark(1);
+    });
+    click(&launcher, 1000);
+    QCOMPARE(exchangeSettings().portNumber, 12);
+    QCOMPARE(exchangeSettings().baudIndex, 1);
+    click(&launcher, 1000);
+    QCOMPARE(opened, 2);
+    // The second press finds the adapter again and goes back to 19200 and CR LF before the manager opens.
+    exchangeSettings().baudIndex = 1;
+    launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [&](QWidget*) {
+        QCOMPARE(exchangeSettings().baudIndex, 0);
+        QCOMPARE(exchangeSettings().endMarkIndex, 0);
+        QCOMPARE(exchangeSettings().endMarkChar, '\n');
+    });
+    click(&launcher, 1000);
+}
+
+void TestLauncher::exchangeButtonWithoutAdapterKeepsPort() {
+    ScopedCurrentDir dir;
+    qputenv("VORLIX_VIRTUAL_PORTS", "2=/dev/null=Some Modem");
+    exchangeSettings().portNumber = 0;
+    exchangeSettings().setEndMark(1);
+    exchangeSettings().baudIndex = 3;
+    CVORLIXDlg launcher;
+    click(&launcher, 1000);
+    QCOMPARE(exchangeSettings().portNumber, 0);
+    QCOMPARE(exchangeSettings().endMarkIndex, 1);
+    QCOMPARE(exchangeSettings().endMarkChar, '\r');
+    QCOMPARE(exchangeSettings().baudIndex, 0);
+}
+
+void TestLauncher::buttonsOpenTheirWindows() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QList<int> opened;
+    for (CVORLIXDlg::Control button : {CVORLIXDlg::CoordinateEditor, CVORLIXDlg::GsiToDxf})
+        launcher.setWindowOpener(button, [&opened, button](QWidget*) { opened << button; });
+    click(&launcher, 1002);
+    click(&launcher, 1001);
+    QCOMPARE(opened, (QList<int>{1002, 1001}));
+}
+
+void TestLauncher::exitCloses() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    whenModalOpens([](QWidget* window) { click(window, CVORLIXDlg::Exit); });
+    QCOMPARE(launcher.exec(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"

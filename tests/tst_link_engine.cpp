@@ -1,0 +1,765 @@
+// The protocol engine against a scripted serial component: framing, every mode's steps, timer actions and
+// what happens when files, ports or inputs misbehave.
+
+#include "FakeSerialComponent.h"
+#include "ProtocolEngine.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray gsi16(QByteArray name, QByteArray e, QByteArray n, QByteArray h) {
+    return "*110001+" + name.rightJustified(16, '0') + " 81..10+" + e.rightJustified(16, '0') + " 82..10+" +
+           n.rightJustified(16, '0') + " 83..10+" + h.rightJustified(16, '0') + ' ';
+}
+
+QByteArray gsi8(QByteArray name, QByteArray e, QByteArray n, QByteArray h) {
+    return "110001+" + name.rightJustified(8, '0') + " 81..10+" + e.rightJustified(8, '0') + " 82..10+" +
+           n.rightJustified(8, '0') + " 83..10+" + h.rightJustified(8, '0') + ' ';
+}
+
+QByteArrayList commands(std::initializer_list<QByteArray> texts, const QByteArray& endMark = "\r\n") {
+    QByteArrayList list;
+    for (const QByteArray& text : texts)
+        list.append(text + endMark);
+    return list;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const QByteArrayList firstReadingHead = {"c",         "CONF/182",       "CONF/136", "CONF/137",
+                                         "GET//WI13", "CODE/CONF/LIST", "?",        "JOB/CONF/LIST"};
+
+} // namespace
+
+// One engine with its own settings and records, a fake port and a scratch folder.
+struct Link {
+    FakeSerialComponent port;
+    ExchangeSettings settings;
+    TransferSelection selection;
+    TransferControl control;
+    ProtocolEngine engine{port, settings, selection, control};
+    QTemporaryDir dir;
+
+    explicit Link(int endMarkIndex = 0) {
+        settings.portNumber = 3;
+        settings.setEndMark(endMarkIndex);
+        selection.pcPath = dir.path() + '/';
+    }
+    QByteArray endMark() const { return settings.endMarkIndex == 1 ? "\r" : "\r\n"; }
+    void reply(const QByteArray& text = "OK") { port.deliver(text + endMark()); }
+
+    // Connection and a complete first reading; job list k is named JOBk with k fixed and 2k measured points.
+    void connectAndRead() {
+        engine.connectInstrument();
+        for (int i = 0; i < 8; ++i)
+            reply();
+        for (int k = 1; k <= 17; ++k)
+            reply(QByteArray("JOB%1,1,%2,%3")
+                      .replace("%1", QByteArray::number(k))
+                      .replace("%2", QByteArray::number(k))
+                      .replace("%3", QByteArray::number(2 * k)));
+        for (int i = 0; i < 7; ++i)
+            reply();
+        reply(); // the reply to the last "?" arrives in Idle and is dropped
+        port.takeWritten();
+    }
+    // A download start answered by the instrument, confirmed and started by timer 1.
+    void startDownload(int job, int kind, DataType type, const QByteArray& count, const QString& name) {
+        selection.jobNumber = job;
+        selection.jobName = name;
+        selection.pointCount = QString::fromLatin1(count);
+        engine.setSelectedPointKind(kind);
+        engine.beginDownload();
+        reply();
+        control.dataType = type;
+        control.pendingAction = PendingAction::StartDownload;
+        engine.handleLinkTimer(1);
+    }
+    // Waits until an upload pause has sent its record or end and is over.
+    bool settle() {
+        return QTest::qWaitFor([this] { return !engine.pausing(); }, 2000);
+    }
+};
+
+class TestLinkEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void framing_data();
+    void framing();
+    void onlyReceiveEventsCount();
+    void connectionSetsUpThePort();
+    void connectionRefusedByThePort();
+    void firstReading();
+    void stalledReadingResumesAfterReconnect();
+    void idleAnswersOnlyStepZero();
+    void timerActions();
+    void downloadCoordinates_data();
+    void downloadCoordinates();
+    void downloadObservations();
+    void uploadNamedJob_data();
+    void uploadNamedJob();
+    void uploadLineRules();
+    void uploadUnnamedJob();
+    void uploadHoldsRepliesDuringPause();
+    void erase_data();
+    void erase();
+    void jobNameCannotLeaveTheFolder_data();
+    void jobNameCannotLeaveTheFolder();
+    void refusesJobNumbersOutsideTheList();
+    void refusesTooLongJobName();
+    void downloadFileCannotBeCreated();
+    void downloadFileCannotBeWritten();
+    void overlongReplyStaysInBuffer();
+    void cablePulledMidDownload();
+    void writeFailureEndsTransfer();
+};
+
+void TestLinkEngine::framing_data() {
+    QTest::addColumn<int>("endMarkIndex");
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("leftOver");
+
+    QTest::newRow("line in two chunks") << 0 << QByteArrayList{"ABC", "DEF\r\n"} << 1 << 0;
+    QTest::newRow("first chunk alone") << 0 << QByteArrayList{"ABC"} << 0 << 3;
+    QTest::newRow("two replies in one chunk") << 0 << QByteArrayList{"X\r\nY\r\n"} << 1 << 0;
+    QTest::newRow("end mark inside a chunk") << 0 << QByteArrayList{"X\r\nY"} << 0 << 4;
+    QTest::newRow("CR LF waits for LF") << 0 << QByteArrayList{"AB\r"} << 0 << 3;
+    QTest::newRow("CR ends with CR") << 1 << QByteArrayList{"AB\r"} << 1 << 0;
+    QTest::newRow("CR: LF does not end") << 1 << QByteArrayList{"AB\n"} << 0 << 3;
+    QTest::newRow("empty chunk") << 0 << QByteArrayList{""} << 0 << 0;
+    QTest::newRow("three lines") << 0 << QByteArrayList{"A\r\n", "B", "\r\n", "C\r\n"} << 3 << 0;
+    QTest::newRow("overlong line, one chunk") << 0 << QByteArrayList{QByteArray(700, 'x') + "\r\n"} << 1 << 0;
+    QTest::newRow("overlong line, chunks")
+        << 0 << QByteArrayList{QByteArray(300, 'x'), QByteArray(300, 'y'), "\r\n"} << 1 << 0;
+    QTest::newRow("overlong, unfinished")
+        << 0 << QByteArrayList{QByteArray(300, 'x'), QByteArray(300, 'y')} << 0 << 512;
+}
+
+void TestLinkEngine::framing() {
+    QFETCH(int, endMarkIndex);
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(int, lines);
+    QFETCH(int, leftOver);
+
+    Link link(endMarkIndex);
+    link.port.open = true;
+    QSignalSpy handled(&link.engine, &ProtocolEngine::lineHandled);
+    for (const QByteArray& chunk : chunks)
+        link.port.deliver(chunk);
+    QCOMPARE(handled.size(), lines);
+    QCOMPARE(link.engine.rxLength(), leftOver);
+    // ReadDirectory: each complete line is answered with the next command, the first with "c".
+    QCOMPARE(link.port.written.size(), lines);
+    if (lines > 0)
+        QCOMPARE(link.port.written.first(), link.endMark().prepend('c'));
+}
+
+void TestLinkEngine::onlyReceiveEventsCount() {
+    Link link;
+    link.port.open = true;
+    link.port.buffer = "OK\r\n";
+    link.port.event = 1;
+    link.engine.handleCommEvent();
+    QCOMPARE(link.engine.rxLength(), 0);
+    QVERIFY(link.port.written.isEmpty());
+}
+
+void TestLinkEngine::connectionSetsUpThePort() {
+    Link link;
+    link.settings.baudIndex = 1;
+    link.port.open = true;
+    link.port.buffer = "stale";
+    QVERIFY(link.engine.connectInstrument());
+    QCOMPARE(link.port.commPort, 3);
+    QCOMPARE(link.port.settings, QStringLiteral("9600,n,8,1"));
+    QCOMPARE(link.port.inputMode, 1);
+    QCOMPARE(link.port.inBufferSize, 2048);
+    QCOMPARE(link.port.outBufferSize, 2048);
+    QCOMPARE(link.port.rThreshold, 1);
+    QCOMPARE(link.port.inputLen, 0);
+    QVERIFY(link.port.buffer.isEmpty()); // what waited before the connection is discarded
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.engine.linkTimerActive());
+
+    // The timer has nothing to do while the wait window watches the pending action.
+    link.engine.handleLinkTimer(1);
+    QVERIFY(link.engine.linkTimerActive());
+    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
+
+    link.reply();
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QCOMPARE(link.port.takeWritten(), commands({"c"}));
+}
+
+void TestLinkEngine::connectionRefusedByThePort() {
+    Link link;
+    link.port.refuseOpen = true;
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    QVERIFY(!link.engine.connectInstrument());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().contains(u"Permission denied"));
+    QVERIFY(link.port.written.isEmpty());
+    QVERIFY(!link.engine.linkTimerActive());
+}
+
+void TestLinkEngine::firstReading() {
+    Link link;
+    QSignalSpy ready(&link.engine, &ProtocolEngine::directoryReady);
+    link.engine.connectInstrument();
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    for (int i = 0; i < 8; ++i)
+        link.reply("whatever the instrument says");
+    QByteArrayList expected;
+    for (const QByteArray& c : firstReadingHead)
+        expected.append(c + "\r\n");
+    QCOMPARE(link.port.takeWritten(), expected);
+
+    link.reply("ALPHA,1,25,130");
+    link.reply(",1,0,0");
+    link.reply("GAMMA,,25,130");
+    for (int k = 4; k <= 17; ++k)
+        link.reply("J" + QByteArray::number(k) + ",1,3,4");
+    QCOMPARE(link.port.takeWritten(), QByteArrayList(17, "?\r\n"));
+    QCOMPARE(link.engine.step(), 25);
+
+    for (int i = 0; i < 7; ++i)
+        link.reply();
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(link.port.takeWritten(),
+             commands({"FORM/CONF/LIST", "?", "?", "HAL/CONF/LIST", "?", "VAL/CONF/LIST", "?"}));
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QCOMPARE(link.engine.step(), 32);
+    QCOMPARE(link.control.directoryReady, 32);
+
+    const JobDirectory& d = link.engine.directory();
+    QCOMPARE(d.jobNames[0], QStringLiteral("ALPHA"));
+    QCOMPARE(d.fixPointCounts[0], QStringLiteral("25"));
+    QCOMPARE(d.measPointCounts[0], QStringLiteral("130"));
+    QCOMPARE(d.jobNames[1], QStringLiteral("<empty>"));
+    QCOMPARE(d.fixPointCounts[1], QStringLiteral("0"));
+    QCOMPARE(d.fixPointCounts[2], QStringLiteral("130")); // an empty field does not count
+    QCOMPARE(d.measPointCounts[2], QString());
+    QCOMPARE(d.jobNames[16], QStringLiteral("J17"));
+    QCOMPARE(link.control.jobLabels[0].prefix, QStringLiteral("JobList 1:"));
+    QCOMPARE(link.control.jobLabels[0].name, QStringLiteral("ALPHA"));
+    QCOMPARE(link.control.jobLabels[16].prefix, QStringLiteral("JobList 17:"));
+
+    // The reply to the last "?" and any later line are dropped; a second connection is not possible.
+    link.reply();
+    QVERIFY(link.port.written.isEmpty());
+    QVERIFY(!link.engine.connectInstrument());
+}
+
+void TestLinkEngine::stalledReadingResumesAfterReconnect() {
+    Link link;
+    link.engine.connectInstrument();
+    for (int i = 0; i < 12; ++i)
+        link.reply();
+    QCOMPARE(link.engine.step(), 12);
+    link.port.takeWritten();
+    // The user double-clicks again: the port is reopened and "a" sent, the step is kept.
+    QVERIFY(link.engine.connectInstrument());
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    link.reply("J5,1,2,3");
+    QCOMPARE(link.engine.directory().jobNames[4], QStringLiteral("J5"));
+    QCOMPARE(link.engine.step(), 13);
+}
+
+void TestLinkEngine::idleAnswersOnlyStepZero() {
+    Link link;
+    link.connectAndRead();
+    link.engine.beginDownload();
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    QVERIFY(link.engine.linkTimerActive());
+    link.reply();
+    QCOMPARE(link.port.takeWritten(), commands({"c"}));
+    for (int i = 0; i < 5; ++i)
+        link.reply();
+    QVERIFY(link.port.written.isEmpty());
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QCOMPARE(link.engine.step(), 1);
+}
+
+void TestLinkEngine::timerActions() {
+    Link link;
+    link.connectAndRead();
+    link.engine.beginDownload();
+    link.reply();
+    link.port.takeWritten();
+
+    // Other timer ids and an unknown point kind change nothing but the pending action.
+    link.control.pendingAction = PendingAction::StartDownload;
+    link.engine.handleLinkTimer(2);
+    QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
+    link.engine.setSelectedPointKind(2);
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(link.engine.linkTimerActive());
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QVERIFY(link.port.written.isEmpty());
+
+    link.control.pendingAction = PendingAction::ClosePort;
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(!link.port.open);
+    QVERIFY(!link.engine.linkTimerActive());
+}
+
+void TestLinkEngine::downloadCoordinates_data() {
+    QTest::addColumn<int>("endMarkIndex");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QByteArrayList>("records");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray r1 = gsi16("P1", "1234567", "2345678", "12345");
+    const QByteArray r2 = gsi16("P2", "1", "2", "3");
+    const QByteArray r3 = gsi8("00000012", "01234567", "02345678", "00012345").replace(54, 1, "-");
+    QTest::newRow("gsi, CR LF") << 0 << 0 << QByteArray("3") << QByteArrayList{r1, r2, r3} << "ALPHA.gsi"
+                                << r1 + "\r\n" + r2 + "\r\n" + r3 + "\r\n";
+    // With CR the byte before it is lost: the blank that ends the last word.
+    QTest::newRow("gsi, CR") << 1 << 0 << QByteArray("2") << QByteArrayList{r1, r2} << "ALPHA.gsi"
+                             << r1.chopped(1) + "\r\n" + r2.chopped(1) + "\r\n";
+    QTest::newRow("idex") << 0 << 1 << QByteArray("1") << QByteArrayList{r2} << "ALPHA.idex" << r2 + "\r\n";
+    QTest::newRow("one-byte reply") << 1 << 0 << QByteArray("1") << QByteArrayList{""} << "ALPHA.gsi"
+                                    << QByteArray("\n");
+    QTest::newRow("cass, CR LF") << 0 << 2 << QByteArray("4")
+                                 << QByteArrayList{r1, "E101 no such point", r3, gsi16("0", "0", "1", "0")}
+                                 << "ALPHA.dat"
+                                 << QByteArray("P1,,2345.678,1234.567,12.345\r\n"
+                                               "12,,2345.678,1234.567,-12.345\r\n"
+                                               ",,0.001,0.000,0.000\r\n");
+    QTest::newRow("cass, CR") << 1 << 2 << QByteArray("2") << QByteArrayList{r1, r3} << "ALPHA.dat"
+                              << QByteArray(
+                                     "P1,,2345.678,1234.567,12.345\r\n12,,2345.678,1234.567,-12.345\r\n");
+    QTest::newRow("no points") << 0 << 0 << QByteArray("0") << QByteArrayList{} << "ALPHA.gsi"
+                               << QByteArray();
+    QTest::newRow("count without digits")
+        << 0 << 0 << QByteArray("n/a") << QByteArrayList{} << "ALPHA.gsi" << QByteArray();
+    QTest::newRow("no valid type") << 0 << 7 << QByteArray("2") << QByteArrayList{r1, r2} << "ALPHA"
+                                   << QByteArray();
+}
+
+void TestLinkEngine::downloadCoordinates() {
+    QFETCH(int, endMarkIndex);
+    QFETCH(int, dataType);
+    QFETCH(QByteArray, count);
+    QFETCH(QByteArrayList, records);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+
+    Link link(endMarkIndex);
+    link.connectAndRead();
+    QSignalSpy created(&link.engine, &ProtocolEngine::downloadFileCreated);
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(4, 0, DataType(dataType), count, QStringLiteral("ALPHA"));
+    QVERIFY(!link.engine.linkTimerActive());
+    QCOMPARE(link.engine.mode(), EngineMode::ReceiveCoordinates);
+
+    link.reply(); // reply to "FORM/SET/0": the file is made
+    const QString path = link.dir.filePath(fileName);
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(created.first().at(0).toString(), path);
+    QCOMPARE(created.first().at(1).toString(), dataType <= 2 ? fileName : QString());
+    link.reply("JOB OK"); // reply to the command: not a record
+    for (const QByteArray& record : records)
+        link.reply(record);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(link.control.recordsDone, int(records.size()));
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+
+    const QByteArray e = link.endMark();
+    QByteArrayList expected{"a" + e, "c" + e, "FORM/SET/0" + e, "JOB/RCV/COORDS/4" + e};
+    for (qsizetype i = 0; i <= records.size(); ++i)
+        expected.append("?" + e); // one more after the last record
+    QCOMPARE(link.port.takeWritten(), expected);
+    QCOMPARE(readAll(path), content);
+
+    link.reply(); // the reply to the extra "?" is dropped in Idle
+    QVERIFY(link.port.written.isEmpty());
+    QCOMPARE(link.control.recordsDone, int(records.size()));
+}
+
+void TestLinkEngine::downloadObservations() {
+    Link link;
+    link.connectAndRead();
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(12, 1, DataType::Cass, "99", QStringLiteral("OBS"));
+    QCOMPARE(link.engine.mode(), EngineMode::ReceiveObservations);
+    link.reply();
+    link.reply("JOB OK");
+    QByteArray content;
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray record = "110001+0000000" + QByteArray::number(i % 10) + " 21.324+12345678 ";
+        link.reply(record);
+        content += record + "\r\n";
+    }
+    link.reply("\x1a");
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(link.control.recordsDone, 10);
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    // Observations are always stored as received, in a .gsi file, whatever data type was chosen.
+    QCOMPARE(readAll(link.dir.filePath("OBS.gsi")), content);
+
+    QByteArrayList expected = commands({"a", "c", "FORM/SET/0", "JOB/RCV/OBSERV/12"});
+    expected += QByteArrayList(11, "?\r\n");
+    QCOMPARE(link.port.takeWritten(), expected);
+}
+
+void TestLinkEngine::uploadNamedJob_data() {
+    QTest::addColumn<int>("endMarkIndex");
+    QTest::addColumn<int>("job");
+    QTest::newRow("CR LF, job 3") << 0 << 3;
+    QTest::newRow("CR, job 3") << 1 << 3;
+    QTest::newRow("job 10") << 0 << 10;
+    QTest::newRow("job 17") << 0 << 17;
+}
+
+void TestLinkEngine::uploadNamedJob() {
+    QFETCH(int, endMarkIndex);
+    QFETCH(int, job);
+
+    Link link(endMarkIndex);
+    link.connectAndRead();
+    const QByteArrayList records{gsi16("P1", "1", "2", "3"), gsi16("P2", "4", "5", "6"),
+                                 gsi16("P3", "7", "8", "9")};
+    const QString path = link.dir.filePath("up.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(records.join("\r\n") + "\r\n");
+    file.close();
+
+    link.selection.pcPath = path;
+    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
+    link.reply();
+    link.control.targetSlot = job - 1;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.engine.mode(), EngineMode::SendCoordinates);
+    QVERIFY(!link.engine.linkTimerActive());
+
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    for (int i = 0; i < 10 && finished.isEmpty(); ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(link.control.recordsDone, 3);
+    QCOMPARE(link.engine.mode(), EngineMode::RefreshDirectory);
+
+    const QByteArray e = link.endMark();
+    const QByteArrayList expected{
+        "a" + e,        "c" + e,        "FORM/SET/0" + e, "JOB/SND/COORD/" + QByteArray::number(job) + e,
+        records[0] + e, records[1] + e, records[2] + e,   "\x1a" + e};
+    const QByteArrayList wire = link.port.takeWritten();
+    QCOMPARE(wire, expected);
+    QCOMPARE(wire[4].size(), endMarkIndex == 0 ? 99 : 98);
+
+    // The reply to the end of data starts the directory reading again.
+    QSignalSpy refreshed(&link.engine, &ProtocolEngine::directoryRefreshed);
+    for (int k = 0; k <= 17; ++k)
+        link.reply("NEW,1,5,0");
+    QCOMPARE(refreshed.size(), 1);
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QCOMPARE(link.engine.step(), 17);
+    QCOMPARE(link.engine.directory().fixPointCounts[16], QStringLiteral("5"));
+    QCOMPARE(link.control.jobLabels[16].name, QStringLiteral("JOB17")); // labels keep the first reading
+}
+
+void TestLinkEngine::uploadLineRules() {
+    // Each line is tested by itself: GSI-16 short lines are padded, GSI-8 lines need the blank at 63, and
+    // the first line that is no record (here an empty one) ends the upload.
+    Link link;
+    link.connectAndRead();
+    const QByteArray shortLine = gsi16("P1", "1", "2", "3").left(80);
+    const QByteArray g8 = gsi8("7", "1", "2", "3");
+    const QString path = link.dir.filePath("mix.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(shortLine + "\n" + g8 + "\r\n\r\n" + gsi16("P9", "1", "2", "3") + "\r\n");
+    file.close();
+
+    link.selection.pcPath = path;
+    QCOMPARE(link.engine.beginUpload("11"), UploadFileCheck::Accepted);
+    link.reply();
+    link.control.targetSlot = 0;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.handleLinkTimer(1);
+    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    const QByteArrayList wire = link.port.takeWritten();
+    QCOMPARE(wire.size(), 7);
+    QCOMPARE(wire[4], shortLine + QByteArray(17, '\0') + "\r\n");
+    QCOMPARE(wire[5], g8 + "\r\n");
+    QCOMPARE(wire[6], QByteArray("\x1a\r\n"));
+    QCOMPARE(link.control.recordsDone, 2);
+}
+
+void TestLinkEngine::uploadUnnamedJob() {
+    Link link;
+    link.connectAndRead();
+    const QString path = link.dir.filePath("one.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gsi16("P1", "1", "2", "3") + "\r\n");
+    file.close();
+
+    link.selection.pcPath = path;
+    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
+    link.reply();
+    link.control.targetSlot = 4;
+    link.control.jobLabels[4].name = QStringLiteral("ROAD");
+    link.control.pendingAction = PendingAction::StartUploadNewJob;
+    QSignalSpy renamed(&link.engine, &ProtocolEngine::jobListRenamed);
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().first().toInt(), 5);
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(!link.engine.linkTimerActive());
+    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    QCOMPARE(link.port.takeWritten(), commands({"a", "c", "JOB/SET/ROAD/5", "FORM/SET/0", "JOB/SND/COORD/5",
+                                                gsi16("P1", "1", "2", "3"), "\x1a"}));
+}
+
+void TestLinkEngine::uploadHoldsRepliesDuringPause() {
+    // A reply that comes while a record's pause runs is not answered before the pause is over.
+    Link link;
+    link.connectAndRead();
+    const QString path = link.dir.filePath("two.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n");
+    file.close();
+    link.selection.pcPath = path;
+    link.engine.beginUpload("1");
+    link.reply();
+    link.control.targetSlot = 0;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.handleLinkTimer(1);
+    link.reply();
+    link.port.takeWritten();
+
+    link.reply(); // reply to the upload command: the first record goes after a pause
+    QVERIFY(link.engine.pausing());
+    QVERIFY(link.port.written.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return link.port.written.size() == 1; }, 2000));
+    QVERIFY(link.engine.pausing()); // the pause after the record
+    link.reply();                   // the instrument answers at once: the line waits in the port
+    QCOMPARE(link.port.written.size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return link.port.written.size() == 2; }, 2000));
+    QVERIFY(link.settle());
+    QCOMPARE(link.control.recordsDone, 2);
+}
+
+void TestLinkEngine::erase_data() {
+    QTest::addColumn<int>("job");
+    QTest::newRow("job 6") << 6;
+    QTest::newRow("job 12") << 12;
+}
+
+void TestLinkEngine::erase() {
+    QFETCH(int, job);
+    Link link;
+    // Not before the first reading.
+    link.selection.jobNumber = job;
+    QVERIFY(!link.engine.beginErase());
+    link.connectAndRead();
+    QVERIFY(link.engine.beginErase());
+    link.reply();
+    link.reply();
+    QCOMPARE(link.engine.mode(), EngineMode::RefreshDirectory);
+    for (int k = 0; k <= 17; ++k)
+        link.reply(",1,0,0");
+    QByteArrayList expected =
+        commands({"a", "c", "JOB/ERASE/COORDS/" + QByteArray::number(job), "JOB/CONF/LIST"});
+    expected += QByteArrayList(17, "?\r\n");
+    QCOMPARE(link.port.takeWritten(), expected);
+    QCOMPARE(link.engine.directory().jobNames[job - 1], QStringLiteral("<empty>"));
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+}
+
+void TestLinkEngine::jobNameCannotLeaveTheFolder_data() {
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("parent folders") << "../../evil" << 0 << ".._.._evil.gsi";
+    QTest::newRow("backslashes") << "..\\x" << 0 << ".._x.gsi";
+    QTest::newRow("absolute") << "/etc/passwd" << 1 << "_etc_passwd.idex";
+    QTest::newRow("dots, no extension") << ".." << 9 << "__";
+    QTest::newRow("control bytes") << "a\nb" << 2 << "a_b.dat";
+}
+
+void TestLinkEngine::jobNameCannotLeaveTheFolder() {
+    QFETCH(QString, jobName);
+    QFETCH(int, dataType);
+    QFETCH(QString, fileName);
+    Link link;
+    link.connectAndRead();
+    QSignalSpy created(&link.engine, &ProtocolEngine::downloadFileCreated);
+    link.startDownload(1, 0, DataType(dataType), "0", jobName);
+    link.reply();
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(created.first().first().toString(), link.dir.filePath(fileName));
+    QVERIFY(QFile::exists(link.dir.filePath(fileName)));
+}
+
+void TestLinkEngine::refusesJobNumbersOutsideTheList() {
+    Link link;
+    link.connectAndRead();
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+
+    link.startDownload(18, 0, DataType::Gsi, "3", QStringLiteral("X"));
+    link.reply();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QVERIFY(!QFile::exists(link.dir.filePath("X.gsi")));
+
+    link.selection.jobNumber = 0;
+    QVERIFY(!link.engine.beginErase());
+    QCOMPARE(errors.size(), 2);
+
+    link.control.transferDone = 0;
+    link.control.targetSlot = 17;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.port.takeWritten();
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(errors.size(), 3);
+    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.port.written.isEmpty());
+}
+
+void TestLinkEngine::refusesTooLongJobName() {
+    Link link;
+    link.connectAndRead();
+    link.control.targetSlot = 1;
+    link.control.pendingAction = PendingAction::StartUploadNewJob;
+    link.control.jobLabels[1].name = QString(32, u'N');
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(link.port.written.isEmpty());
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QCOMPARE(link.control.transferDone, 1);
+
+    // 31 bytes in the OEM code page still go.
+    link.control.pendingAction = PendingAction::StartUploadNewJob;
+    link.control.jobLabels[1].name = QString(30, u'N') + QChar(0xe9);
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.port.takeWritten(), QByteArrayList{"JOB/SET/" + QByteArray(30, 'N') + "\x82/2\r\n"});
+}
+
+void TestLinkEngine::downloadFileCannotBeCreated() {
+    Link link;
+    link.connectAndRead();
+    link.selection.pcPath = link.dir.filePath("missing-folder/");
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(2, 0, DataType::Gsi, "3", QStringLiteral("B"));
+    link.port.takeWritten();
+    link.reply();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(link.port.written.isEmpty()); // the download command is not sent
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+}
+
+void TestLinkEngine::downloadFileCannotBeWritten() {
+    if (!QFile::exists("/dev/full"))
+        QSKIP("needs /dev/full");
+    Link link;
+    link.connectAndRead();
+    QVERIFY(QFile::link("/dev/full", link.dir.filePath("FULL.gsi")));
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    link.startDownload(2, 0, DataType::Gsi, "2", QStringLiteral("FULL"));
+    link.reply();
+    link.reply();
+    link.reply(gsi16("P1", "1", "2", "3"));
+    link.reply(gsi16("P2", "1", "2", "3"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().contains(u"FULL.gsi"));
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+}
+
+void TestLinkEngine::overlongReplyStaysInBuffer() {
+    Link link;
+    link.connectAndRead();
+    link.startDownload(1, 0, DataType::Gsi, "1", QStringLiteral("LONG"));
+    link.reply();
+    link.reply();
+    link.reply(QByteArray(1000, 'x'));
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(readAll(link.dir.filePath("LONG.gsi")), QByteArray(510, 'x') + "\r\n");
+}
+
+void TestLinkEngine::cablePulledMidDownload() {
+    Link link;
+    link.connectAndRead();
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(1, 0, DataType::Gsi, "5", QStringLiteral("CUT"));
+    link.reply();
+    link.reply();
+    const QByteArray record = gsi16("P1", "1", "2", "3");
+    link.reply(record);
+    link.port.pullCable();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(readAll(link.dir.filePath("CUT.gsi")), record + "\r\n");
+    QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
+    QVERIFY(!link.engine.linkTimerActive());
+
+    // The cable is back: a new connection reads the directory again from the start.
+    link.port.takeWritten();
+    QVERIFY(link.engine.connectInstrument());
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    link.reply();
+    QCOMPARE(link.port.takeWritten(), commands({"c"}));
+}
+
+void TestLinkEngine::writeFailureEndsTransfer() {
+    // The device goes away while an upload waits for its next reply; the send fails.
+    Link link;
+    link.connectAndRead();
+    const QString path = link.dir.filePath("w.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gsi16("P1", "1", "2", "3") + "\r\n");
+    file.close();
+    link.selection.pcPath = path;
+    link.engine.beginUpload("1");
+    link.reply();
+    link.control.targetSlot = 0;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.handleLinkTimer(1);
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    link.port.failOutput = true;
+    link.reply();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
+    QVERIFY(!link.port.open);
+    QVERIFY(!link.engine.pausing());
+}
+
+QTEST_GUILESS_MAIN(TestLinkEngine)
+#include "tst_link_engine.moc"

@@ -1,0 +1,246 @@
+// The pure parts of the link: command encoding, directory entries, CASS lines and the upload file rules.
+
+#include "CassLine.h"
+#include "ExchangeSettings.h"
+#include "JobDirectory.h"
+#include "LinkCommand.h"
+#include "UploadFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLinkHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void encodeCommand_data();
+    void encodeCommand();
+    void formatJobNumber_data();
+    void formatJobNumber();
+    void lineSettings();
+    void parseJobEntry_data();
+    void parseJobEntry();
+    void convertToCass_data();
+    void convertToCass();
+    void checkUploadFile_data();
+    void checkUploadFile();
+    void uploadRecord_data();
+    void uploadRecord();
+    void uploadReaderStopsAtLongLine();
+};
+
+void TestLinkHelpers::encodeCommand_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("endMarkIndex");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("? CR LF") << QByteArray("?") << 0 << QByteArray("\x3f\x0d\x0a");
+    QTest::newRow("? CR") << QByteArray("?") << 1 << QByteArray("\x3f\x0d");
+    QTest::newRow("end of data") << QByteArray("\x1a") << 0 << QByteArray("\x1a\r\n");
+    QTest::newRow("zero bytes kept") << QByteArray("*1\0\0", 4) << 1 << QByteArray("*1\0\0\r", 5);
+}
+
+void TestLinkHelpers::encodeCommand() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, endMarkIndex);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(::encodeCommand(text, endMarkIndex), bytes);
+}
+
+void TestLinkHelpers::formatJobNumber_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("1") << 1 << QByteArray("1");
+    QTest::newRow("9") << 9 << QByteArray("9");
+    QTest::newRow("10") << 10 << QByteArray("10");
+    QTest::newRow("17") << 17 << QByteArray("17");
+    QTest::newRow("0 refused") << 0 << QByteArray();
+    QTest::newRow("18 refused") << 18 << QByteArray();
+    QTest::newRow("negative refused") << -3 << QByteArray();
+}
+
+void TestLinkHelpers::formatJobNumber() {
+    QFETCH(int, n);
+    QFETCH(QByteArray, text);
+    QCOMPARE(::formatJobNumber(n), text);
+}
+
+void TestLinkHelpers::lineSettings() {
+    QCOMPARE(lineSettingsText(0), QStringLiteral("19200,n,8,1"));
+    QCOMPARE(lineSettingsText(3), QStringLiteral("1200,n,8,1"));
+    QCOMPARE(lineSettingsText(4), QString());
+    QCOMPARE(lineSettingsText(-1), QString());
+    ExchangeSettings s;
+    s.setEndMark(1);
+    QCOMPARE(s.endMarkChar, '\r');
+    s.setEndMark(0);
+    QCOMPARE(s.endMarkChar, '\n');
+}
+
+void TestLinkHelpers::parseJobEntry_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fix");
+    QTest::addColumn<QString>("meas");
+    QTest::newRow("named") << QByteArray("ALPHA,1,25,130\r\n") << "ALPHA"
+                           << "25"
+                           << "130";
+    QTest::newRow("unnamed") << QByteArray(",1,0,0\r\n") << "<empty>"
+                             << "0"
+                             << "0";
+    QTest::newRow("empty field skipped") << QByteArray("ALPHA,,25,130\r\n") << "ALPHA"
+                                         << "130"
+                                         << "";
+    QTest::newRow("CR end mark") << QByteArray("B,1,2,3\r") << "B"
+                                 << "2"
+                                 << "3";
+    QTest::newRow("few fields") << QByteArray("ONLY\r\n") << "ONLY"
+                                << ""
+                                << "";
+    QTest::newRow("blank line") << QByteArray("\r\n") << ""
+                                << ""
+                                << "";
+    QTest::newRow("extra fields") << QByteArray("N,1,2,3,4,5\r\n") << "N"
+                                  << "2"
+                                  << "3";
+    QTest::newRow("ANSI bytes") << QByteArray("STRA\xdf"
+                                              "E,1,7,8\r\n")
+                                << QString::fromUtf8("STRAßE") << "7"
+                                << "8";
+}
+
+void TestLinkHelpers::parseJobEntry() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QFETCH(QString, fix);
+    QFETCH(QString, meas);
+    const JobEntry entry = ::parseJobEntry(line);
+    QCOMPARE(entry.name, name);
+    QCOMPARE(entry.fixPointCount, fix);
+    QCOMPARE(entry.measPointCount, meas);
+}
+
+void TestLinkHelpers::convertToCass_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("cass");
+
+    const QByteArray g16 = "*110001+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 "
+                           "83..10+0000000000012345 ";
+    const QByteArray g8 = "110001+00000012 81..10+01234567 82..10+02345678 83..10-00012345 ";
+    QTest::newRow("GSI-16, 99") << g16 + "\r\n" << QByteArray("P1,,2345.678,1234.567,12.345\r\n");
+    QTest::newRow("GSI-16, 98") << g16 + "\r" << QByteArray("P1,,2345.678,1234.567,12.345\r\n");
+    QTest::newRow("GSI-8, 66") << g8 + "\r\n" << QByteArray("12,,2345.678,1234.567,-12.345\r\n");
+    QTest::newRow("GSI-8, 65") << g8 + "\r" << QByteArray("12,,2345.678,1234.567,-12.345\r\n");
+    QByteArray zeros = g8;
+    zeros.replace(7, 8, "00000000");
+    QTest::newRow("name of zeros") << zeros + "\r\n" << QByteArray(",,2345.678,1234.567,-12.345\r\n");
+    QByteArray feet = g16;
+    feet.replace(30, 1, "1"); // units code 1: 0.001 ft
+    QTest::newRow("units rule") << feet + "\r\n" << QByteArray("P1,,2345.678,376.296,12.345\r\n");
+    QTest::newRow("64 bytes") << g8 << QByteArray();
+    QTest::newRow("67 bytes") << g8 + "\r\n\n" << QByteArray();
+    QTest::newRow("97 bytes") << g16 << QByteArray();
+    QTest::newRow("100 bytes") << g16 + "\r\n\n" << QByteArray();
+    QTest::newRow("error reply") << QByteArray("@W127\r\n") << QByteArray();
+}
+
+void TestLinkHelpers::convertToCass() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, cass);
+    QCOMPARE(::convertToCass(line), cass);
+}
+
+namespace {
+
+const QByteArray gsi16Line = "*110001+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 "
+                             "83..10+0000000000012345 ";
+const QByteArray gsi8Line = "110001+00000012 81..10+01234567 82..10+02345678 83..10+00012345 ";
+
+} // namespace
+
+void TestLinkHelpers::checkUploadFile_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("gsi8Test");
+    QTest::addColumn<int>("result");
+
+    const int ignored = int(UploadFileCheck::Ignored);
+    const int refused = int(UploadFileCheck::Refused);
+    const int accepted = int(UploadFileCheck::Accepted);
+    QTest::newRow("GSI-16") << "a.gsi" << gsi16Line + "\r\n" << QByteArray("1") << accepted;
+    QTest::newRow("upper-case extension") << "data.GSI" << gsi16Line + "\r\n" << QByteArray("1") << ignored;
+    QTest::newRow("other extension") << "a.dat" << gsi16Line << QByteArray("1") << ignored;
+    QTest::newRow("no extension") << "gsi" << gsi16Line << QByteArray("1") << ignored;
+    QTest::newRow("GSI-16 of 98") << "a.gsi" << gsi16Line + "X\n" << QByteArray("1") << accepted;
+    QTest::newRow("GSI-16 of 99") << "a.gsi" << gsi16Line + "XY\n" << QByteArray("1") << refused;
+    QTest::newRow("GSI-16 of 120") << "a.gsi" << gsi16Line + QByteArray(23, 'Z') << QByteArray("1")
+                                   << refused;
+    QTest::newRow("GSI-8, drop") << "a.gsi" << gsi8Line + "\r\n" << QByteArray("1") << accepted;
+    QTest::newRow("GSI-8 word 12, drop") << "a.gsi"
+                                         << "12" + gsi8Line.mid(2) << QByteArray("1") << accepted;
+    QTest::newRow("GSI-8 word 12, menu") << "a.gsi"
+                                         << "12" + gsi8Line.mid(2) << QByteArray("11") << refused;
+    QTest::newRow("GSI-8 without blank")
+        << "a.gsi" << gsi8Line.chopped(1) + "X" << QByteArray("1") << refused;
+    QTest::newRow("GSI-8 too short") << "a.gsi" << gsi8Line.chopped(1) << QByteArray("1") << refused;
+    QTest::newRow("empty file") << "a.gsi" << QByteArray() << QByteArray("1") << refused;
+    QTest::newRow("missing file") << "missing.gsi" << QByteArray("-") << QByteArray("1") << refused;
+}
+
+void TestLinkHelpers::checkUploadFile() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, gsi8Test);
+    QFETCH(int, result);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    if (content != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QCOMPARE(int(::checkUploadFile(path, gsi8Test)), result);
+}
+
+void TestLinkHelpers::uploadRecord_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("GSI-16") << gsi16Line << gsi16Line;
+    QTest::newRow("GSI-16 of 98") << gsi16Line + "X" << gsi16Line;
+    QTest::newRow("GSI-16 of 80") << gsi16Line.left(80) << gsi16Line.left(80) + QByteArray(17, '\0');
+    QTest::newRow("GSI-8") << gsi8Line << gsi8Line;
+    QTest::newRow("GSI-8 longer") << gsi8Line + "EXTRA" << gsi8Line;
+    QTest::newRow("GSI-8 no blank at 63") << gsi8Line.chopped(1) + "X" << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("other") << QByteArray("PT1,100.0,200.0,3.0") << QByteArray();
+}
+
+void TestLinkHelpers::uploadRecord() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, record);
+    QCOMPARE(::uploadRecord(line), record);
+}
+
+void TestLinkHelpers::uploadReaderStopsAtLongLine() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(98, 'a') + "\r\n" + QByteArray(5, 'b') + "\n" + QByteArray(99, 'c') + "\nlast");
+    file.close();
+
+    UploadFileReader reader;
+    QVERIFY(reader.open(path));
+    QByteArray line;
+    QVERIFY(reader.nextLine(line));
+    QCOMPARE(line, QByteArray(98, 'a'));
+    QVERIFY(reader.nextLine(line));
+    QCOMPARE(line, QByteArray(5, 'b'));
+    QVERIFY(!reader.nextLine(line)); // 99 characters: no line
+
+    QVERIFY(!reader.open(dir.filePath("none.gsi")));
+    QVERIFY(!reader.nextLine(line));
+}
+
+QTEST_GUILESS_MAIN(TestLinkHelpers)
+#include "tst_link_helpers.moc"
