@@ -3,6 +3,7 @@
 
 #include "CliOutput.h"
 #include "CoordinateCommands.h"
+#include "InstrumentCommands.h"
 
 #include <QCoreApplication>
 
@@ -24,9 +25,32 @@ Coordinate files (format by extension, exactly: gsi, orv, dat, pts, idx):
         dxf  a DXF drawing of the GSI file INPUT
       OUTPUT is replaced only once its new content is completely written.
 
-Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a usage error.
+The instrument (KPL-310 over a serial port):
+  ports
+      Lists the serial ports as COMn, device, name, and the adapter that
+      detection picks.
+  dir
+      Prints the 17 job lists: number, name, fixed points, measurement points.
+  download --job K --points fix|meas [--type gsi|idex|cass] [--name NAME]
+           [--into FOLDER]
+      Writes FOLDER/NAME plus the type's extension (default: type gsi, the
+      job name, the current folder) and prints the path and record count.
+  upload --job K [--name NEWNAME] FILE
+      Sends a GSI file into job list K; a list without a name needs --name.
+  erase --job K
+      Erases the coordinates of job list K and prints the directory again.
+  Options of these commands:
+      --port COMn|PATH   the port (default: the adapter that detection finds)
+      --baud 19200|9600|4800|1200          (default 19200)
+      --endmark crlf|cr                    (default crlf)
+      --timeout SECONDS  wait for one reply (default 10)
+
+Exit status: 0 on success, 1 when a file, the port or the instrument fails,
+2 for a usage error.
 Environment: VORLIX_ANSI_CODEPAGE sets the 8-bit code page of the files
-(default GBK for a Chinese locale, windows-1252 otherwise).
+(default GBK for a Chinese locale, windows-1252 otherwise), VORLIX_OEM_CODEPAGE
+the one of job names sent to the instrument (GBK or IBM437), and
+VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...".
 )";
 
 } // namespace
@@ -44,6 +68,10 @@ int main(int argc, char* argv[]) {
         return runShow(arguments);
     if (command == u"convert")
         return runConvert(arguments);
+    if (command == u"ports")
+        return runPorts(arguments);
+    if (command == u"dir" || command == u"download" || command == u"upload" || command == u"erase")
+        return runInstrumentCommand(command, arguments);
     printError(QStringLiteral("unknown command \"%1\"; see vorlix-cli --help").arg(command));
     return 2;
 }

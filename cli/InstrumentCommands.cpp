@@ -1,0 +1,277 @@
+#include "InstrumentCommands.h"
+
+#include "CliOutput.h"
+#include "DetectAdapterPort.h"
+#include "ExchangeSettings.h"
+#include "InstrumentSession.h"
+#include "SerialPortList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// Options as NAME -> value; flags without a value are not used by these commands.
+struct ParsedArguments {
+    QMap<QString, QString> options;
+    QStringList positional;
+    QString error;
+};
+
+ParsedArguments parse(const QStringList& arguments, const QStringList& known) {
+    ParsedArguments parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(u"--")) {
+            parsed.positional << argument;
+            continue;
+        }
+        QString name = argument;
+        QString value;
+        if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            parsed.error = QStringLiteral("%1 needs a value").arg(name);
+            return parsed;
+        }
+        if (!known.contains(name)) {
+            parsed.error = QStringLiteral("unknown option %1").arg(name);
+            return parsed;
+        }
+        parsed.options[name] = value;
+    }
+    return parsed;
+}
+
+// Finds the adapter the way the launcher does, without its diagnostic lines.
+int detectedPort(const QList<SerialPortEntry>& ports) {
+    ExchangeSettings scratch;
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    detectAdapterPort(scratch, ports, quiet ? quiet : stderr);
+    if (quiet)
+        std::fclose(quiet);
+    return scratch.portNumber;
+}
+
+bool linkOptions(const ParsedArguments& parsed, InstrumentSession::LinkOptions& link, QString& error) {
+    const QString port = parsed.options.value(QStringLiteral("--port"));
+    const QList<SerialPortEntry> ports = enumerateSerialPorts();
+    if (port.isEmpty()) {
+        link.portNumber = detectedPort(ports);
+        if (link.portNumber == 0) {
+            error = QStringLiteral(
+                "no USB-to-serial adapter found; name the port with --port COMn or --port PATH "
+                "(see vorlix-cli ports)");
+            return false;
+        }
+    } else if (port.startsWith(u"COM")) {
+        bool ok = false;
+        link.portNumber = port.mid(3).toInt(&ok);
+        if (!ok || devicePathOfPort(link.portNumber).isEmpty()) {
+            error = QStringLiteral("there is no port %1 (see vorlix-cli ports)").arg(port);
+            return false;
+        }
+    } else {
+        link.devicePath = port;
+    }
+
+    const QStringList speeds{"19200", "9600", "4800", "1200"};
+    link.baudIndex = speeds.indexOf(parsed.options.value(QStringLiteral("--baud"), QStringLiteral("19200")));
+    if (link.baudIndex < 0) {
+        error = QStringLiteral("--baud takes 19200, 9600, 4800 or 1200");
+        return false;
+    }
+    const QString endMark = parsed.options.value(QStringLiteral("--endmark"), QStringLiteral("crlf"));
+    if (endMark != u"crlf" && endMark != u"cr") {
+        error = QStringLiteral("--endmark takes crlf or cr");
+        return false;
+    }
+    link.endMarkIndex = endMark == u"cr" ? 1 : 0;
+    bool ok = false;
+    const double seconds =
+        parsed.options.value(QStringLiteral("--timeout"), QStringLiteral("10")).toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > 3600) {
+        error = QStringLiteral("--timeout takes a number of seconds between 0 and 3600");
+        return false;
+    }
+    link.replyTimeoutMs = int(seconds * 1000);
+    return true;
+}
+
+bool jobNumber(const ParsedArguments& parsed, int& k, QString& error) {
+    bool ok = false;
+    k = parsed.options.value(QStringLiteral("--job")).toInt(&ok);
+    if (!ok || k < 1 || k > 17) {
+        error = QStringLiteral("--job takes a job list number from 1 to 17");
+        return false;
+    }
+    return true;
+}
+
+void printDirectory(const JobDirectory& directory) {
+    for (int k = 1; k <= jobListCount; ++k) {
+        const size_t i = size_t(k - 1);
+        printOut(QStringList{QString::number(k), directory.jobNames[i], directory.fixPointCounts[i],
+                             directory.measPointCounts[i]}
+                     .join(u'\t'));
+    }
+}
+
+bool hasNoName(const QString& jobName) {
+    return jobName.isEmpty() || jobName == u"<empty>";
+}
+
+int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
+    const QString points = parsed.options.value(QStringLiteral("--points"));
+    if (points != u"fix" && points != u"meas") {
+        printError(QStringLiteral("download: --points takes fix or meas"));
+        return 2;
+    }
+    const QString typeName = parsed.options.value(QStringLiteral("--type"), QStringLiteral("gsi"));
+    const QStringList types{"gsi", "idex", "cass"};
+    if (!types.contains(typeName)) {
+        printError(QStringLiteral("download: --type takes gsi, idex or cass"));
+        return 2;
+    }
+    const QString folder = parsed.options.value(QStringLiteral("--into"), QDir::currentPath());
+    if (!QFileInfo(folder).isDir()) {
+        printError(QStringLiteral("download: %1 is not a folder").arg(folder));
+        return 1;
+    }
+    QString name =
+        parsed.options.value(QStringLiteral("--name"), session.directory().jobNames[size_t(k - 1)]);
+    if (hasNoName(name)) {
+        printError(
+            QStringLiteral("download: job list %1 has no name; give the file a name with --name").arg(k));
+        return 2;
+    }
+    const bool terminal = ::isatty(STDERR_FILENO);
+    const bool fixed = points == u"fix";
+    const QString total = fixed ? session.directory().fixPointCounts[size_t(k - 1)] : QString();
+    QString path;
+    int records = 0;
+    const bool ok = session.download(
+        k, fixed ? InstrumentSession::PointKind::Fixed : InstrumentSession::PointKind::Measured,
+        DataType(types.indexOf(typeName)), name, QDir(folder).absolutePath(), &path, &records, [&](int done) {
+            if (terminal)
+                std::fprintf(stderr, "\rjob list %d: %d%s records", k, done,
+                             total.isEmpty() ? "" : qPrintable(QStringLiteral(" of %1").arg(total)));
+        });
+    if (terminal)
+        std::fputc('\n', stderr);
+    if (!ok) {
+        printError(session.errorString());
+        return 1;
+    }
+    printOut(QStringLiteral("%1\t%2").arg(path).arg(records));
+    return 0;
+}
+
+int upload(InstrumentSession& session, const ParsedArguments& parsed, int k) {
+    if (parsed.positional.size() != 1) {
+        printError(QStringLiteral("usage: vorlix-cli upload --job K [--name NEWNAME] FILE"));
+        return 2;
+    }
+    const QString file = parsed.positional[0];
+    const QString newName = parsed.options.value(QStringLiteral("--name"));
+    const QString current = session.directory().jobNames[size_t(k - 1)];
+    if (hasNoName(current) && newName.isEmpty()) {
+        printError(QStringLiteral("upload: job list %1 has no name; name it with --name").arg(k));
+        return 2;
+    }
+    if (!hasNoName(current) && !newName.isEmpty()) {
+        printError(
+            QStringLiteral("upload: job list %1 is already named %2; --name is for a list without a name")
+                .arg(k)
+                .arg(current));
+        return 2;
+    }
+    int records = 0;
+    if (!session.upload(k, file, newName, &records)) {
+        printError(session.errorString());
+        return 1;
+    }
+    printOut(QStringLiteral("%1\t%2").arg(file).arg(records));
+    return 0;
+}
+
+} // namespace
+
+int runPorts(const QStringList& arguments) {
+    if (!arguments.isEmpty()) {
+        printError(QStringLiteral("usage: vorlix-cli ports"));
+        return 2;
+    }
+    const QList<SerialPortEntry> ports = enumerateSerialPorts();
+    const int adapter = detectedPort(ports);
+    for (const SerialPortEntry& port : ports)
+        printOut(QStringLiteral("COM%1\t%2\t%3%4")
+                     .arg(port.number)
+                     .arg(port.devicePath, port.friendlyName,
+                          port.number == adapter ? QStringLiteral("\tadapter") : QString()));
+    printOut(adapter ? QStringLiteral("detected: COM%1").arg(adapter) : QStringLiteral("detected: none"));
+    return 0;
+}
+
+int runInstrumentCommand(const QString& command, const QStringList& arguments) {
+    QStringList known{"--port", "--baud", "--endmark", "--timeout"};
+    if (command == u"download")
+        known << "--job"
+              << "--points"
+              << "--type"
+              << "--name"
+              << "--into";
+    else if (command == u"upload")
+        known << "--job"
+              << "--name";
+    else if (command == u"erase")
+        known << "--job";
+    const ParsedArguments parsed = parse(arguments, known);
+    if (!parsed.error.isEmpty()) {
+        printError(command + QStringLiteral(": ") + parsed.error);
+        return 2;
+    }
+    if (command != u"upload" && !parsed.positional.isEmpty()) {
+        printError(QStringLiteral("%1: unexpected argument %2").arg(command, parsed.positional[0]));
+        return 2;
+    }
+    QString error;
+    int k = 0;
+    if (command != u"dir" && !jobNumber(parsed, k, error)) {
+        printError(command + QStringLiteral(": ") + error);
+        return 2;
+    }
+    InstrumentSession::LinkOptions link;
+    if (!linkOptions(parsed, link, error)) {
+        printError(error);
+        return 2;
+    }
+
+    InstrumentSession session;
+    if (!session.connect(link)) {
+        printError(session.errorString());
+        return 1;
+    }
+    if (command == u"dir") {
+        printDirectory(session.directory());
+        return 0;
+    }
+    if (command == u"download")
+        return download(session, parsed, k);
+    if (command == u"upload")
+        return upload(session, parsed, k);
+    if (!session.erase(k)) {
+        printError(session.errorString());
+        return 1;
+    }
+    printDirectory(session.directory());
+    return 0;
+}

@@ -1,0 +1,287 @@
+// vorlix-cli against kpl-sim over a real pseudo-terminal, through the real serial port code.
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+// One simulated instrument for one test.
+class Instrument {
+public:
+    explicit Instrument(const QStringList& options) {
+        m_process.setProgram(QStringLiteral(KPL_SIM));
+        m_process.setArguments(
+            options + QStringList{"--log", m_dir.filePath("log"), "--dump-dir", m_dir.filePath("dump")});
+        m_process.start();
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
+            qFatal("kpl-sim did not start");
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~Instrument() { stop(); }
+
+    const QString& device() const { return m_device; }
+
+    // Stops the simulator so that it writes its dump, then returns what was asked of it.
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    QByteArray dump(const QString& name) const { return contents(m_dir.filePath("dump/" + name)); }
+    QByteArray log() const { return contents(m_dir.filePath("log")); }
+
+    static QByteArray contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_device;
+};
+
+Run cli(const QStringList& arguments, const QString& workingDirectory = QString()) {
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(VORLIX_CLI), arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("vorlix-cli did not finish");
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray lines(std::initializer_list<QByteArray> list) {
+    QByteArray all;
+    for (const QByteArray& line : list)
+        all += line + "\r\n";
+    return all;
+}
+
+const QByteArray p1 =
+    "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
+const QByteArray p2 =
+    "*11....+0000000000000ST2 81..10-0000000000001500 82..10+0000000000000250 83..10+0000000000100000 ";
+const QByteArray g8 = "11....+000000Q8 81..10+01234567 82..10+02345678 83..10+00012345 ";
+
+} // namespace
+
+class TestLinkEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void directory();
+    void downloads_data();
+    void downloads();
+    void uploads_data();
+    void uploads();
+    void refusedUploadFile();
+    void erase();
+    void jobNameCannotLeaveTheFolder();
+    void silentInstrument();
+    void instrumentStopsMidDownload();
+    void cablePulledMidDownload();
+    void missingPort();
+
+private:
+    QTemporaryDir m_files;
+    QString m_fix;
+    QString m_meas;
+};
+
+void TestLinkEndToEnd::initTestCase() {
+    m_fix = m_files.filePath("fix.gsi");
+    m_meas = m_files.filePath("meas.gsi");
+    put(m_fix, lines({p1, p2, g8}));
+    put(m_meas, lines({"*110001+0000000000000CP2 21.324+0000000000000000 22.324+0000000010000000 ",
+                       "*110002+0000000000000CP3 21.324+0000000011245370 22.324+0000000009987655 "}));
+}
+
+void TestLinkEndToEnd::directory() {
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas, "--job", "9=B:" + m_fix});
+    const Run run = cli({"dir", "--port", instrument.device()});
+    QCOMPARE(run.exitCode, 0);
+    QList<QByteArray> rows = run.out.split('\n');
+    QCOMPARE(rows.size(), 18);
+    QCOMPARE(rows[0], QByteArray("1\t<empty>\t0\t0"));
+    QCOMPARE(rows[4], QByteArray("5\tSTAKE\t3\t2"));
+    QCOMPARE(rows[8], QByteArray("9\tB\t3\t0"));
+    // Twice in a row: the first run left nothing unread that could shift the second.
+    QCOMPARE(cli({"dir", "--port", instrument.device()}).out, run.out);
+}
+
+void TestLinkEndToEnd::downloads_data() {
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("records");
+    const QStringList job{"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas};
+    const QByteArray cass =
+        lines({"P1,,2345.678,1234.567,12.345", "ST2,,0.250,-1.500,100.000", "Q8,,2345.678,1234.567,12.345"});
+    QTest::newRow("fixed points as GSI")
+        << job << QStringList{"--points", "fix"} << "STAKE.gsi" << lines({p1, p2, g8}) << 3;
+    QTest::newRow("fixed points as IDEX") << job << QStringList{"--points", "fix", "--type", "idex"}
+                                          << "STAKE.idex" << lines({p1, p2, g8}) << 3;
+    QTest::newRow("fixed points as CASS")
+        << job << QStringList{"--points", "fix", "--type", "cass"} << "STAKE.dat" << cass << 3;
+    QTest::newRow("measurement points") << job << QStringList{"--points", "meas", "--name", "obs"}
+                                        << "obs.gsi" << Instrument::contents(m_meas) << 2;
+    QTest::newRow("CR end mark drops the final blank")
+        << job + QStringList{"--endmark", "cr"} << QStringList{"--points", "fix", "--endmark", "cr"}
+        << "STAKE.gsi" << lines({p1.chopped(1), p2.chopped(1), g8.chopped(1)}) << 3;
+    QTest::newRow("replies split into chunks")
+        << job + QStringList{"--split", "4", "--split-gap", "1"} << QStringList{"--points", "fix"}
+        << "STAKE.gsi" << lines({p1, p2, g8}) << 3;
+    QTest::newRow("9600 bit/s") << job << QStringList{"--points", "fix", "--baud", "9600"} << "STAKE.gsi"
+                                << lines({p1, p2, g8}) << 3;
+}
+
+void TestLinkEndToEnd::downloads() {
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, options);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, records);
+    Instrument instrument(simOptions);
+    QTemporaryDir folder;
+    const Run run =
+        cli(QStringList{"download", "--port", instrument.device(), "--job", "5", "--into", folder.path()} +
+            options);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, QString("%1\t%2\n").arg(folder.filePath(file)).arg(records).toUtf8());
+    QCOMPARE(Instrument::contents(folder.filePath(file)), contents);
+    // The link is left clean: another command works right away.
+    const qsizetype endMark = options.indexOf("--endmark");
+    const QStringList sameLink = endMark >= 0 ? options.mid(endMark, 2) : QStringList();
+    QCOMPARE(cli(QStringList{"dir", "--port", instrument.device()} + sameLink).exitCode, 0);
+}
+
+void TestLinkEndToEnd::uploads_data() {
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QStringList>("name");
+    QTest::addColumn<QByteArray>("tableLine");
+    QTest::newRow("named job list") << 5 << QStringList() << QByteArray("5\tSTAKE\t6\t2\t3\t0\t0");
+    QTest::newRow("unnamed job list")
+        << 2 << QStringList{"--name", "NEW1"} << QByteArray("2\tNEW1\t3\t0\t3\t1\t0");
+}
+
+void TestLinkEndToEnd::uploads() {
+    QFETCH(int, job);
+    QFETCH(QStringList, name);
+    QFETCH(QByteArray, tableLine);
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas});
+    const Run run = cli(QStringList{"upload", "--port", instrument.device(), "--job", QString::number(job)} +
+                        name + QStringList{m_fix});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, QString("%1\t3\n").arg(m_fix).toUtf8());
+    instrument.stop();
+    QCOMPARE(instrument.dump(QString("job%1-received.gsi").arg(job)), lines({p1, p2, g8}));
+    QVERIFY2(instrument.dump("jobs.tsv").split('\n').contains(tableLine),
+             instrument.dump("jobs.tsv").constData());
+    // The wire: naming first for an unnamed list, the records in the file's order, the end line, then the
+    // directory read again.
+    QByteArray expected;
+    for (const QByteArray& line : {name.isEmpty() ? QByteArray() : QByteArray("JOB/SET/NEW1/2"),
+                                   QByteArray("FORM/SET/0"), "JOB/SND/COORD/" + QByteArray::number(job), p1,
+                                   p2, g8, QByteArray("\\x1a"), QByteArray("JOB/CONF/LIST")}) {
+        if (!line.isEmpty())
+            expected += line + "\\r\\n\n"; // the log escapes CR and LF and ends each entry with a line feed
+    }
+    const QByteArray log = instrument.log();
+    QVERIFY2(log.contains(expected), log.constData());
+}
+
+void TestLinkEndToEnd::refusedUploadFile() {
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
+    const QString wrong = m_files.filePath("header.gsi");
+    put(wrong, "HEADER\r\n");
+    const Run run = cli({"upload", "--port", instrument.device(), "--job", "5", wrong});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("Please Sellect Right File!"));
+    const Run unnamed = cli({"upload", "--port", instrument.device(), "--job", "3", m_fix});
+    QCOMPARE(unnamed.exitCode, 2);
+    QVERIFY(unnamed.err.contains("--name"));
+}
+
+void TestLinkEndToEnd::erase() {
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas});
+    const Run run = cli({"erase", "--port", instrument.device(), "--job", "5"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out.split('\n')[4], QByteArray("5\tSTAKE\t0\t2"));
+    QVERIFY(instrument.log().contains("JOB/ERASE/COORDS/5\\r\\n"));
+}
+
+void TestLinkEndToEnd::jobNameCannotLeaveTheFolder() {
+    Instrument instrument({"--blank", "--job", "5=../up/x:" + m_fix});
+    QTemporaryDir folder;
+    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
+                         folder.path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".._up_x.gsi"});
+}
+
+void TestLinkEndToEnd::silentInstrument() {
+    Instrument instrument({"--silent"});
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = cli({"dir", "--port", instrument.device()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("Communication Err,Please Check Port!"));
+    QVERIFY(clock.elapsed() >= 10000); // the connection's limit is 11 seconds
+}
+
+void TestLinkEndToEnd::instrumentStopsMidDownload() {
+    // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the command 4 more; then one record.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--stop-after", "38"});
+    QTemporaryDir folder;
+    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
+                         folder.path(), "--timeout", "1"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("No reply from the instrument within 1 s"), run.err.constData());
+    QCOMPARE(Instrument::contents(folder.filePath("STAKE.gsi")), lines({p1}));
+}
+
+void TestLinkEndToEnd::cablePulledMidDownload() {
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--hangup-after", "39"});
+    QTemporaryDir folder;
+    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
+                         folder.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!run.err.isEmpty());
+    // The file is closed with what was received.
+    QCOMPARE(Instrument::contents(folder.filePath("STAKE.gsi")), lines({p1, p2}));
+}
+
+void TestLinkEndToEnd::missingPort() {
+    const Run path = cli({"dir", "--port", "/dev/no-such-port"});
+    QCOMPARE(path.exitCode, 1);
+    QVERIFY(path.err.contains("No such file"));
+    const Run number = cli({"dir", "--port", "COM16"});
+    QCOMPARE(number.exitCode, 2);
+    QVERIFY(number.err.contains("there is no port COM16"));
+}
+
+QTEST_GUILESS_MAIN(TestLinkEndToEnd)
+#include "tst_link_e2e.moc"
