@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
 #include "GsiToDxf.h"
+#include "OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,11 @@ int convertToDxf(const QString& input, const QString& output) {
     QFile gsiFile(input);
     if (!gsiFile.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("%1: cannot read: %2").arg(input, gsiFile.errorString()));
+        return 1;
+    }
+    QString why;
+    if (!canReplaceFile(output, &why)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
     QSaveFile dxfFile(output);
@@ -131,6 +137,11 @@ int runConvert(const QStringList& arguments) {
     if (!readTable(input, table))
         return 1;
 
+    QString why;
+    if (!canReplaceFile(output, &why)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
+        return 1;
+    }
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly)) {
         printError(QStringLiteral("%1: cannot write: %2").arg(output, file.errorString()));

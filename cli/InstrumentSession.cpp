@@ -87,6 +87,7 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     settings.baudIndex = options.baudIndex;
     settings.setEndMark(options.endMarkIndex);
     m_replyTimeoutMs = options.replyTimeoutMs;
+    m_tickAtOnce = options.tickAtOnce;
     m_port.setDevicePath(options.devicePath);
     m_engine.reset();
     transferControl() = TransferControl();
@@ -132,7 +133,7 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
 
     const int finished = m_finished;
     control.dataType = type;
-    control.pendingAction = PendingAction::StartDownload;
+    confirm(PendingAction::StartDownload);
     QMetaObject::Connection reporter;
     if (progress)
         reporter = QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this,
@@ -175,9 +176,9 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
     control.targetSlot = k - 1;
     if (!newName.isEmpty()) {
         control.jobLabels[size_t(k - 1)].name = newName;
-        control.pendingAction = PendingAction::StartUploadNewJob;
+        confirm(PendingAction::StartUploadNewJob);
     } else {
-        control.pendingAction = PendingAction::StartUpload;
+        confirm(PendingAction::StartUpload);
     }
     const QString noReply =
         QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0);
@@ -200,6 +201,12 @@ bool InstrumentSession::erase(int k) {
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReply))
         return false;
     return waitForLastReply();
+}
+
+void InstrumentSession::confirm(PendingAction action) {
+    transferControl().pendingAction = action;
+    if (m_tickAtOnce)
+        m_engine.handleLinkTimer(ProtocolEngine::linkTimerId);
 }
 
 bool InstrumentSession::waitForLastReply() {

@@ -22,6 +22,9 @@ public:
         int baudIndex = 0;    // 0..3: 19200, 9600, 4800, 1200
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
+        // The manager window's timer 1 starts a confirmed transfer within 500 ms. A host may deliver that
+        // tick at once instead; the wire sequence is the same, only the wait before the first command goes.
+        bool tickAtOnce = false;
     };
     enum class PointKind { Fixed = 0, Measured = 1 };
 
@@ -53,10 +56,13 @@ private:
     // transferFinished; the engine drops it in Idle, but it must be read before the next exchange.
     bool waitForLastReply();
     bool fail(const QString& message);
+    // The transfer has been confirmed: timer 1 starts it, or the host's own tick does.
+    void confirm(PendingAction action);
 
     QtSerialComponent m_port;
     ProtocolEngine m_engine;
     int m_replyTimeoutMs = 10000;
+    bool m_tickAtOnce = false;
     long long m_lines = 0;
     long long m_lastMark = 0;
     int m_finished = 0;

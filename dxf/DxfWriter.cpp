@@ -1,13 +1,28 @@
 #include "DxfWriter.h"
 
-QByteArray& DxfWriter::beginGroup(int code) {
-    QByteArray& buffer = m_writer.buffer();
-    buffer.append(QByteArray::number(code));
-    buffer.append("\r\n");
-    return buffer;
+#include <charconv>
+
+DxfWriter::DxfWriter(QIODevice& out)
+    : m_writer(out)
+    , m_pending(new char[pendingSize]) {}
+
+void DxfWriter::putCode(int code) {
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof text - 2, code).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    put(QByteArrayView(text, end - text));
 }
 
-void DxfWriter::endGroup() {
-    m_writer.append("\r\n");
+void DxfWriter::handOver() {
+    if (m_used == 0)
+        return;
+    m_writer.append(QByteArrayView(m_pending.get(), m_used));
     m_writer.recordDone();
+    m_used = 0;
+}
+
+IoStatus DxfWriter::finish() {
+    handOver();
+    return m_writer.finish();
 }

@@ -3,6 +3,7 @@
 #include "DxfWriter.h"
 #include "GsiRecord.h"
 #include "LineReader.h"
+#include "OutputFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -38,42 +39,40 @@ void writeBeginning(DxfWriter& dxf) {
     dxf.group(2, "ENTITIES");
 }
 
-void writePoint(DxfWriter& dxf, GsiKind kind, QByteArrayView line) {
+// The coordinate texts of the point being written; kept from point to point so their memory is reused.
+struct PointTexts {
+    QByteArray x;
+    QByteArray y;
+    QByteArray z;
+};
+
+void setFixed(QByteArray& text, const GsiCoordinate& value) {
+    text.resize(0); // keeps the capacity
+    value.appendFixed(text, 4);
+}
+
+void writePoint(DxfWriter& dxf, GsiKind kind, QByteArrayView line, PointTexts& texts) {
     const GsiCoordinate easting = gsi::coordinate(gsi::word(kind, line, 1));
     const GsiCoordinate northing = gsi::coordinate(gsi::word(kind, line, 2));
     const GsiCoordinate elevation = gsi::coordinate(gsi::word(kind, line, 3));
+    setFixed(texts.x, easting);
+    setFixed(texts.y, northing);
+    setFixed(texts.z, elevation);
 
     dxf.group(0, "POINT");
     dxf.group(8, "POINT");
-    easting.appendFixed(dxf.beginGroup(10), 4);
-    dxf.endGroup();
-    northing.appendFixed(dxf.beginGroup(20), 4);
-    dxf.endGroup();
-    elevation.appendFixed(dxf.beginGroup(30), 4);
-    dxf.endGroup();
+    dxf.group(10, texts.x);
+    dxf.group(20, texts.y);
+    dxf.group(30, texts.z);
 
     // The label sits at northing and elevation, not where the point is.
     dxf.group(0, "TEXT");
     dxf.group(8, "ANNOTATION");
-    if (northing.isZero())
-        dxf.group(10, "1.0000");
-    else {
-        northing.appendFixed(dxf.beginGroup(10), 4);
-        dxf.endGroup();
-    }
-    if (elevation.isZero())
-        dxf.group(20, "1.0000");
-    else {
-        elevation.appendFixed(dxf.beginGroup(20), 4);
-        dxf.endGroup();
-    }
+    dxf.group(10, northing.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.y));
+    dxf.group(20, elevation.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.z));
     dxf.group(40, "1.000000");
     dxf.group(50, "0.000000");
-    QByteArray& label = dxf.beginGroup(1);
-    label.append(gsi::nameData(kind, line));
-    label.append("  ");
-    elevation.appendFixed(label, 4);
-    dxf.endGroup();
+    dxf.group(1, {gsi::nameData(kind, line), "  ", texts.z});
 }
 
 qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile) {
@@ -85,9 +84,10 @@ qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile) {
     const GsiKind kind = gsi::kindOfFirstLine(line);
     if (kind == GsiKind::None)
         return 0;
+    PointTexts texts;
     qint64 count = 0;
     for (;;) {
-        writePoint(dxf, kind, line);
+        writePoint(dxf, kind, line, texts);
         ++count;
         if (tooLong || !gsi::readingGoesOn(kind, line) || !reader.next(line, tooLong) ||
             !gsi::lineParses(kind, line))
@@ -121,8 +121,10 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
     if (!gsiPath.isEmpty())
         gsiFile.open(QIODevice::ReadOnly); // a file that cannot be read converts as an empty one
 
-    QSaveFile dxfFile(dxfPath);
     DxfConversion result;
+    if (!canReplaceFile(dxfPath, &result.error))
+        return result;
+    QSaveFile dxfFile(dxfPath);
     if (!dxfFile.open(QIODevice::WriteOnly)) {
         result.error = dxfFile.errorString();
         return result;

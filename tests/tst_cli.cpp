@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -53,6 +54,7 @@ private slots:
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
+    void neverReplacesADevice();
 };
 
 void TestCli::help() {
@@ -169,6 +171,20 @@ void TestCli::failedWriteKeepsOldOutput() {
     put(dir.filePath("header.gsi"), "HEADER\r\n");
     QCOMPARE(cli({"convert", dir.filePath("header.gsi"), output}).exitCode, 1);
     QCOMPARE(contents(output), QByteArray("old\r\n"));
+}
+
+void TestCli::neverReplacesADevice() {
+    // Replacing through a rename would swap the device itself for a plain file.
+    QTemporaryDir dir;
+    for (const char* name : {"null.orv", "null.dxf"}) {
+        const QString link = dir.filePath(name);
+        QVERIFY(QFile::link("/dev/null", link));
+        const Run run = cli({"convert", data("p1-gsi16.gsi"), link});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("not a regular file"), run.err.constData());
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+    QVERIFY(!QFileInfo("/dev/null").isFile());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,41 @@
+// Any bytes as the GSI input of the DXF converter: the drawing is the same whether the input arrives whole or
+// in pieces, it is always complete (83 lines, 24 per point, 3 closing lines), and it has a point for every
+// row that the editor's GSI reader takes from the same bytes.
+
+#include "FuzzSupport.h"
+#include "GsiRecords.h"
+#include "GsiToDxf.h"
+
+namespace {
+
+QByteArray convert(const QByteArray& bytes, qint64 piece, qint64& points) {
+    PieceBuffer in(bytes, piece);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const DxfConversion result = convertGsiToDxf(in, out);
+    fuzzCheck(result.ok, "converting into a buffer succeeds");
+    points = result.points;
+    return out.data();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    const QByteArray bytes = fuzzBytes(data, size);
+    qint64 points = 0;
+    const QByteArray drawing = convert(bytes, 0, points);
+    qint64 piecePoints = 0;
+    fuzzCheck(convert(bytes, pieceSizeFor(bytes.size()), piecePoints) == drawing && piecePoints == points,
+              "converting does not depend on how the bytes arrive");
+
+    fuzzCheck(drawing.startsWith("0\r\nSECTION\r\n2\r\nHEADER\r\n") &&
+                  drawing.endsWith("0\r\nENDSEC\r\n0\r\nEOF\r\n"),
+              "the drawing is complete");
+    fuzzCheck(drawing.count("\r\n") == 83 + 24 * points + 3, "83 lines, 24 per point, 3 closing lines");
+
+    PointTable table;
+    PieceBuffer in(bytes, 0);
+    readGsiRecords(in, table);
+    fuzzCheck(points == table.size(), "the converter takes the records that the editor reads");
+    return 0;
+}
