@@ -88,7 +88,9 @@ bool QtSerialComponent::output(const QByteArray& bytes) {
         return false;
     }
     m_inOutput = true;
+    // The command goes out now rather than on the next turn of the event loop: the instrument is waiting.
     const qint64 written = m_port.write(bytes);
+    m_port.flush();
     m_inOutput = false;
     if (written != bytes.size()) {
         m_error = tr("Cannot write to port %1: %2").arg(deviceName(), m_port.errorString());

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -7,37 +8,16 @@
 #include <QTemporaryDir>
 
 using namespace testsupport;
+using namespace testfiles;
 
 namespace {
 
-struct Run {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(VORLIX_CLI), arguments);
-    if (!process.waitForFinished(30000))
-        qFatal("vorlix-cli did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+ProgramRun cli(const QStringList& arguments) {
+    return runProgram(QStringLiteral(VORLIX_CLI), arguments);
 }
 
 QString data(const QString& name) {
     return QStringLiteral(VORLIX_TEST_DATA "/") + name;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace
@@ -58,20 +38,20 @@ private slots:
 };
 
 void TestCli::help() {
-    const Run run = cli({"--help"});
+    const ProgramRun run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
 }
 
 void TestCli::show() {
-    const Run run = cli({"show", data("p1-gsi16.gsi")});
+    const ProgramRun run = cli({"show", data("p1-gsi16.gsi")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("1\tP1\t1234.567\t2345.678\t12.345\n"));
 
     QTemporaryDir dir;
     qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
-    put(dir.filePath("cn.dat"), QByteArray("\xbf\xd8\xd6\xc6,,1,2,3\r\n"));
-    const Run chinese = cli({"show", dir.filePath("cn.dat")});
+    writeFile(dir.filePath("cn.dat"), QByteArray("\xbf\xd8\xd6\xc6,,1,2,3\r\n"));
+    const ProgramRun chinese = cli({"show", dir.filePath("cn.dat")});
     qunsetenv("VORLIX_ANSI_CODEPAGE");
     QCOMPARE(chinese.out, QString::fromUtf8("1\t控制\t1\t2\t3\n").toUtf8());
 }
@@ -90,32 +70,32 @@ void TestCli::convertsToEveryFormat() {
     QFETCH(QString, expected);
     QTemporaryDir dir;
     const QString output = dir.filePath("out." + expected.section('.', -1));
-    put(output, QByteArray(5000, 'x')); // an existing file is replaced completely
-    const Run run = cli({"convert", data(input), output});
+    writeFile(output, QByteArray(5000, 'x')); // an existing file is replaced completely
+    const ProgramRun run = cli({"convert", data(input), output});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(contents(output), dataFile(expected));
+    QCOMPARE(fileContents(output), dataFile(expected));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{output.section('/', -1)});
 }
 
 void TestCli::gsiOptions() {
     QTemporaryDir dir;
-    put(dir.filePath("big.orv"), "1,P,1000000000,1,2\r\n");
+    writeFile(dir.filePath("big.orv"), "1,P,1000000000,1,2\r\n");
     QCOMPARE(cli({"convert", "--gsi8", data("p1.orv"), dir.filePath("a.gsi")}).exitCode, 0);
-    QCOMPARE(contents(dir.filePath("a.gsi")), dataFile("p1-gsi8.gsi"));
+    QCOMPARE(fileContents(dir.filePath("a.gsi")), dataFile("p1-gsi8.gsi"));
     // Save as checks the range; Save (no range check) writes the value.
     QCOMPARE(cli({"convert", dir.filePath("big.orv"), dir.filePath("b.gsi")}).exitCode, 0);
-    QVERIFY(contents(dir.filePath("b.gsi")).contains("82..10+0000000000000000 "));
+    QVERIFY(fileContents(dir.filePath("b.gsi")).contains("82..10+0000000000000000 "));
     QCOMPARE(cli({"convert", "--no-range-check", dir.filePath("big.orv"), dir.filePath("c.gsi")}).exitCode,
              0);
-    QVERIFY(contents(dir.filePath("c.gsi")).contains("82..10+0001000000000000 "));
+    QVERIFY(fileContents(dir.filePath("c.gsi")).contains("82..10+0001000000000000 "));
 }
 
 void TestCli::drawsDxf() {
     QTemporaryDir dir;
-    const Run run = cli({"convert", data("p1-gsi8.gsi"), dir.filePath("p1.dxf")});
+    const ProgramRun run = cli({"convert", data("p1-gsi8.gsi"), dir.filePath("p1.dxf")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("Writing dxf file done, 1 Point convert OK !\n"));
-    QCOMPARE(contents(dir.filePath("p1.dxf")), dataFile("p1.dxf"));
+    QCOMPARE(fileContents(dir.filePath("p1.dxf")), dataFile("p1.dxf"));
 }
 
 void TestCli::failures_data() {
@@ -153,11 +133,11 @@ void TestCli::failures() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
     QTemporaryDir in, out;
-    put(in.filePath("p1.GSI"), dataFile("p1-gsi16.gsi"));
-    put(in.filePath("header.gsi"), "HEADER\r\n");
+    writeFile(in.filePath("p1.GSI"), dataFile("p1-gsi16.gsi"));
+    writeFile(in.filePath("header.gsi"), "HEADER\r\n");
     for (QString& argument : arguments)
         argument.replace("IN/", in.path() + '/').replace("OUT/", out.path() + '/');
-    const Run run = cli(arguments);
+    const ProgramRun run = cli(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QVERIFY(run.out.isEmpty());
@@ -167,10 +147,10 @@ void TestCli::failures() {
 void TestCli::failedWriteKeepsOldOutput() {
     QTemporaryDir dir;
     const QString output = dir.filePath("keep.orv");
-    put(output, "old\r\n");
-    put(dir.filePath("header.gsi"), "HEADER\r\n");
+    writeFile(output, "old\r\n");
+    writeFile(dir.filePath("header.gsi"), "HEADER\r\n");
     QCOMPARE(cli({"convert", dir.filePath("header.gsi"), output}).exitCode, 1);
-    QCOMPARE(contents(output), QByteArray("old\r\n"));
+    QCOMPARE(fileContents(output), QByteArray("old\r\n"));
 }
 
 void TestCli::neverReplacesADevice() {
@@ -179,7 +159,7 @@ void TestCli::neverReplacesADevice() {
     for (const char* name : {"null.orv", "null.dxf"}) {
         const QString link = dir.filePath(name);
         QVERIFY(QFile::link("/dev/null", link));
-        const Run run = cli({"convert", data("p1-gsi16.gsi"), link});
+        const ProgramRun run = cli({"convert", data("p1-gsi16.gsi"), link});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("not a regular file"), run.err.constData());
         QVERIFY(QFileInfo(link).isSymLink());

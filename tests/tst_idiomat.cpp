@@ -1,26 +1,13 @@
 #include "CIdiomatDlg.h"
+#include "TestFiles.h"
 #include "gui/WindowDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
+using namespace testfiles;
 using namespace windowdriver;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestIdiomat : public QObject {
     Q_OBJECT
@@ -86,7 +73,7 @@ void TestIdiomat::okWritesOnlyAChange() {
     box(&window, CIdiomatDlg::LanguageBox)->setCurrentIndex(choice);
     click(&window, button);
     QCOMPARE(window.result(), button == CIdiomatDlg::Ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    QCOMPARE(contents(path), after);
+    QCOMPARE(fileContents(path), after);
 }
 
 void TestIdiomat::unchangedChoiceKeepsFileDate() {

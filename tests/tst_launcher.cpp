@@ -1,19 +1,15 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "LanguageFile.h"
+#include "TestFiles.h"
 #include "gui/WindowDriver.h"
 
 #include <QFile>
 
+using namespace testfiles;
 using namespace windowdriver;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 const QByteArray prolific = "Prolific USB-to-Serial Comm Port";
 

@@ -1,5 +1,6 @@
 // vorlix-cli against kpl-sim over a real pseudo-terminal, through the real serial port code.
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,14 +10,9 @@
 #include <QTemporaryDir>
 
 using namespace testsupport;
+using namespace testfiles;
 
 namespace {
-
-struct Run {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
 
 // One simulated instrument for one test.
 class Instrument {
@@ -41,13 +37,8 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
     }
-    QByteArray dump(const QString& name) const { return contents(m_dir.filePath("dump/" + name)); }
-    QByteArray log() const { return contents(m_dir.filePath("log")); }
-
-    static QByteArray contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray dump(const QString& name) const { return fileContents(m_dir.filePath("dump/" + name)); }
+    QByteArray log() const { return fileContents(m_dir.filePath("log")); }
 
 private:
     QTemporaryDir m_dir;
@@ -55,21 +46,8 @@ private:
     QString m_device;
 };
 
-Run cli(const QStringList& arguments, const QString& workingDirectory = QString()) {
-    QProcess process;
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(VORLIX_CLI), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("vorlix-cli did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+ProgramRun cli(const QStringList& arguments) {
+    return runProgram(QStringLiteral(VORLIX_CLI), arguments);
 }
 
 QByteArray lines(std::initializer_list<QByteArray> list) {
@@ -113,14 +91,14 @@ private:
 void TestLinkEndToEnd::initTestCase() {
     m_fix = m_files.filePath("fix.gsi");
     m_meas = m_files.filePath("meas.gsi");
-    put(m_fix, lines({p1, p2, g8}));
-    put(m_meas, lines({"*110001+0000000000000CP2 21.324+0000000000000000 22.324+0000000010000000 ",
-                       "*110002+0000000000000CP3 21.324+0000000011245370 22.324+0000000009987655 "}));
+    writeFile(m_fix, lines({p1, p2, g8}));
+    writeFile(m_meas, lines({"*110001+0000000000000CP2 21.324+0000000000000000 22.324+0000000010000000 ",
+                             "*110002+0000000000000CP3 21.324+0000000011245370 22.324+0000000009987655 "}));
 }
 
 void TestLinkEndToEnd::directory() {
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas, "--job", "9=B:" + m_fix});
-    const Run run = cli({"dir", "--port", instrument.device()});
+    const ProgramRun run = cli({"dir", "--port", instrument.device()});
     QCOMPARE(run.exitCode, 0);
     QList<QByteArray> rows = run.out.split('\n');
     QCOMPARE(rows.size(), 18);
@@ -146,8 +124,8 @@ void TestLinkEndToEnd::downloads_data() {
                                           << "STAKE.idex" << lines({p1, p2, g8}) << 3;
     QTest::newRow("fixed points as CASS")
         << job << QStringList{"--points", "fix", "--type", "cass"} << "STAKE.dat" << cass << 3;
-    QTest::newRow("measurement points") << job << QStringList{"--points", "meas", "--name", "obs"}
-                                        << "obs.gsi" << Instrument::contents(m_meas) << 2;
+    QTest::newRow("measurement points")
+        << job << QStringList{"--points", "meas", "--name", "obs"} << "obs.gsi" << fileContents(m_meas) << 2;
     QTest::newRow("CR end mark drops the final blank")
         << job + QStringList{"--endmark", "cr"} << QStringList{"--points", "fix", "--endmark", "cr"}
         << "STAKE.gsi" << lines({p1.chopped(1), p2.chopped(1), g8.chopped(1)}) << 3;
@@ -166,12 +144,12 @@ void TestLinkEndToEnd::downloads() {
     QFETCH(int, records);
     Instrument instrument(simOptions);
     QTemporaryDir folder;
-    const Run run =
+    const ProgramRun run =
         cli(QStringList{"download", "--port", instrument.device(), "--job", "5", "--into", folder.path()} +
             options);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(run.out, QString("%1\t%2\n").arg(folder.filePath(file)).arg(records).toUtf8());
-    QCOMPARE(Instrument::contents(folder.filePath(file)), contents);
+    QCOMPARE(fileContents(folder.filePath(file)), contents);
     // The link is left clean: another command works right away.
     const qsizetype endMark = options.indexOf("--endmark");
     const QStringList sameLink = endMark >= 0 ? options.mid(endMark, 2) : QStringList();
@@ -192,8 +170,9 @@ void TestLinkEndToEnd::uploads() {
     QFETCH(QStringList, name);
     QFETCH(QByteArray, tableLine);
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas});
-    const Run run = cli(QStringList{"upload", "--port", instrument.device(), "--job", QString::number(job)} +
-                        name + QStringList{m_fix});
+    const ProgramRun run =
+        cli(QStringList{"upload", "--port", instrument.device(), "--job", QString::number(job)} + name +
+            QStringList{m_fix});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(run.out, QString("%1\t3\n").arg(m_fix).toUtf8());
     instrument.stop();
@@ -216,18 +195,18 @@ void TestLinkEndToEnd::uploads() {
 void TestLinkEndToEnd::refusedUploadFile() {
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
     const QString wrong = m_files.filePath("header.gsi");
-    put(wrong, "HEADER\r\n");
-    const Run run = cli({"upload", "--port", instrument.device(), "--job", "5", wrong});
+    writeFile(wrong, "HEADER\r\n");
+    const ProgramRun run = cli({"upload", "--port", instrument.device(), "--job", "5", wrong});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Please Sellect Right File!"));
-    const Run unnamed = cli({"upload", "--port", instrument.device(), "--job", "3", m_fix});
+    const ProgramRun unnamed = cli({"upload", "--port", instrument.device(), "--job", "3", m_fix});
     QCOMPARE(unnamed.exitCode, 2);
     QVERIFY(unnamed.err.contains("--name"));
 }
 
 void TestLinkEndToEnd::erase() {
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas});
-    const Run run = cli({"erase", "--port", instrument.device(), "--job", "5"});
+    const ProgramRun run = cli({"erase", "--port", instrument.device(), "--job", "5"});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(run.out.split('\n')[4], QByteArray("5\tSTAKE\t0\t2"));
     QVERIFY(instrument.log().contains("JOB/ERASE/COORDS/5\\r\\n"));
@@ -236,8 +215,8 @@ void TestLinkEndToEnd::erase() {
 void TestLinkEndToEnd::jobNameCannotLeaveTheFolder() {
     Instrument instrument({"--blank", "--job", "5=../up/x:" + m_fix});
     QTemporaryDir folder;
-    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
-                         folder.path()});
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path()});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".._up_x.gsi"});
 }
@@ -246,7 +225,7 @@ void TestLinkEndToEnd::silentInstrument() {
     Instrument instrument({"--silent"});
     QElapsedTimer clock;
     clock.start();
-    const Run run = cli({"dir", "--port", instrument.device()});
+    const ProgramRun run = cli({"dir", "--port", instrument.device()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Communication Err,Please Check Port!"));
     QVERIFY(clock.elapsed() >= 10000); // the connection's limit is 11 seconds
@@ -256,29 +235,29 @@ void TestLinkEndToEnd::instrumentStopsMidDownload() {
     // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the command 4 more; then one record.
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--stop-after", "38"});
     QTemporaryDir folder;
-    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
-                         folder.path(), "--timeout", "1"});
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path(), "--timeout", "1"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("No reply from the instrument within 1 s"), run.err.constData());
-    QCOMPARE(Instrument::contents(folder.filePath("STAKE.gsi")), lines({p1}));
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1}));
 }
 
 void TestLinkEndToEnd::cablePulledMidDownload() {
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--hangup-after", "39"});
     QTemporaryDir folder;
-    const Run run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix", "--into",
-                         folder.path()});
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!run.err.isEmpty());
     // The file is closed with what was received.
-    QCOMPARE(Instrument::contents(folder.filePath("STAKE.gsi")), lines({p1, p2}));
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1, p2}));
 }
 
 void TestLinkEndToEnd::missingPort() {
-    const Run path = cli({"dir", "--port", "/dev/no-such-port"});
+    const ProgramRun path = cli({"dir", "--port", "/dev/no-such-port"});
     QCOMPARE(path.exitCode, 1);
     QVERIFY(path.err.contains("No such file"));
-    const Run number = cli({"dir", "--port", "COM16"});
+    const ProgramRun number = cli({"dir", "--port", "COM16"});
     QCOMPARE(number.exitCode, 2);
     QVERIFY(number.err.contains("there is no port COM16"));
 }

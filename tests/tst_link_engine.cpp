@@ -3,11 +3,15 @@
 
 #include "FakeSerialComponent.h"
 #include "ProtocolEngine.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testfiles::fileContents;
+using testfiles::writeFile;
 
 namespace {
 
@@ -26,11 +30,6 @@ QByteArrayList commands(std::initializer_list<QByteArray> texts, const QByteArra
     for (const QByteArray& text : texts)
         list.append(text + endMark);
     return list;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 const QByteArrayList firstReadingHead = {"c",         "CONF/182",       "CONF/136", "CONF/137",
@@ -384,7 +383,7 @@ void TestLinkEngine::downloadCoordinates() {
     for (qsizetype i = 0; i <= records.size(); ++i)
         expected.append("?" + e); // one more after the last record
     QCOMPARE(link.port.takeWritten(), expected);
-    QCOMPARE(readAll(path), content);
+    QCOMPARE(fileContents(path), content);
 
     link.reply(); // the reply to the extra "?" is dropped in Idle
     QVERIFY(link.port.written.isEmpty());
@@ -411,7 +410,7 @@ void TestLinkEngine::downloadObservations() {
     QCOMPARE(link.control.transferDone, 1);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     // Observations are always stored as received, in a .gsi file, whatever data type was chosen.
-    QCOMPARE(readAll(link.dir.filePath("OBS.gsi")), content);
+    QCOMPARE(fileContents(link.dir.filePath("OBS.gsi")), content);
 
     QByteArrayList expected = commands({"a", "c", "FORM/SET/0", "JOB/RCV/OBSERV/12"});
     expected += QByteArrayList(11, "?\r\n");
@@ -436,10 +435,7 @@ void TestLinkEngine::uploadNamedJob() {
     const QByteArrayList records{gsi16("P1", "1", "2", "3"), gsi16("P2", "4", "5", "6"),
                                  gsi16("P3", "7", "8", "9")};
     const QString path = link.dir.filePath("up.gsi");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(records.join("\r\n") + "\r\n");
-    file.close();
+    writeFile(path, records.join("\r\n") + "\r\n");
 
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
@@ -486,10 +482,7 @@ void TestLinkEngine::uploadLineRules() {
     const QByteArray shortLine = gsi16("P1", "1", "2", "3").left(80);
     const QByteArray g8 = gsi8("7", "1", "2", "3");
     const QString path = link.dir.filePath("mix.gsi");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(shortLine + "\n" + g8 + "\r\n\r\n" + gsi16("P9", "1", "2", "3") + "\r\n");
-    file.close();
+    writeFile(path, shortLine + "\n" + g8 + "\r\n\r\n" + gsi16("P9", "1", "2", "3") + "\r\n");
 
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("11"), UploadFileCheck::Accepted);
@@ -513,10 +506,7 @@ void TestLinkEngine::uploadUnnamedJob() {
     Link link;
     link.connectAndRead();
     const QString path = link.dir.filePath("one.gsi");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(gsi16("P1", "1", "2", "3") + "\r\n");
-    file.close();
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
 
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
@@ -543,10 +533,7 @@ void TestLinkEngine::uploadHoldsRepliesDuringPause() {
     Link link;
     link.connectAndRead();
     const QString path = link.dir.filePath("two.gsi");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n");
-    file.close();
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n");
     link.selection.pcPath = path;
     link.engine.beginUpload("1");
     link.reply();
@@ -707,7 +694,7 @@ void TestLinkEngine::overlongReplyStaysInBuffer() {
     link.reply();
     link.reply(QByteArray(1000, 'x'));
     QCOMPARE(link.control.transferDone, 1);
-    QCOMPARE(readAll(link.dir.filePath("LONG.gsi")), QByteArray(510, 'x') + "\r\n");
+    QCOMPARE(fileContents(link.dir.filePath("LONG.gsi")), QByteArray(510, 'x') + "\r\n");
 }
 
 void TestLinkEngine::cablePulledMidDownload() {
@@ -724,7 +711,7 @@ void TestLinkEngine::cablePulledMidDownload() {
     QCOMPARE(errors.size(), 1);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(link.control.transferDone, 1);
-    QCOMPARE(readAll(link.dir.filePath("CUT.gsi")), record + "\r\n");
+    QCOMPARE(fileContents(link.dir.filePath("CUT.gsi")), record + "\r\n");
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
     QVERIFY(!link.engine.linkTimerActive());
 
@@ -741,10 +728,7 @@ void TestLinkEngine::writeFailureEndsTransfer() {
     Link link;
     link.connectAndRead();
     const QString path = link.dir.filePath("w.gsi");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(gsi16("P1", "1", "2", "3") + "\r\n");
-    file.close();
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
     link.selection.pcPath = path;
     link.engine.beginUpload("1");
     link.reply();
