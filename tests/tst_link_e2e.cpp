@@ -77,6 +77,7 @@ private slots:
     void refusedUploadFile();
     void erase();
     void jobNameCannotLeaveTheFolder();
+    void downloadFileCannotBeCreated();
     void silentInstrument();
     void instrumentStopsMidDownload();
     void cablePulledMidDownload();
@@ -219,6 +220,20 @@ void TestLinkEndToEnd::jobNameCannotLeaveTheFolder() {
                                 "--into", folder.path()});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".._up_x.gsi"});
+}
+
+void TestLinkEndToEnd::downloadFileCannotBeCreated() {
+    // A folder stands where the file should go: no user, root included, can create it.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("STAKE.gsi"));
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("Cannot create the file"), run.err.constData());
+    // The instrument was not asked for records, and the link stays usable.
+    QVERIFY(!instrument.log().contains("JOB/RCV/COORDS"));
+    QCOMPARE(cli({"dir", "--port", instrument.device()}).exitCode, 0);
 }
 
 void TestLinkEndToEnd::silentInstrument() {
