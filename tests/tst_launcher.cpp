@@ -2,9 +2,11 @@
 #include "ExchangeSettings.h"
 #include "LanguageFile.h"
 #include "TestFiles.h"
+#include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
 #include <QFile>
+#include <QMessageBox>
 
 using namespace testfiles;
 using namespace windowdriver;
@@ -26,6 +28,7 @@ private slots:
     void exchangeButtonWithoutAdapterKeepsPort();
     void buttonsOpenTheirWindows();
     void exitCloses();
+    void messageBoxes();
 };
 
 void TestLauncher::init() {
@@ -151,6 +154,30 @@ void TestLauncher::exitCloses() {
     CVORLIXDlg launcher;
     whenModalOpens([](QWidget* window) { click(window, CVORLIXDlg::Exit); });
     QCOMPARE(launcher.exec(), int(QDialog::Rejected));
+}
+
+void TestLauncher::messageBoxes() {
+    // Every window shows its failures this way, in both languages.
+    for (UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
+        windowkit::useLanguage(language);
+        QMessageBox* seen = nullptr;
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenModalOpens([&](QWidget* modal) {
+            seen = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(seen);
+            caption = seen->windowTitle();
+            text = seen->text();
+            icon = seen->icon();
+            QCOMPARE(seen->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            seen->accept();
+        });
+        windowkit::showMessage(nullptr, "Open Port Fail!", QMessageBox::Critical);
+        QCOMPARE(caption, QString("VORLIX"));
+        QCOMPARE(text, QString("Open Port Fail!"));
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+    windowkit::useLanguage(UiLanguage::English);
 }
 
 QTEST_MAIN(TestLauncher)
