@@ -17,8 +17,8 @@ namespace windowkit {
 void useLanguage(UiLanguage language);
 
 // A message box as the program shows every failure: caption "VORLIX", the text, an OK button, and the icon
-// that message has (a stop sign for "Open Port Fail!", an exclamation mark for the connection time-out, none for
-// "Please Sellect Right File!").
+// that message has (a stop sign for "Open Port Fail!", an exclamation mark for the connection time-out, none
+// for "Please Sellect Right File!").
 void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);
 
 // The program's name, the caption of its message boxes.
