@@ -4,6 +4,7 @@
 #include "DetectAdapterPort.h"
 #include "ExchangeSettings.h"
 #include "InstrumentSession.h"
+#include "Interrupt.h"
 #include "SerialPortList.h"
 
 #include <QDir>
@@ -156,22 +157,34 @@ int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
     const bool terminal = ::isatty(STDERR_FILENO);
     const bool fixed = points == u"fix";
     const QString total = fixed ? session.directory().fixPointCounts[size_t(k - 1)] : QString();
-    QString path;
-    int records = 0;
+    // Ctrl-C stops the download but keeps what came in NAME.part.
+    catchInterrupts();
+    session.setInterruptCheck(interruptRequested);
     const bool ok = session.download(
         k, fixed ? InstrumentSession::PointKind::Fixed : InstrumentSession::PointKind::Measured,
-        DataType(types.indexOf(typeName)), name, QDir(folder).absolutePath(), &path, &records, [&](int done) {
+        DataType(types.indexOf(typeName)), name, QDir(folder).absolutePath(), [&](int done) {
             if (terminal)
                 std::fprintf(stderr, "\rjob list %d: %d%s records", k, done,
                              total.isEmpty() ? "" : qPrintable(QStringLiteral(" of %1").arg(total)));
         });
     if (terminal)
         std::fputc('\n', stderr);
+    const DownloadOutcome& outcome = session.lastDownload();
     if (!ok) {
         printError(session.errorString());
-        return 1;
+        return session.wasInterrupted() ? interruptExitStatus() : 1;
     }
-    printOut(QStringLiteral("%1\t%2").arg(path).arg(records));
+    if (outcome.announced && *outcome.announced != outcome.recordsReceived)
+        printError(QStringLiteral("download: the directory announced %1 records; the instrument sent %2")
+                       .arg(*outcome.announced)
+                       .arg(outcome.recordsReceived));
+    if (outcome.recordsWritten != outcome.recordsReceived &&
+        DataType(types.indexOf(typeName)) == DataType::Cass)
+        printError(QStringLiteral(
+                       "download: %1 of %2 records could not be converted to CASS lines and were left out")
+                       .arg(outcome.recordsReceived - outcome.recordsWritten)
+                       .arg(outcome.recordsReceived));
+    printOut(QStringLiteral("%1\t%2").arg(outcome.path).arg(outcome.recordsWritten));
     return 0;
 }
 

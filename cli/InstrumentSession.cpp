@@ -10,45 +10,41 @@
 
 namespace {
 
-// The wait window gives the instrument 11 ticks of one second to deliver its directory.
-constexpr int connectionLimitMs = 11000;
 const char communicationError[] = "Communication Err,Please Check Port!";
+
+// A positive number of milliseconds from the environment, or `fallback`.
+int millisecondsFromEnvironment(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
 
 } // namespace
 
 InstrumentSession::InstrumentSession()
     : m_engine(m_port) {
     QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this, [this] { ++m_lines; });
-    // These signals come while the engine handles a line, before that line is counted: a mark of m_lines
-    // taken here means "the reply to the command just sent has arrived" once m_lines reaches mark + 2.
-    QObject::connect(&m_engine, &ProtocolEngine::directoryReady, this, [this] {
-        m_directoryReady = true;
-        m_lastMark = m_lines;
-    });
-    QObject::connect(&m_engine, &ProtocolEngine::directoryRefreshed, this, [this] {
-        ++m_refreshed;
-        m_lastMark = m_lines;
-    });
-    QObject::connect(&m_engine, &ProtocolEngine::transferFinished, this, [this] {
-        ++m_finished;
-        m_lastMark = m_lines;
-    });
-    QObject::connect(&m_engine, &ProtocolEngine::downloadFileCreated, this,
-                     [this](const QString& path) { m_downloadPath = path; });
-    QObject::connect(&m_engine, &ProtocolEngine::linkError, this, [this](const QString& message) {
-        if (m_error.isEmpty())
-            m_error = message;
-    });
+    QObject::connect(&m_engine, &ProtocolEngine::directoryReady, this, [this] { m_directoryReady = true; });
+    QObject::connect(&m_engine, &ProtocolEngine::directoryRefreshed, this, [this] { ++m_refreshed; });
+    QObject::connect(&m_engine, &ProtocolEngine::transferFinished, this, [this] { ++m_finished; });
+    QObject::connect(&m_engine, &ProtocolEngine::linkError, this,
+                     [this](LinkErrorKind kind, const QString& message) { fail(kind, message); });
 }
 
 InstrumentSession::~InstrumentSession() {
     close();
 }
 
-bool InstrumentSession::fail(const QString& message) {
-    if (m_error.isEmpty())
+bool InstrumentSession::fail(LinkErrorKind kind, const QString& message) {
+    if (m_error.isEmpty()) {
         m_error = message;
+        m_errorKind = kind;
+    }
     return false;
+}
+
+QString InstrumentSession::noReplyMessage() const {
+    return QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0);
 }
 
 bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QString& timeoutMessage,
@@ -60,6 +56,7 @@ bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QStri
     total.start();
     long long lines = m_lines;
     bool timedOut = false;
+    bool interrupted = false;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (m_lines != lines) {
@@ -68,7 +65,8 @@ bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QStri
         }
         const bool overLimit =
             limitMs >= 0 ? total.elapsed() > limitMs : sinceReply.elapsed() > m_replyTimeoutMs;
-        if (done() || !m_error.isEmpty() || overLimit) {
+        interrupted = m_interruptCheck && m_interruptCheck();
+        if (done() || !m_error.isEmpty() || overLimit || interrupted) {
             timedOut = overLimit && !done() && m_error.isEmpty();
             loop.quit();
         }
@@ -76,8 +74,21 @@ bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QStri
     check.start(2);
     if (!done() && m_error.isEmpty())
         loop.exec();
-    if (timedOut)
-        return fail(timeoutMessage);
+    if (interrupted && !done() && m_error.isEmpty()) {
+        m_interrupted = true;
+        const QString kept = m_engine.cancelTransfer();
+        return fail(LinkErrorKind::Refused,
+                    kept.isEmpty()
+                        ? QStringLiteral("interrupted")
+                        : QStringLiteral("interrupted; what was received is kept in %1").arg(kept));
+    }
+    if (timedOut) {
+        const QString kept = m_engine.cancelTransfer();
+        return fail(LinkErrorKind::TimeOut,
+                    kept.isEmpty()
+                        ? timeoutMessage
+                        : QStringLiteral("%1 What was received is kept in %2.").arg(timeoutMessage, kept));
+    }
     return m_error.isEmpty();
 }
 
@@ -88,12 +99,15 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     settings.setEndMark(options.endMarkIndex);
     m_replyTimeoutMs = options.replyTimeoutMs;
     m_tickAtOnce = options.tickAtOnce;
+    m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
+    const int connectionLimitMs =
+        millisecondsFromEnvironment("VORLIX_CONNECTION_LIMIT_MS", options.connectionLimitMs);
     m_port.setDevicePath(options.devicePath);
     m_engine.reset();
     transferControl() = TransferControl();
     m_directoryReady = false;
     if (!m_engine.connectInstrument())
-        return fail(QStringLiteral("Open Port Fail!"));
+        return fail(LinkErrorKind::Port, QStringLiteral("Open Port Fail!"));
     if (!waitUntil([this] { return m_directoryReady; }, QString::fromLatin1(communicationError),
                    connectionLimitMs))
         return false;
@@ -102,18 +116,14 @@ bool InstrumentSession::connect(const LinkOptions& options) {
 }
 
 bool InstrumentSession::wake(const std::function<bool()>& start) {
-    const long long lines = m_lines;
     if (!start())
-        return fail(QStringLiteral("The transfer could not be started."));
-    // Two replies: to "a" (the engine answers with "c") and to "c".
-    return waitUntil(
-        [&] { return m_lines >= lines + 2; },
-        QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0));
+        return fail(LinkErrorKind::Refused, QStringLiteral("The transfer could not be started."));
+    // The instrument has answered "a" (the engine answers with "c") and "c".
+    return waitUntil([this] { return m_engine.awaitingConfirmation(); }, noReplyMessage());
 }
 
 bool InstrumentSession::download(int k, PointKind kind, DataType type, const QString& name,
-                                 const QString& folder, QString* path, int* records,
-                                 const std::function<void(int)>& progress) {
+                                 const QString& folder, const std::function<void(int)>& progress) {
     TransferSelection& selection = transferSelection();
     TransferControl& control = transferControl();
     selection.jobNumber = k;
@@ -124,7 +134,6 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
     m_engine.setSelectedPointKind(int(kind));
     control.recordsDone = 0;
     control.transferDone = 0;
-    m_downloadPath.clear();
     if (!wake([this] {
             m_engine.beginDownload();
             return true;
@@ -138,17 +147,12 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
     if (progress)
         reporter = QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this,
                                     [&] { progress(transferControl().recordsDone); });
-    const bool ok = waitUntil([&] { return m_finished > finished; },
-                              QStringLiteral("No reply from the instrument within %1 s; the file keeps what "
-                                             "was received.")
-                                  .arg(m_replyTimeoutMs / 1000.0));
+    const bool ok = waitUntil([&] { return m_finished > finished; }, noReplyMessage());
     QObject::disconnect(reporter);
     if (!ok)
         return false;
-    *path = m_downloadPath;
-    *records = control.recordsDone;
-    // Coordinates end with one more "?", whose reply arrives in Idle; observations end with the 1A line.
-    return kind == PointKind::Measured || waitForLastReply();
+    // Coordinates end with one more "?", whose reply arrives in Idle.
+    return waitForLastReply();
 }
 
 bool InstrumentSession::upload(int k, const QString& file, const QString& newName, int* records) {
@@ -180,13 +184,11 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
     } else {
         confirm(PendingAction::StartUpload);
     }
-    const QString noReply =
-        QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0);
-    if (!waitUntil([&] { return m_finished > finished; }, noReply))
+    if (!waitUntil([&] { return m_finished > finished; }, noReplyMessage()))
         return false;
     *records = control.recordsDone;
     // After the end of the records the directory is read again.
-    if (!waitUntil([&] { return m_refreshed > refreshed; }, noReply))
+    if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
     return waitForLastReply();
 }
@@ -195,10 +197,8 @@ bool InstrumentSession::erase(int k) {
     transferSelection().jobNumber = k;
     const int refreshed = m_refreshed;
     if (!m_engine.beginErase())
-        return fail(QStringLiteral("The erase could not be started."));
-    const QString noReply =
-        QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0);
-    if (!waitUntil([&] { return m_refreshed > refreshed; }, noReply))
+        return fail(LinkErrorKind::Refused, QStringLiteral("The erase could not be started."));
+    if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
     return waitForLastReply();
 }
@@ -210,9 +210,7 @@ void InstrumentSession::confirm(PendingAction action) {
 }
 
 bool InstrumentSession::waitForLastReply() {
-    return waitUntil(
-        [this] { return m_lines >= m_lastMark + 2; },
-        QStringLiteral("No reply from the instrument within %1 s.").arg(m_replyTimeoutMs / 1000.0));
+    return waitUntil([this] { return !m_engine.replyOwed(); }, noReplyMessage());
 }
 
 void InstrumentSession::close() {

@@ -10,9 +10,9 @@
 #include <functional>
 
 // A headless host of the protocol engine: it makes exactly the exchanges the manager window makes, and never
-// runs ahead of the instrument. The engine matches each reply to the last command sent, so every operation
-// starts only after the reply to the last command before it has arrived, and a transfer is confirmed (its
-// pending action set for timer 1) only after the instrument has answered "c".
+// runs ahead of the instrument. The engine itself holds a new exchange back until the reply to the last
+// command has arrived; this host confirms a transfer (sets its pending action for timer 1) only after the
+// instrument has answered "c", and waits for the last owed reply before it closes the port.
 class InstrumentSession : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,10 @@ public:
         int baudIndex = 0;    // 0..3: 19200, 9600, 4800, 1200
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
+        // The wait window gives the instrument 11 s to deliver its directory; timer 1 ticks every 500 ms.
+        // Tests shorten both (also through VORLIX_CONNECTION_LIMIT_MS and VORLIX_LINK_TIMER_MS).
+        int connectionLimitMs = 11000;
+        int linkTimerMs = ProtocolEngine::linkTimerInterval;
         // The manager window's timer 1 starts a confirmed transfer within 500 ms. A host may deliver that
         // tick at once instead; the wire sequence is the same, only the wait before the first command goes.
         bool tickAtOnce = false;
@@ -36,26 +40,35 @@ public:
     bool connect(const LinkOptions& options);
     const JobDirectory& directory() const { return m_engine.directory(); }
 
-    // Downloads job list k into folder/name plus the type's extension. Returns the path and the record count.
+    // Downloads job list k into folder/name plus the type's extension. lastDownload() tells how it ended,
+    // also when it failed (what was received is then kept in NAME.part).
     bool download(int k, PointKind kind, DataType type, const QString& name, const QString& folder,
-                  QString* path, int* records, const std::function<void(int done)>& progress);
+                  const std::function<void(int done)>& progress);
+    const DownloadOutcome& lastDownload() const { return m_engine.lastDownload(); }
     // Uploads a GSI file into job list k; a list without a name is named newName first.
     bool upload(int k, const QString& file, const QString& newName, int* records);
     bool erase(int k);
     void close();
 
     QString errorString() const { return m_error; }
+    LinkErrorKind errorKind() const { return m_errorKind; }
+    // The wait ended because interrupted() said so; a running transfer was stopped.
+    bool wasInterrupted() const { return m_interrupted; }
+    // Asked while waiting; true ends the wait (for example after Ctrl-C).
+    void setInterruptCheck(std::function<bool()> check) { m_interruptCheck = std::move(check); }
 
 private:
     // Runs the event loop until `done` holds. Fails when the engine reports an error, when no reply comes for
-    // the reply time-out, or when `limitMs` (if set) passes: then `timeoutMessage` is the error.
+    // the reply time-out, or when `limitMs` (if set) passes: then `timeoutMessage` is the error and a running
+    // transfer is stopped.
     bool waitUntil(const std::function<bool()>& done, const QString& timeoutMessage, int limitMs = -1);
     // Wakes the instrument for a transfer: `start` sends "a"; returns once "c" has been answered.
     bool wake(const std::function<bool()>& start);
-    // Waits for the reply to the command sent with the last directoryReady, directoryRefreshed or
-    // transferFinished; the engine drops it in Idle, but it must be read before the next exchange.
+    // Waits for the reply still owed to the last command; the engine drops it, but it is read before the port
+    // closes.
     bool waitForLastReply();
-    bool fail(const QString& message);
+    bool fail(LinkErrorKind kind, const QString& message);
+    QString noReplyMessage() const;
     // The transfer has been confirmed: timer 1 starts it, or the host's own tick does.
     void confirm(PendingAction action);
 
@@ -64,10 +77,11 @@ private:
     int m_replyTimeoutMs = 10000;
     bool m_tickAtOnce = false;
     long long m_lines = 0;
-    long long m_lastMark = 0;
     int m_finished = 0;
     int m_refreshed = 0;
     bool m_directoryReady = false;
     QString m_error;
-    QString m_downloadPath;
+    LinkErrorKind m_errorKind = LinkErrorKind::Port;
+    std::function<bool()> m_interruptCheck;
+    bool m_interrupted = false;
 };

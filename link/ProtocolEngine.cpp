@@ -89,6 +89,8 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     m_pauseTimer.setTimerType(Qt::PreciseTimer);
     m_pauseTimer.setInterval(uploadPause);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ProtocolEngine::endPause);
+    m_owedTimer.setSingleShot(true);
+    connect(&m_owedTimer, &QTimer::timeout, this, &ProtocolEngine::runDeferredStart);
     connect(&m_comm, &SerialComponent::comm, this, &ProtocolEngine::handleCommEvent);
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
@@ -102,6 +104,38 @@ void ProtocolEngine::reset() {
     m_mode = EngineMode::ReadDirectory;
     m_step = 0;
     m_rxLength = 0;
+    m_directoryBuilt = false;
+    m_replyOwed = false;
+    m_deferredStart = nullptr;
+    m_owedTimer.stop();
+}
+
+bool ProtocolEngine::replyOwed() const {
+    return m_replyOwed && m_owedSince.isValid() && m_owedSince.elapsed() < owedReplyLimit;
+}
+
+void ProtocolEngine::startWhenLineIsFree(std::function<void()> start) {
+    if (!replyOwed()) {
+        m_deferredStart = nullptr;
+        m_owedTimer.stop();
+        start();
+        return;
+    }
+    // Until the owed reply comes, replies are dropped: the one owed belongs to the exchange before.
+    m_mode = EngineMode::Idle;
+    m_step = -1;
+    m_deferredStart = std::move(start);
+    m_owedTimer.start(int(std::max<qint64>(1, owedReplyLimit - m_owedSince.elapsed())));
+}
+
+void ProtocolEngine::runDeferredStart() {
+    m_owedTimer.stop();
+    if (!m_deferredStart)
+        return;
+    m_replyOwed = false; // came, or counts as lost
+    const std::function<void()> start = std::move(m_deferredStart);
+    m_deferredStart = nullptr;
+    start();
 }
 
 QString ProtocolEngine::safeFileName(const QString& jobName) {
@@ -128,19 +162,23 @@ bool ProtocolEngine::connectInstrument() {
     m_comm.setOutBufferSize(2048);
     const QString lineSettings = lineSettingsText(m_settings.baudIndex);
     if (!lineSettings.isEmpty() && !m_comm.setSettings(lineSettings)) {
-        emit linkError(m_comm.errorString());
+        emit linkError(LinkErrorKind::Port, m_comm.errorString());
         return false;
     }
     if (m_comm.portOpen()) {
-        emit linkError(QStringLiteral("Open Port Fail!"));
+        emit linkError(LinkErrorKind::Port, QStringLiteral("Open Port Fail!"));
     } else {
         if (!m_comm.setPortOpen(true)) {
-            emit linkError(m_comm.errorString());
+            emit linkError(LinkErrorKind::Port, m_comm.errorString());
             return false;
         }
         m_comm.setRThreshold(1);
         m_comm.setInputLen(0);
         m_comm.input();
+        // What the port held is gone: no reply is owed any more.
+        m_replyOwed = false;
+        m_deferredStart = nullptr;
+        m_owedTimer.stop();
     }
     m_control.pendingAction = PendingAction::AwaitWakeReply;
     startLinkTimer();
@@ -149,10 +187,12 @@ bool ProtocolEngine::connectInstrument() {
 
 void ProtocolEngine::beginDownload() {
     abandonTransfer();
-    m_mode = EngineMode::Idle;
-    m_step = 0;
-    startLinkTimer();
-    sendCommand("a");
+    startWhenLineIsFree([this] {
+        m_mode = EngineMode::Idle;
+        m_step = 0;
+        startLinkTimer();
+        sendCommand("a");
+    });
 }
 
 UploadFileCheck ProtocolEngine::beginUpload(QByteArrayView gsi8Test) {
@@ -161,9 +201,14 @@ UploadFileCheck ProtocolEngine::beginUpload(QByteArrayView gsi8Test) {
     const UploadFileCheck check = checkUploadFile(m_selection.pcPath, gsi8Test);
     if (check != UploadFileCheck::Accepted)
         return check;
-    m_step = 0;
-    startLinkTimer();
-    sendCommand("a");
+    abandonTransfer();
+    m_transfer.pcPath = m_selection.pcPath;
+    startWhenLineIsFree([this] {
+        m_mode = EngineMode::Idle;
+        m_step = 0;
+        startLinkTimer();
+        sendCommand("a");
+    });
     return check;
 }
 
@@ -171,18 +216,44 @@ bool ProtocolEngine::beginErase() {
     if (m_mode == EngineMode::ReadDirectory)
         return false;
     if (!isJobNumber(m_selection.jobNumber)) {
-        emit linkError(tr("Choose a job list to erase first."));
+        emit linkError(LinkErrorKind::Refused, tr("Choose a job list to erase first."));
         return false;
     }
     abandonTransfer();
-    m_mode = EngineMode::EraseCoordinates;
-    m_step = 0;
-    return sendCommand("a");
+    m_transfer.jobNumber = m_selection.jobNumber;
+    startWhenLineIsFree([this] {
+        m_mode = EngineMode::EraseCoordinates;
+        m_step = 0;
+        sendCommand("a");
+    });
+    return true;
+}
+
+QString ProtocolEngine::cancelTransfer() {
+    const bool running = m_mode == EngineMode::ReceiveCoordinates ||
+                         m_mode == EngineMode::ReceiveObservations || m_mode == EngineMode::SendCoordinates ||
+                         m_downloadFile.isActive();
+    const QString kept = keepReceived();
+    abandonTransfer();
+    m_control.pendingAction = PendingAction::None;
+    stopLinkTimer();
+    if (m_mode != EngineMode::ReadDirectory) {
+        m_mode = EngineMode::Idle;
+        m_step = -1;
+    }
+    if (running) {
+        m_control.transferDone = 1;
+        emit transferFinished();
+    }
+    return kept;
 }
 
 bool ProtocolEngine::sendCommand(QByteArrayView text) {
-    if (m_comm.output(encodeCommand(text, m_settings.endMarkIndex)))
+    if (m_comm.output(encodeCommand(text, m_settings.endMarkIndex))) {
+        m_replyOwed = true;
+        m_owedSince.start();
         return true;
+    }
     giveUpLink(m_comm.errorString());
     return false;
 }
@@ -221,17 +292,26 @@ void ProtocolEngine::receiveChunk(QByteArrayView chunk) {
     // Only the last byte of a chunk ends a line: an end mark inside a chunk does not.
     if (chunk.back() != m_settings.endMarkChar)
         return;
+    m_replyOwed = false;
     dispatch(QByteArrayView(m_rxBuffer.data(), m_rxLength));
     m_rxLength = 0;
     emit lineHandled();
+    if (m_deferredStart && !m_replyOwed)
+        runDeferredStart();
 }
 
 void ProtocolEngine::handleLinkTimer(int id) {
     if (id != linkTimerId)
         return;
+    // A transfer starts only once the instrument has answered the command before it.
+    const bool lineBusy = replyOwed() || startWaiting();
     switch (m_control.pendingAction) {
     case PendingAction::StartDownload:
+        if (lineBusy)
+            break;
         m_control.pendingAction = PendingAction::None;
+        m_transfer = m_selection;
+        m_downloadType = m_control.dataType;
         if (m_selectedPointKind == 0 || m_selectedPointKind == 1) {
             stopLinkTimer();
             m_mode =
@@ -241,6 +321,8 @@ void ProtocolEngine::handleLinkTimer(int id) {
         }
         break;
     case PendingAction::StartUploadNewJob: {
+        if (lineBusy)
+            break;
         const int slot = m_control.targetSlot;
         if (slot < 0 || slot >= jobListCount) {
             refuseTransfer(tr("No job list was chosen for the upload."));
@@ -253,6 +335,7 @@ void ProtocolEngine::handleLinkTimer(int id) {
             break;
         }
         emit jobListRenamed(slot + 1);
+        m_uploadSlot = slot;
         m_control.pendingAction = PendingAction::None;
         m_mode = EngineMode::SendCoordinates;
         m_step = 0;
@@ -261,10 +344,13 @@ void ProtocolEngine::handleLinkTimer(int id) {
         break;
     }
     case PendingAction::StartUpload:
+        if (lineBusy)
+            break;
         if (m_control.targetSlot < 0 || m_control.targetSlot >= jobListCount) {
             refuseTransfer(tr("No job list was chosen for the upload."));
             break;
         }
+        m_uploadSlot = m_control.targetSlot;
         m_control.pendingAction = PendingAction::None;
         m_mode = EngineMode::SendCoordinates;
         m_step = 1;
@@ -328,8 +414,15 @@ void ProtocolEngine::stepReadDirectory(QByteArrayView line) {
         for (int k = 1; k <= jobListCount; ++k)
             m_control.jobLabels[size_t(k - 1)] = {jobLabelPrefix(k), m_directory.jobNames[size_t(k - 1)]};
         m_mode = EngineMode::Idle;
-        if (sendCommand("?"))
+        if (!sendCommand("?"))
+            return;
+        // After a given-up link the first reading runs again; the tree exists already and is relabelled.
+        if (m_directoryBuilt) {
+            emit directoryRefreshed();
+        } else {
+            m_directoryBuilt = true;
             emit directoryReady();
+        }
         return;
     }
     m_step = step + 1;
@@ -370,10 +463,10 @@ void ProtocolEngine::stepEraseCoordinates() {
     }
     if (m_step != 1)
         return;
-    const QByteArray n = formatJobNumber(m_selection.jobNumber);
+    const QByteArray n = formatJobNumber(m_transfer.jobNumber);
     if (n.isEmpty()) {
         m_mode = EngineMode::Idle;
-        emit linkError(tr("Choose a job list to erase first."));
+        emit linkError(LinkErrorKind::Refused, tr("Choose a job list to erase first."));
         return;
     }
     m_mode = EngineMode::RefreshDirectory;
@@ -384,26 +477,27 @@ void ProtocolEngine::stepEraseCoordinates() {
 // ---- downloads
 
 void ProtocolEngine::startDownloadFile(bool observations) {
-    const QByteArray n = formatJobNumber(m_selection.jobNumber);
+    const QByteArray n = formatJobNumber(m_transfer.jobNumber);
     if (n.isEmpty()) {
         failDownload(tr("No job list was chosen for the download."));
         return;
     }
-    // What the file gets is fixed when it is created; a later change of the selection does not touch it.
-    const DataType type = observations ? DataType::Gsi : m_control.dataType;
+    const DataType type = observations ? DataType::Gsi : m_downloadType;
     const QString extension = extensionOf(type);
-    const QString name = safeFileName(m_selection.jobName);
-    const QString path = m_selection.pcPath + name + extension;
+    const QString name = safeFileName(m_transfer.jobName);
+    const QString path = m_transfer.pcPath + name + extension;
     m_recordForm = extension.isEmpty()      ? RecordForm::Nothing
                    : type == DataType::Cass ? RecordForm::Cass
                                             : RecordForm::AsReceived;
-    m_recordCount = observations ? 0 : countOf(m_selection.pointCount);
+    // A count that cannot be right (negative) leaves the end to the instrument's end-of-data reply.
+    m_recordCount = observations ? -1 : std::max(-1LL, countOf(m_transfer.pointCount));
+    m_outcome = DownloadOutcome();
+    m_outcome.path = path;
+    if (!observations)
+        m_outcome.announced = countOf(m_transfer.pointCount);
 
-    if (m_downloadFile.isOpen())
-        m_downloadFile.close();
-    m_downloadFile.setFileName(path);
-    if (!m_downloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failDownload(tr("Cannot create the file %1: %2").arg(path, m_downloadFile.errorString()));
+    if (!m_downloadFile.create(path)) {
+        failDownload(m_downloadFile.errorString());
         return;
     }
     emit downloadFileCreated(path, extension.isEmpty() ? QString() : name + extension);
@@ -413,15 +507,32 @@ void ProtocolEngine::startDownloadFile(bool observations) {
 
 bool ProtocolEngine::writeRecord(QByteArrayView line) {
     switch (m_recordForm) {
-    case RecordForm::AsReceived:
-        // The reply with its last two bytes replaced by CR LF; a one-byte reply becomes a lone LF.
+    case RecordForm::AsReceived: {
+        // The reply with its end mark replaced by CR LF; a one-byte reply becomes a lone LF.
         if (line.size() < 2)
-            return m_downloadFile.write("\n", 1) == 1;
-        return m_downloadFile.write(line.data(), line.size() - 2) == line.size() - 2 &&
-               m_downloadFile.write("\r\n", 2) == 2;
+            return m_downloadFile.write("\n");
+        QByteArrayView data = line;
+        if (m_settings.endMarkIndex == 1) {
+            if (data.endsWith('\r'))
+                data.chop(1);
+        } else if (data.endsWith("\r\n")) {
+            data.chop(2);
+        } else if (data.endsWith('\n')) {
+            data.chop(1);
+        }
+        if (!m_downloadFile.write(data) || !m_downloadFile.write("\r\n"))
+            return false;
+        ++m_outcome.recordsWritten;
+        return true;
+    }
     case RecordForm::Cass: {
         const QByteArray cass = convertToCass(line);
-        return cass.isEmpty() || m_downloadFile.write(cass) == cass.size();
+        if (cass.isEmpty())
+            return true;
+        if (!m_downloadFile.write(cass))
+            return false;
+        ++m_outcome.recordsWritten;
+        return true;
     }
     case RecordForm::Nothing:
         break;
@@ -429,23 +540,39 @@ bool ProtocolEngine::writeRecord(QByteArrayView line) {
     return true;
 }
 
+void ProtocolEngine::storeRecord(QByteArrayView line) {
+    ++m_outcome.recordsReceived;
+    m_control.recordsDone = m_step - 1;
+    if (!writeRecord(line))
+        failDownload(m_downloadFile.errorString());
+}
+
+QString ProtocolEngine::keepReceived() {
+    if (!m_downloadFile.isActive())
+        return {};
+    m_outcome.keptPath = m_downloadFile.abandon();
+    return m_outcome.keptPath;
+}
+
 void ProtocolEngine::finishDownload() {
-    const bool written = m_downloadFile.flush();
-    const QString path = m_downloadFile.fileName();
-    const QString why = m_downloadFile.errorString();
-    m_downloadFile.close();
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    if (!written)
-        emit linkError(tr("Cannot write the file %1: %2").arg(path, why));
+    if (m_downloadFile.commit()) {
+        m_outcome.complete = true;
+        return;
+    }
+    const QString why = m_downloadFile.errorString();
+    const QString kept = keepReceived();
+    emit linkError(LinkErrorKind::File,
+                   kept.isEmpty() ? why : tr("%1. What was received is kept in %2.").arg(why, kept));
 }
 
 void ProtocolEngine::failDownload(const QString& message) {
-    if (m_downloadFile.isOpen())
-        m_downloadFile.close();
+    const QString kept = keepReceived();
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    emit linkError(message);
+    emit linkError(LinkErrorKind::File,
+                   kept.isEmpty() ? message : tr("%1. What was received is kept in %2.").arg(message, kept));
     emit transferFinished();
 }
 
@@ -454,17 +581,23 @@ void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
         startDownloadFile(false);
         return;
     }
-    if (m_step < 1 || m_step > m_recordCount + 1)
+    const bool bounded = m_recordCount >= 0;
+    if (m_step < 1 || (bounded && m_step > m_recordCount + 1))
         return;
     if (m_step >= 2) {
-        if (!writeRecord(line)) {
-            failDownload(tr("Cannot write the file %1: %2")
-                             .arg(m_downloadFile.fileName(), m_downloadFile.errorString()));
+        // The instrument answers a "?" beyond its last record with the end-of-data byte: the list is shorter
+        // than the directory said. That reply is not a record.
+        if (line.front() == endOfData) {
+            finishDownload();
+            ++m_step;
+            emit transferFinished();
             return;
         }
-        m_control.recordsDone = m_step - 1;
+        storeRecord(line);
+        if (m_mode != EngineMode::ReceiveCoordinates)
+            return;
     }
-    const bool last = m_step >= m_recordCount + 1;
+    const bool last = bounded && m_step >= m_recordCount + 1;
     if (last)
         finishDownload();
     ++m_step;
@@ -493,12 +626,9 @@ void ProtocolEngine::stepReceiveObservations(QByteArrayView line) {
         emit transferFinished();
         return;
     }
-    if (!writeRecord(line)) {
-        failDownload(
-            tr("Cannot write the file %1: %2").arg(m_downloadFile.fileName(), m_downloadFile.errorString()));
+    storeRecord(line);
+    if (m_mode != EngineMode::ReceiveObservations)
         return;
-    }
-    m_control.recordsDone = m_step - 1;
     ++m_step;
     sendCommand("?");
 }
@@ -512,14 +642,14 @@ void ProtocolEngine::stepSendCoordinates() {
         return;
     }
     if (m_step == 1) {
-        const QByteArray n = formatJobNumber(m_control.targetSlot + 1);
+        const QByteArray n = formatJobNumber(m_uploadSlot + 1);
         if (n.isEmpty()) {
             refuseTransfer(tr("No job list was chosen for the upload."));
             m_mode = EngineMode::Idle;
             return;
         }
         // A file that does not open gives no line: the next reply ends the upload.
-        m_uploadFile.open(m_selection.pcPath);
+        m_uploadFile.open(m_transfer.pcPath);
         m_step = 2;
         sendCommand("JOB/SND/COORD/" + n);
         return;
@@ -574,7 +704,7 @@ void ProtocolEngine::refuseTransfer(const QString& message) {
     m_control.pendingAction = PendingAction::None;
     stopLinkTimer();
     m_control.transferDone = 1;
-    emit linkError(message);
+    emit linkError(LinkErrorKind::Refused, message);
     emit transferFinished();
 }
 
@@ -582,16 +712,19 @@ void ProtocolEngine::abandonTransfer() {
     // A new exchange takes the engine away from an unfinished one: keep what was received, release the files.
     m_pauseTimer.stop();
     m_pause = Pause::None;
-    if (m_downloadFile.isOpen())
-        m_downloadFile.close();
+    keepReceived();
     m_uploadFile.close();
 }
 
 void ProtocolEngine::giveUpLink(const QString& message) {
     const bool transferRunning = m_mode == EngineMode::ReceiveCoordinates ||
                                  m_mode == EngineMode::ReceiveObservations ||
-                                 m_mode == EngineMode::SendCoordinates || m_downloadFile.isOpen();
+                                 m_mode == EngineMode::SendCoordinates || m_downloadFile.isActive();
+    const QString kept = keepReceived();
     abandonTransfer();
+    m_replyOwed = false;
+    m_deferredStart = nullptr;
+    m_owedTimer.stop();
     if (m_comm.portOpen())
         m_comm.setPortOpen(false);
     stopLinkTimer();
@@ -603,7 +736,8 @@ void ProtocolEngine::giveUpLink(const QString& message) {
     m_rxLength = 0;
     if (transferRunning)
         m_control.transferDone = 1;
-    emit linkError(message);
+    emit linkError(LinkErrorKind::Port,
+                   kept.isEmpty() ? message : tr("%1. What was received is kept in %2.").arg(message, kept));
     if (transferRunning)
         emit transferFinished();
 }

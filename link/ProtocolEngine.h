@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadFile.h"
 #include "ExchangeSettings.h"
 #include "JobDirectory.h"
 #include "SerialComponent.h"
@@ -9,11 +10,28 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <optional>
+
+// What kind of failure a linkError is, so that a window chooses its message and icon without reading the
+// text: the port (cannot open, gone, cannot take bytes), a time-out (raised by hosts, which keep the time
+// limits), a file of a transfer, or a request refused before anything was sent.
+enum class LinkErrorKind { Port, TimeOut, File, Refused };
+
+// How the last download ended, for hosts that report it.
+struct DownloadOutcome {
+    QString path;            // the file the records were meant for
+    QString keptPath;        // NAME.part that keeps what was received when the download did not end
+    int recordsReceived = 0; // data replies
+    int recordsWritten = 0;  // records in the file (a CASS reply that cannot be converted is not one)
+    std::optional<long long> announced; // the directory's count for a coordinate download
+    bool complete = false;              // the file is in place under `path`
+};
 
 // The request/reply engine that talks to the instrument.
 //
@@ -30,6 +48,11 @@
 // connected queued: a reply that arrives while a slot runs waits until the engine has finished the line.
 //
 // A line longer than the 512-byte buffer keeps its first 512 bytes; the rest up to the end mark is dropped.
+//
+// The engine keeps track of a reply still owed to its last command. A new exchange (download, upload,
+// erase) and a pending transfer action wait for that reply, so a late reply (the one to the final "?" of a
+// reading) can never be taken for the first reply of the next exchange. A reply that does not come within
+// owedReplyLimit counts as lost.
 class ProtocolEngine : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +61,7 @@ public:
     static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
     static constexpr qsizetype maxJobNameBytes = 31;
+    static constexpr int owedReplyLimit = 1500; // ms
 
     ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
                    TransferControl& control, QObject* parent = nullptr);
@@ -52,15 +76,21 @@ public:
     // Only in ReadDirectory. False when nothing was sent (wrong mode, the port refused to open: linkError).
     bool connectInstrument();
     // Sends "a" and waits in Idle; the pending action StartDownload then starts the download of the job
-    // list and point kind of TransferSelection / selectedPointKind into TransferSelection.pcPath.
+    // list and point kind of TransferSelection / selectedPointKind into TransferSelection.pcPath. What the
+    // download needs is taken from the selection when StartDownload starts it.
     void beginDownload();
     // Tests the file TransferSelection.pcPath; when accepted sends "a" and waits for StartUpload or
     // StartUploadNewJob. Only in Idle (otherwise Ignored). Refused: the host shows "Please Sellect Right
-    // File!".
+    // File!". The file is the one tested here; the job list is TransferControl.targetSlot when the pending
+    // action starts the upload.
     UploadFileCheck beginUpload(QByteArrayView gsi8Test);
-    // Sends "a" and erases the coordinates of job list TransferSelection.jobNumber, then reads the directory
-    // again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
+    // Sends "a" and erases the coordinates of job list TransferSelection.jobNumber (as it is now), then reads
+    // the directory again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
     bool beginErase();
+    // Stops a running transfer at once (the user interrupted it, or the host's time limit passed): a
+    // download keeps what it received in NAME.part, an upload closes its file. Returns the kept file's path,
+    // or an empty string. The engine then waits in Idle and drops replies until the next exchange.
+    QString cancelTransfer();
 
     void handleCommEvent();
     void handleLinkTimer(int id);
@@ -72,6 +102,17 @@ public:
     int rxLength() const { return int(m_rxLength); }
     int chunkLength() const { return m_chunkLength; }
     bool linkTimerActive() const { return m_linkTimer.isActive(); }
+    // Hosts and tests may shorten timer 1 (the manager window's is 500 ms).
+    void setLinkTimerInterval(int ms) { m_linkTimer.setInterval(ms); }
+    // Whether the reply to the last command has not arrived yet (and is not yet counted as lost).
+    bool replyOwed() const;
+    // Whether a new exchange waits for an owed reply before it sends its first command.
+    bool startWaiting() const { return bool(m_deferredStart); }
+    // The engine waits in Idle for the user to confirm a transfer: "a" and "c" have been answered.
+    bool awaitingConfirmation() const {
+        return m_mode == EngineMode::Idle && m_step == 1 && !replyOwed() && !startWaiting();
+    }
+    const DownloadOutcome& lastDownload() const { return m_outcome; }
     // Whether an upload pause is running (replies wait in the component until it ends).
     bool pausing() const { return m_pause != Pause::None; }
 
@@ -87,7 +128,9 @@ public:
     static QString safeFileName(const QString& jobName);
 
 signals:
-    // The first directory reading has ended: job tables and TransferControl.jobLabels are filled.
+    // The first directory reading has ended: job tables and TransferControl.jobLabels are filled. Once per
+    // engine (until reset()): a reading after a given-up link and a new connection reports
+    // directoryRefreshed instead, so the job tree is built once.
     void directoryReady();
     // A later reading has ended: relabel the job lists from directory().
     void directoryRefreshed();
@@ -103,7 +146,7 @@ signals:
     // A communication event has been handled: refresh the controls.
     void commEventHandled();
     // Something failed: the port, a file, or a command that cannot be sent. The text is for the user.
-    void linkError(const QString& message);
+    void linkError(LinkErrorKind kind, const QString& message);
 
 private:
     enum class Pause { None, BeforeRecord, AfterRecord, BeforeEnd };
@@ -121,13 +164,18 @@ private:
 
     void startDownloadFile(bool observations);
     bool writeRecord(QByteArrayView line);
+    void storeRecord(QByteArrayView line);
     void finishDownload();
     void failDownload(const QString& message);
+    QString keepReceived();
     void endPause();
     void finishUpload();
     void refuseTransfer(const QString& message);
     void abandonTransfer();
     void giveUpLink(const QString& message);
+    // Runs `start` now, or once the owed reply has come (or counts as lost).
+    void startWhenLineIsFree(std::function<void()> start);
+    void runDeferredStart();
     void startLinkTimer() { m_linkTimer.start(); }
     void stopLinkTimer() { m_linkTimer.stop(); }
 
@@ -144,11 +192,23 @@ private:
     bool m_busy = false;
     int m_selectedPointKind = 0;
     JobDirectory m_directory;
+    bool m_directoryBuilt = false;
     QTimer m_linkTimer;
 
-    QFile m_downloadFile;
+    bool m_replyOwed = false;
+    QElapsedTimer m_owedSince;
+    std::function<void()> m_deferredStart;
+    QTimer m_owedTimer;
+
+    // What a transfer needs, taken when it begins: a later change of the selection does not touch it.
+    TransferSelection m_transfer;
+    DataType m_downloadType = DataType::Gsi;
+    int m_uploadSlot = 0;
+
+    DownloadFile m_downloadFile;
     RecordForm m_recordForm = RecordForm::AsReceived;
-    long long m_recordCount = 0;
+    long long m_recordCount = 0; // the directory's count; -1: up to the end-of-data reply
+    DownloadOutcome m_outcome;
 
     UploadFileReader m_uploadFile;
     QByteArray m_pendingRecord;

@@ -44,8 +44,9 @@ Instrument::Instrument(SimJobs jobs)
     : m_jobs(std::move(jobs)) {}
 
 QByteArray Instrument::directoryLine(const SimJob& job) {
-    return job.name + ",1," + QByteArray::number(job.fixRecords.size()) + ',' +
-           QByteArray::number(job.measRecords.size());
+    const QByteArray fix =
+        job.announcedFix.isEmpty() ? QByteArray::number(job.fixRecords.size()) : job.announcedFix;
+    return job.name + ",1," + fix + ',' + QByteArray::number(job.measRecords.size());
 }
 
 QByteArray Instrument::answer(QByteArrayView line) {

@@ -14,6 +14,7 @@ struct SimJob {
     QList<QByteArray> received;    // records uploaded into this job list during the run, in order
     int namings = 0;               // accepted naming commands
     int erasures = 0;              // accepted erase commands
+    QByteArray announcedFix;       // fixed-point count the directory claims; empty: the true count
 };
 
 inline constexpr int simJobCount = 17;

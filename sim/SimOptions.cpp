@@ -24,6 +24,9 @@ other lists have no name and no points):
   --generate K=NAME:NFIX[:NMEAS]
                            job list K gets NAME and NFIX generated GSI-16
                            coordinate records (and NMEAS observation records)
+  --announce K=TEXT        the directory entry of job list K gives TEXT as its
+                           fixed-point count, whatever the list holds (a
+                           directory that does not match the records)
 
 Wire:
   --endmark crlf|cr        end mark of replies and of received lines (default crlf);
@@ -133,6 +136,15 @@ QString applyGenerated(const QString& argument, SimJobs& jobs) {
     return {};
 }
 
+QString applyAnnounced(const QString& argument, SimJobs& jobs) {
+    int index = 0;
+    QString rest;
+    if (!splitJobArgument(argument, index, rest) || rest.isEmpty() || rest.contains(u','))
+        return QStringLiteral("--announce needs K=TEXT with K from 1 to 17 and no comma: %1").arg(argument);
+    jobs[index].announcedFix = rest.toLatin1();
+    return {};
+}
+
 } // namespace
 
 SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& options, QString& error) {
@@ -164,7 +176,7 @@ SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& optio
         const QString value = arguments[++i];
         long number = 0;
         bool good = true;
-        if (option == u"--job" || option == u"--generate") {
+        if (option == u"--job" || option == u"--generate" || option == u"--announce") {
             jobArguments.append({option, value});
         } else if (option == u"--endmark") {
             good = value == u"crlf" || value == u"cr";
@@ -202,9 +214,18 @@ SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& optio
     }
     if (blank)
         options.jobs = SimJobs();
+    // Job lists first, then what their directory entries claim.
     for (const auto& [option, argument] : jobArguments) {
+        if (option == u"--announce")
+            continue;
         error = option == u"--job" ? applyJobFiles(argument, options.jobs)
                                    : applyGenerated(argument, options.jobs);
+        if (!error.isEmpty())
+            return SimOptionsResult::Error;
+    }
+    for (const auto& [option, argument] : jobArguments) {
+        if (option == u"--announce")
+            error = applyAnnounced(argument, options.jobs);
         if (!error.isEmpty())
             return SimOptionsResult::Error;
     }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 using namespace testsupport;
 using namespace testfiles;
 
@@ -82,6 +84,9 @@ private slots:
     void instrumentStopsMidDownload();
     void cablePulledMidDownload();
     void missingPort();
+    void directoryCountDiffers_data();
+    void directoryCountDiffers();
+    void interruptKeepsWhatWasReceived();
 
 private:
     QTemporaryDir m_files;
@@ -90,6 +95,8 @@ private:
 };
 
 void TestLinkEndToEnd::initTestCase() {
+    // Timer 1 starts a confirmed transfer; a short period keeps the tests fast without changing the wire.
+    qputenv("VORLIX_LINK_TIMER_MS", "20");
     m_fix = m_files.filePath("fix.gsi");
     m_meas = m_files.filePath("meas.gsi");
     writeFile(m_fix, lines({p1, p2, g8}));
@@ -127,9 +134,14 @@ void TestLinkEndToEnd::downloads_data() {
         << job << QStringList{"--points", "fix", "--type", "cass"} << "STAKE.dat" << cass << 3;
     QTest::newRow("measurement points")
         << job << QStringList{"--points", "meas", "--name", "obs"} << "obs.gsi" << fileContents(m_meas) << 2;
-    QTest::newRow("CR end mark drops the final blank")
-        << job + QStringList{"--endmark", "cr"} << QStringList{"--points", "fix", "--endmark", "cr"}
-        << "STAKE.gsi" << lines({p1.chopped(1), p2.chopped(1), g8.chopped(1)}) << 3;
+    // Only the end mark is replaced by CR LF: the files are the same as with CR LF on the wire.
+    QTest::newRow("CR end mark") << job + QStringList{"--endmark", "cr"}
+                                 << QStringList{"--points", "fix", "--endmark", "cr"} << "STAKE.gsi"
+                                 << lines({p1, p2, g8}) << 3;
+    QTest::newRow("CR end mark, measurement points")
+        << job + QStringList{"--endmark", "cr"}
+        << QStringList{"--points", "meas", "--name", "obs", "--endmark", "cr"} << "obs.gsi"
+        << fileContents(m_meas) << 2;
     QTest::newRow("replies split into chunks")
         << job + QStringList{"--split", "4", "--split-gap", "1"} << QStringList{"--points", "fix"}
         << "STAKE.gsi" << lines({p1, p2, g8}) << 3;
@@ -238,23 +250,30 @@ void TestLinkEndToEnd::downloadFileCannotBeCreated() {
 
 void TestLinkEndToEnd::silentInstrument() {
     Instrument instrument({"--silent"});
+    // The connection's limit is 11 seconds; the test shortens it.
+    qputenv("VORLIX_CONNECTION_LIMIT_MS", "1500");
     QElapsedTimer clock;
     clock.start();
     const ProgramRun run = cli({"dir", "--port", instrument.device()});
+    qunsetenv("VORLIX_CONNECTION_LIMIT_MS");
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Communication Err,Please Check Port!"));
-    QVERIFY(clock.elapsed() >= 10000); // the connection's limit is 11 seconds
+    QVERIFY(clock.elapsed() >= 1500);
 }
 
 void TestLinkEndToEnd::instrumentStopsMidDownload() {
     // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the command 4 more; then one record.
     Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--stop-after", "38"});
     QTemporaryDir folder;
+    writeFile(folder.filePath("STAKE.gsi"), "an earlier download\r\n");
     const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
                                 "--into", folder.path(), "--timeout", "1"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("No reply from the instrument within 1 s"), run.err.constData());
-    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1}));
+    QVERIFY2(run.err.contains("STAKE.gsi.part"), run.err.constData());
+    // The earlier file is untouched; what came is kept beside it.
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), QByteArray("an earlier download\r\n"));
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi.part")), lines({p1}));
 }
 
 void TestLinkEndToEnd::cablePulledMidDownload() {
@@ -263,9 +282,11 @@ void TestLinkEndToEnd::cablePulledMidDownload() {
     const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
                                 "--into", folder.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(!run.err.isEmpty());
-    // The file is closed with what was received.
-    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1, p2}));
+    QVERIFY2(run.err.contains("the instrument was disconnected") || run.err.contains("STAKE.gsi.part"),
+             run.err.constData());
+    // What was received is kept; no file of the target's name appears.
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi.part")), lines({p1, p2}));
+    QVERIFY(!QFile::exists(folder.filePath("STAKE.gsi")));
 }
 
 void TestLinkEndToEnd::missingPort() {
@@ -275,6 +296,59 @@ void TestLinkEndToEnd::missingPort() {
     const ProgramRun number = cli({"dir", "--port", "COM16"});
     QCOMPARE(number.exitCode, 2);
     QVERIFY(number.err.contains("there is no port COM16"));
+}
+
+void TestLinkEndToEnd::directoryCountDiffers_data() {
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<QByteArray>("note");
+    // The instrument holds three records; the end-of-data reply ends the download, and is not written.
+    QTest::newRow("more announced") << "5" << QByteArray("announced 5 records; the instrument sent 3");
+    QTest::newRow("huge count") << "99999999" << QByteArray("the instrument sent 3");
+    QTest::newRow("negative count") << "-2" << QByteArray("announced -2 records; the instrument sent 3");
+    QTest::newRow("as announced") << "3" << QByteArray();
+}
+
+void TestLinkEndToEnd::directoryCountDiffers() {
+    QFETCH(QString, announced);
+    QFETCH(QByteArray, note);
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--announce", "5=" + announced});
+    QTemporaryDir folder;
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path(), "--timeout", "2"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, QString("%1\t3\n").arg(folder.filePath("STAKE.gsi")).toUtf8());
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1, p2, g8}));
+    if (note.isEmpty())
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+    else
+        QVERIFY2(run.err.contains(note), run.err.constData());
+    QCOMPARE(cli({"dir", "--port", instrument.device()}).exitCode, 0);
+}
+
+void TestLinkEndToEnd::interruptKeepsWhatWasReceived() {
+    // Paced at 19200 bit/s, 400 records take over 20 s; Ctrl-C comes well before the end.
+    Instrument instrument({"--blank", "--generate", "5=LONG:400", "--pace", "19200"});
+    QTemporaryDir folder;
+    QProcess process;
+    process.start(QStringLiteral(VORLIX_CLI), {"download", "--port", instrument.device(), "--job", "5",
+                                               "--points", "fix", "--into", folder.path()});
+    QVERIFY(process.waitForStarted(5000));
+    QTest::qWait(2500);
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains("LONG.gsi.part"), err.constData());
+    QVERIFY(!QFile::exists(folder.filePath("LONG.gsi")));
+    // Whole records, each ended by CR LF.
+    const QByteArray kept = fileContents(folder.filePath("LONG.gsi.part"));
+    QVERIFY2(kept.count("\r\n") >= 5 && kept.endsWith("\r\n"), kept.left(200).constData());
+    for (const QByteArray& line : kept.split('\n')) {
+        if (!line.isEmpty())
+            QCOMPARE(line.size(), 98);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkEndToEnd)

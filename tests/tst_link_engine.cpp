@@ -5,10 +5,18 @@
 #include "ProtocolEngine.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using testfiles::fileContents;
 using testfiles::writeFile;
@@ -34,6 +42,22 @@ QByteArrayList commands(std::initializer_list<QByteArray> texts, const QByteArra
 
 const QByteArrayList firstReadingHead = {"c",         "CONF/182",       "CONF/136", "CONF/137",
                                          "GET//WI13", "CODE/CONF/LIST", "?",        "JOB/CONF/LIST"};
+
+// Lowers the largest file this process may write, for as long as it lives.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
 
 } // namespace
 
@@ -76,7 +100,8 @@ struct Link {
         selection.pointCount = QString::fromLatin1(count);
         engine.setSelectedPointKind(kind);
         engine.beginDownload();
-        reply();
+        reply(); // to "a": the engine answers "c"
+        reply(); // to "c": now the transfer may be confirmed
         control.dataType = type;
         control.pendingAction = PendingAction::StartDownload;
         engine.handleLinkTimer(1);
@@ -118,6 +143,15 @@ private slots:
     void overlongReplyStaysInBuffer();
     void cablePulledMidDownload();
     void writeFailureEndsTransfer();
+    void endOfDataEndsCoordinateDownload_data();
+    void endOfDataEndsCoordinateDownload();
+    void downloadNeverWritesThroughOddFiles_data();
+    void downloadNeverWritesThroughOddFiles();
+    void cancelKeepsWhatWasReceived();
+    void lateReplyDoesNotShiftTheDirectory();
+    void lostReplyDoesNotBlockTheNextExchange();
+    void transferWaitsForTheReplyToC();
+    void transferTakesTheSelectionWhenItBegins();
 };
 
 void TestLinkEngine::framing_data() {
@@ -205,7 +239,7 @@ void TestLinkEngine::connectionRefusedByThePort() {
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
     QVERIFY(!link.engine.connectInstrument());
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().first().toString().contains(u"Permission denied"));
+    QVERIFY(errors.first().at(1).toString().contains(u"Permission denied"));
     QVERIFY(link.port.written.isEmpty());
     QVERIFY(!link.engine.linkTimerActive());
 }
@@ -293,6 +327,7 @@ void TestLinkEngine::timerActions() {
     link.connectAndRead();
     link.engine.beginDownload();
     link.reply();
+    link.reply();
     link.port.takeWritten();
 
     // Other timer ids and an unknown point kind change nothing but the pending action.
@@ -326,9 +361,11 @@ void TestLinkEngine::downloadCoordinates_data() {
     const QByteArray r3 = gsi8("00000012", "01234567", "02345678", "00012345").replace(54, 1, "-");
     QTest::newRow("gsi, CR LF") << 0 << 0 << QByteArray("3") << QByteArrayList{r1, r2, r3} << "ALPHA.gsi"
                                 << r1 + "\r\n" + r2 + "\r\n" + r3 + "\r\n";
-    // With CR the byte before it is lost: the blank that ends the last word.
+    // With CR only the end mark is replaced: the blank that ends the last word stays.
     QTest::newRow("gsi, CR") << 1 << 0 << QByteArray("2") << QByteArrayList{r1, r2} << "ALPHA.gsi"
-                             << r1.chopped(1) + "\r\n" + r2.chopped(1) + "\r\n";
+                             << r1 + "\r\n" + r2 + "\r\n";
+    QTest::newRow("idex, CR") << 1 << 1 << QByteArray("1") << QByteArrayList{r3} << "ALPHA.idex"
+                              << r3 + "\r\n";
     QTest::newRow("idex") << 0 << 1 << QByteArray("1") << QByteArrayList{r2} << "ALPHA.idex" << r2 + "\r\n";
     QTest::newRow("one-byte reply") << 1 << 0 << QByteArray("1") << QByteArrayList{""} << "ALPHA.gsi"
                                     << QByteArray("\n");
@@ -440,6 +477,7 @@ void TestLinkEngine::uploadNamedJob() {
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
     link.reply();
+    link.reply();
     link.control.targetSlot = job - 1;
     link.control.pendingAction = PendingAction::StartUpload;
     link.engine.handleLinkTimer(1);
@@ -487,6 +525,7 @@ void TestLinkEngine::uploadLineRules() {
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("11"), UploadFileCheck::Accepted);
     link.reply();
+    link.reply();
     link.control.targetSlot = 0;
     link.control.pendingAction = PendingAction::StartUpload;
     link.engine.handleLinkTimer(1);
@@ -510,6 +549,7 @@ void TestLinkEngine::uploadUnnamedJob() {
 
     link.selection.pcPath = path;
     QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
+    link.reply();
     link.reply();
     link.control.targetSlot = 4;
     link.control.jobLabels[4].name = QStringLiteral("ROAD");
@@ -536,6 +576,7 @@ void TestLinkEngine::uploadHoldsRepliesDuringPause() {
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n");
     link.selection.pcPath = path;
     link.engine.beginUpload("1");
+    link.reply();
     link.reply();
     link.control.targetSlot = 0;
     link.control.pendingAction = PendingAction::StartUpload;
@@ -601,6 +642,7 @@ void TestLinkEngine::jobNameCannotLeaveTheFolder() {
     link.connectAndRead();
     QSignalSpy created(&link.engine, &ProtocolEngine::downloadFileCreated);
     link.startDownload(1, 0, DataType(dataType), "0", jobName);
+    link.reply();
     link.reply();
     QCOMPARE(created.size(), 1);
     QCOMPARE(created.first().first().toString(), link.dir.filePath(fileName));
@@ -669,21 +711,30 @@ void TestLinkEngine::downloadFileCannotBeCreated() {
 }
 
 void TestLinkEngine::downloadFileCannotBeWritten() {
-    if (!QFile::exists("/dev/full"))
-        QSKIP("needs /dev/full");
+    // A file size limit makes the system refuse the bytes, as a full disk does.
     Link link;
     link.connectAndRead();
-    QVERIFY(QFile::link("/dev/full", link.dir.filePath("FULL.gsi")));
+    const QString path = link.dir.filePath("FULL.gsi");
+    writeFile(path, "kept\r\n");
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
     link.startDownload(2, 0, DataType::Gsi, "2", QStringLiteral("FULL"));
     link.reply();
     link.reply();
-    link.reply(gsi16("P1", "1", "2", "3"));
-    link.reply(gsi16("P2", "1", "2", "3"));
+    const QByteArray record = gsi16("P1", "1", "2", "3");
+    link.reply(record);
+    {
+        const ScopedFileSizeLimit limit(50);
+        link.reply(gsi16("P2", "1", "2", "3"));
+    }
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().first().toString().contains(u"FULL.gsi"));
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::File);
+    const QString message = errors.first().at(1).toString();
+    QVERIFY2(message.contains(u"FULL.gsi.part") && message.contains(QString::fromLocal8Bit(strerror(EFBIG))),
+             qPrintable(message));
     QCOMPARE(link.control.transferDone, 1);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QCOMPARE(fileContents(path), QByteArray("kept\r\n"));
+    QCOMPARE(fileContents(path + ".part"), record.left(50));
 }
 
 void TestLinkEngine::overlongReplyStaysInBuffer() {
@@ -694,14 +745,19 @@ void TestLinkEngine::overlongReplyStaysInBuffer() {
     link.reply();
     link.reply(QByteArray(1000, 'x'));
     QCOMPARE(link.control.transferDone, 1);
-    QCOMPARE(fileContents(link.dir.filePath("LONG.gsi")), QByteArray(510, 'x') + "\r\n");
+    // The end mark was cut off with the rest: the 512 bytes kept are all data.
+    QCOMPARE(fileContents(link.dir.filePath("LONG.gsi")), QByteArray(512, 'x') + "\r\n");
 }
 
 void TestLinkEngine::cablePulledMidDownload() {
     Link link;
     link.connectAndRead();
+    const QString path = link.dir.filePath("CUT.gsi");
+    writeFile(path, "an earlier download\r\n");
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
     QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy ready(&link.engine, &ProtocolEngine::directoryReady);
+    QSignalSpy refreshed(&link.engine, &ProtocolEngine::directoryRefreshed);
     link.startDownload(1, 0, DataType::Gsi, "5", QStringLiteral("CUT"));
     link.reply();
     link.reply();
@@ -709,18 +765,26 @@ void TestLinkEngine::cablePulledMidDownload() {
     link.reply(record);
     link.port.pullCable();
     QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Port);
+    QVERIFY(errors.first().at(1).toString().contains(path + ".part"));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(link.control.transferDone, 1);
-    QCOMPARE(fileContents(link.dir.filePath("CUT.gsi")), record + "\r\n");
+    // The earlier file is untouched; what came is kept beside it.
+    QCOMPARE(fileContents(path), QByteArray("an earlier download\r\n"));
+    QCOMPARE(fileContents(path + ".part"), record + "\r\n");
+    QCOMPARE(link.engine.lastDownload().keptPath, path + ".part");
+    QVERIFY(!link.engine.lastDownload().complete);
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
     QVERIFY(!link.engine.linkTimerActive());
 
-    // The cable is back: a new connection reads the directory again from the start.
+    // The cable is back: a new connection reads the directory again from the start. The tree exists, so
+    // the reading relabels it instead of building it a second time.
     link.port.takeWritten();
-    QVERIFY(link.engine.connectInstrument());
-    QCOMPARE(link.port.takeWritten(), commands({"a"}));
-    link.reply();
-    QCOMPARE(link.port.takeWritten(), commands({"c"}));
+    link.connectAndRead();
+    QCOMPARE(ready.size(), 0);
+    QCOMPARE(refreshed.size(), 1);
+    QCOMPARE(link.control.directoryReady, 32);
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
 }
 
 void TestLinkEngine::writeFailureEndsTransfer() {
@@ -731,6 +795,7 @@ void TestLinkEngine::writeFailureEndsTransfer() {
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
     link.selection.pcPath = path;
     link.engine.beginUpload("1");
+    link.reply();
     link.reply();
     link.control.targetSlot = 0;
     link.control.pendingAction = PendingAction::StartUpload;
@@ -743,6 +808,237 @@ void TestLinkEngine::writeFailureEndsTransfer() {
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
     QVERIFY(!link.port.open);
     QVERIFY(!link.engine.pausing());
+}
+
+void TestLinkEngine::endOfDataEndsCoordinateDownload_data() {
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QByteArrayList>("records");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<long long>("announced");
+
+    const QByteArray r = gsi16("P1", "1", "2", "3");
+    // Fewer records than the directory said: the 1A reply ends the list and is not a record.
+    QTest::newRow("fewer than announced") << 0 << QByteArray("5") << QByteArrayList{r, r} << 2 << 5LL;
+    QTest::newRow("huge count") << 0 << QByteArray("99999999999") << QByteArrayList{r} << 1 << 2147483647LL;
+    // A count that cannot be right: the instrument's end-of-data reply ends the download.
+    QTest::newRow("negative count") << 0 << QByteArray("-3") << QByteArrayList{r, r, r} << 3 << -3LL;
+    // A CASS record that cannot be converted is received but not written.
+    QTest::newRow("cass, one not convertible")
+        << 2 << QByteArray("4") << QByteArrayList{r, "E101 no such point"} << 1 << 4LL;
+}
+
+void TestLinkEngine::endOfDataEndsCoordinateDownload() {
+    QFETCH(int, dataType);
+    QFETCH(QByteArray, count);
+    QFETCH(QByteArrayList, records);
+    QFETCH(int, written);
+    QFETCH(long long, announced);
+
+    Link link;
+    link.connectAndRead();
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(3, 0, DataType(dataType), count, QStringLiteral("SHORT"));
+    link.reply();
+    link.reply("JOB OK");
+    for (const QByteArray& record : records)
+        link.reply(record);
+    QCOMPARE(finished.size(), 0);
+    link.port.takeWritten();
+    link.reply("\x1a");
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(link.port.written.isEmpty()); // nothing more is asked
+    QVERIFY(!link.engine.replyOwed());
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    const DownloadOutcome& outcome = link.engine.lastDownload();
+    QVERIFY(outcome.complete);
+    QCOMPARE(outcome.recordsReceived, int(records.size()));
+    QCOMPARE(outcome.recordsWritten, written);
+    QCOMPARE(outcome.announced, std::optional<long long>(announced));
+    const QByteArray content = fileContents(outcome.path);
+    QCOMPARE(content.count("\r\n"), written);
+    QVERIFY(!content.contains('\x1a'));
+}
+
+void TestLinkEngine::downloadNeverWritesThroughOddFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("atPartFile");
+    QTest::newRow("symbolic link") << "link" << false;
+    QTest::newRow("pipe") << "fifo" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("part file is a link") << "link" << true;
+    QTest::newRow("part file is a pipe") << "fifo" << true;
+}
+
+void TestLinkEngine::downloadNeverWritesThroughOddFiles() {
+    QFETCH(QString, kind);
+    QFETCH(bool, atPartFile);
+    Link link;
+    link.connectAndRead();
+    const QString target = link.dir.filePath("ODD.gsi");
+    const QString odd = atPartFile ? target + ".part" : target;
+    const QString victim = link.dir.filePath("victim.txt");
+    writeFile(victim, "precious");
+    if (kind == u"link")
+        QVERIFY(QFile::link(victim, odd));
+    else if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(odd));
+
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(1, 0, DataType::Gsi, "1", QStringLiteral("ODD"));
+    link.port.takeWritten();
+    link.reply(); // a pipe would hang here if it were opened for writing
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::File);
+    QVERIFY2(errors.first().at(1).toString().contains(odd), qPrintable(errors.first().at(1).toString()));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(link.port.written.isEmpty()); // the download command is not sent
+    QCOMPARE(fileContents(victim), QByteArray("precious"));
+}
+
+void TestLinkEngine::cancelKeepsWhatWasReceived() {
+    Link link;
+    link.connectAndRead();
+    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    link.startDownload(1, 1, DataType::Gsi, "", QStringLiteral("OBS"));
+    link.reply();
+    link.reply();
+    const QByteArray record = "110001+00000001 21.324+12345678 ";
+    link.reply(record);
+    const QString kept = link.engine.cancelTransfer();
+    QCOMPARE(kept, link.dir.filePath("OBS.gsi.part"));
+    QCOMPARE(fileContents(kept), record + "\r\n");
+    QVERIFY(!QFile::exists(link.dir.filePath("OBS.gsi")));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(link.control.transferDone, 1);
+    // Replies still on their way are dropped.
+    link.port.takeWritten();
+    link.reply(record);
+    QVERIFY(link.port.written.isEmpty());
+    QCOMPARE(fileContents(kept), record + "\r\n");
+
+    // Nothing received: no part file is left behind.
+    link.startDownload(2, 1, DataType::Gsi, "", QStringLiteral("NONE"));
+    link.reply();
+    QVERIFY(link.engine.cancelTransfer().isEmpty());
+    QVERIFY(!QFile::exists(link.dir.filePath("NONE.gsi.part")));
+}
+
+void TestLinkEngine::lateReplyDoesNotShiftTheDirectory() {
+    // A download ends with one more "?"; the erase is asked for before its reply has come.
+    Link link;
+    link.connectAndRead();
+    link.startDownload(6, 0, DataType::Gsi, "1", QStringLiteral("D"));
+    link.reply();
+    link.reply();
+    link.reply(gsi16("P1", "1", "2", "3"));
+    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.engine.replyOwed());
+    link.port.takeWritten();
+
+    link.selection.jobNumber = 6;
+    QVERIFY(link.engine.beginErase());
+    QVERIFY(link.port.written.isEmpty()); // "a" waits for the owed reply
+    QVERIFY(link.engine.startWaiting());
+    link.reply("OK"); // the late reply to the last "?"
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    link.reply();
+    link.reply();
+    link.reply();
+    for (int k = 1; k <= 17; ++k)
+        link.reply("E" + QByteArray::number(k) + ",1,0,0");
+    QCOMPARE(link.engine.mode(), EngineMode::Idle);
+    QCOMPARE(link.engine.directory().jobNames[0], QStringLiteral("E1"));
+    QCOMPARE(link.engine.directory().jobNames[16], QStringLiteral("E17"));
+}
+
+void TestLinkEngine::lostReplyDoesNotBlockTheNextExchange() {
+    Link link;
+    link.connectAndRead();
+    link.startDownload(6, 0, DataType::Gsi, "0", QStringLiteral("D"));
+    link.reply();
+    link.reply();
+    QVERIFY(link.engine.replyOwed());
+    link.port.takeWritten();
+    link.selection.jobNumber = 2;
+    link.engine.beginErase();
+    QVERIFY(link.port.written.isEmpty());
+    // The owed reply never comes: after a while it counts as lost and the erase goes ahead.
+    QVERIFY(
+        QTest::qWaitFor([&] { return !link.port.written.isEmpty(); }, ProtocolEngine::owedReplyLimit * 3));
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+    QCOMPARE(link.engine.mode(), EngineMode::EraseCoordinates);
+}
+
+void TestLinkEngine::transferWaitsForTheReplyToC() {
+    Link link;
+    link.connectAndRead();
+    link.selection.jobNumber = 1;
+    link.selection.jobName = QStringLiteral("EARLY");
+    link.selection.pointCount = QStringLiteral("1");
+    link.engine.beginDownload();
+    link.reply(); // to "a": "c" goes out
+    link.port.takeWritten();
+    link.control.pendingAction = PendingAction::StartDownload;
+    link.engine.handleLinkTimer(1);
+    QVERIFY(link.port.written.isEmpty()); // the reply to "c" is still owed
+    QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
+    link.reply();
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.port.takeWritten(), commands({"FORM/SET/0"}));
+    QCOMPARE(link.engine.mode(), EngineMode::ReceiveCoordinates);
+}
+
+void TestLinkEngine::transferTakesTheSelectionWhenItBegins() {
+    Link link;
+    link.connectAndRead();
+
+    // Erase: the job list chosen when it began, whatever is selected later.
+    link.selection.jobNumber = 6;
+    QVERIFY(link.engine.beginErase());
+    link.selection.jobNumber = 9;
+    link.reply();
+    link.reply();
+    QCOMPARE(link.port.takeWritten(), commands({"a", "c", "JOB/ERASE/COORDS/6"}));
+    for (int k = 0; k <= 18; ++k) // the reading and the reply to its last "?"
+        link.reply(",1,0,0");
+    link.port.takeWritten();
+
+    // Download: job, name and folder as confirmed.
+    link.startDownload(4, 0, DataType::Gsi, "1", QStringLiteral("CONFIRMED"));
+    link.selection.jobNumber = 12;
+    link.selection.jobName = QStringLiteral("OTHER");
+    link.selection.pcPath = QStringLiteral("/nonexistent/");
+    link.reply();
+    link.reply();
+    link.reply(gsi16("P1", "1", "2", "3"));
+    QVERIFY(link.port.takeWritten().contains("JOB/RCV/COORDS/4\r\n"));
+    QVERIFY(QFile::exists(link.dir.filePath("CONFIRMED.gsi")));
+    link.reply();
+
+    // Upload: the file tested at the start and the job list confirmed.
+    const QString path = link.dir.filePath("up.gsi");
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
+    link.selection.pcPath = path;
+    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
+    link.selection.pcPath = link.dir.filePath("missing.gsi");
+    link.reply();
+    link.reply();
+    link.control.targetSlot = 2;
+    link.control.transferDone = 0;
+    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.handleLinkTimer(1);
+    link.control.targetSlot = 7;
+    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    const QByteArrayList wire = link.port.takeWritten();
+    QVERIFY(wire.contains("JOB/SND/COORD/3\r\n"));
+    QVERIFY(wire.contains(gsi16("P1", "1", "2", "3") + "\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLinkEngine)

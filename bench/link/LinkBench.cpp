@@ -58,13 +58,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QTemporaryDir folder;
-    QString path;
-    int received = 0;
     QElapsedTimer clock;
     clock.start();
     const bool ok = session.download(5, InstrumentSession::PointKind::Fixed, DataType::Gsi,
-                                     QStringLiteral("bench"), folder.path(), &path, &received, {});
+                                     QStringLiteral("bench"), folder.path(), {});
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const int received = session.lastDownload().recordsWritten;
     session.close();
     simulator.terminate();
     simulator.waitForFinished();
