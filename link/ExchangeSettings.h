@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "UiLanguage.h"
 
-// The language of every window text, fixed when the launcher opens.
-enum class UiLanguage : int { English = 0, Chinese = 1 };
+#include <QString>
 
 // How the program reaches the instrument. One record for the whole process, zero at start, never saved.
 // endMarkChar always pairs with endMarkIndex: LF (10) for 0 = CR LF, CR (13) for 1 = CR. Use setEndMark to
