@@ -1,12 +1,14 @@
 // The PC side of the manager without widgets: drive nodes, node paths and folder listings on a scratch tree.
 
 #include "FolderListing.h"
+#include "PcDelete.h"
 #include "PcDrives.h"
 #include "PcPath.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,8 @@ private slots:
     void selectionPath();
     void listingOrderAndKinds();
     void listingOfWhatIsNoFolder();
+    void deleteMovesToTheTrash();
+    void deleteNeverFollowsLinks();
 
 private:
     QTemporaryDir m_dir;
@@ -118,6 +122,64 @@ void TestPcFolders::listingOfWhatIsNoFolder() {
     QVERIFY(listFolder(pcpath::listingFolder({m_drive, "b.gsi"})).isEmpty());
     QVERIFY(listFolder(pcpath::listingFolder({m_drive, "missing"})).isEmpty());
     QVERIFY(listFolder(pcpath::listingFolder({m_drive, "plain"})).isEmpty());
+}
+
+void TestPcFolders::deleteMovesToTheTrash() {
+    QTemporaryDir data; // the desktop's trash lives below it
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QTemporaryDir work;
+    QDir root(work.path());
+    QVERIFY(root.mkpath("job/sub"));
+    QVERIFY(root.mkpath(".config"));
+    writeFile(root.filePath("job/sub/p.gsi"), "points");
+    writeFile(root.filePath("one.gsi"), "one");
+
+    using pcdelete::Outcome;
+    QCOMPARE(pcdelete::moveToTrash(root.filePath("one.gsi")).outcome, Outcome::Trashed);
+    QCOMPARE(pcdelete::moveToTrash(root.filePath("job")).outcome, Outcome::Trashed);
+    QVERIFY(!root.exists("one.gsi"));
+    QVERIFY(!root.exists("job"));
+    // Nothing is lost: both are in the trash, the folder with its content.
+    QCOMPARE(testfiles::fileContents(data.path() + "/Trash/files/one.gsi"), QByteArray("one"));
+    QCOMPARE(testfiles::fileContents(data.path() + "/Trash/files/job/sub/p.gsi"), QByteArray("points"));
+
+    const pcdelete::Result hidden = pcdelete::moveToTrash(root.filePath(".config"));
+    QCOMPARE(hidden.outcome, Outcome::NotDeleted);
+    QVERIFY(!hidden.reason.isEmpty());
+    QVERIFY(root.exists(".config"));
+    QCOMPARE(pcdelete::moveToTrash(root.filePath("gone")).outcome, Outcome::Missing);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPcFolders::deleteNeverFollowsLinks() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QTemporaryDir work;
+    QDir root(work.path());
+    QVERIFY(root.mkpath("outside"));
+    writeFile(root.filePath("outside/keep.gsi"), "keep");
+    QVERIFY(root.mkpath("job/sub"));
+    writeFile(root.filePath("job/sub/p.gsi"), "points");
+    QVERIFY(QFile::link(root.filePath("outside"), root.filePath("job/sub/toOutside")));
+    QVERIFY(QFile::link(root.filePath("outside"), root.filePath("linkToOutside")));
+
+    // For good: the folder and everything in it go, the link inside is removed, its target stays.
+    QCOMPARE(pcdelete::deletePermanently(root.filePath("job")), QStringList());
+    QVERIFY(!root.exists("job"));
+    QCOMPARE(testfiles::fileContents(root.filePath("outside/keep.gsi")), QByteArray("keep"));
+
+    // A link to a folder goes to the trash as the link itself.
+    QCOMPARE(pcdelete::moveToTrash(root.filePath("linkToOutside")).outcome, pcdelete::Outcome::Trashed);
+    QVERIFY(!QFileInfo(root.filePath("linkToOutside")).isSymLink());
+    QCOMPARE(testfiles::fileContents(root.filePath("outside/keep.gsi")), QByteArray("keep"));
+
+    // What stays on disk is named.
+    QVERIFY(root.mkpath(".hidden"));
+    const QStringList failures = pcdelete::deletePermanently(root.filePath(".hidden"));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(failures.first().startsWith(root.filePath(".hidden")));
+    QVERIFY(root.exists(".hidden"));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestPcFolders)

@@ -1,0 +1,105 @@
+#include "PcDelete.h"
+
+#include "PcPath.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace pcdelete {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("pcdelete", text);
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void note(QStringList& failures, const QByteArray& path, int error) {
+    failures << QStringLiteral("%1: %2").arg(QFile::decodeName(path), systemReason(error));
+}
+
+// Removes what is inside the folder `path` (opened relative to nothing but itself), never leaving it
+// through a link.
+void deleteContents(const QByteArray& path, QStringList& failures) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        note(failures, path, errno);
+        return;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        note(failures, path, errno);
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArrayView name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray child = path + '/' + entry->d_name;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            note(failures, child, errno);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            deleteContents(child, failures);
+            if (::unlinkat(fd, entry->d_name, AT_REMOVEDIR) != 0)
+                note(failures, child, errno);
+        } else if (::unlinkat(fd, entry->d_name, 0) != 0) {
+            note(failures, child, errno);
+        }
+    }
+}
+
+bool isRealFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+Result moveToTrash(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(bytes.constData(), &info) != 0)
+        return {errno == ENOENT ? Outcome::Missing : Outcome::TrashFailed, systemReason(errno)};
+    if (S_ISDIR(info.st_mode) && !pcpath::isPlainFolder(path))
+        return {Outcome::NotDeleted, tr("a hidden or read-only folder is not deleted")};
+    QFile file(path);
+    if (file.moveToTrash())
+        return {Outcome::Trashed, {}};
+    const QString why = file.errorString();
+    return {Outcome::TrashFailed, why.isEmpty() ? tr("the trash cannot take it") : why};
+}
+
+QStringList deletePermanently(const QString& path) {
+    QStringList failures;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (isRealFolder(bytes)) {
+        if (!pcpath::isPlainFolder(path)) {
+            failures << QStringLiteral("%1: %2").arg(path, tr("a hidden or read-only folder is not deleted"));
+            return failures;
+        }
+        deleteContents(bytes, failures);
+        if (::rmdir(bytes.constData()) != 0)
+            note(failures, bytes, errno);
+    } else if (::unlink(bytes.constData()) != 0 && errno != ENOENT) {
+        note(failures, bytes, errno);
+    }
+    return failures;
+}
+
+} // namespace pcdelete
