@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vorlix and starts it.
-# On a desktop the launcher opens in a window. Without one (a server, a container) the windows are served over
-# VNC instead: connect any VNC viewer to port 5900 of this machine (VORLIX_VNC_PORT changes it).
+#
+# Without a USB-to-serial adapter the instrument simulator kpl-sim stands in, with its demo job lists, as the
+# adapter on COM5; a real adapter always wins, and VORLIX_NO_SIMULATOR=1 turns the simulator off.
+#
+# On a desktop the launcher opens in a window. Without one (a server, a container, or a DISPLAY that does not
+# answer) the windows are drawn on a virtual X display that a VNC server offers on this machine only
+# (127.0.0.1, port 5900; VORLIX_VNC_PORT changes it): reach it from elsewhere through an SSH tunnel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --display
@@ -10,9 +15,53 @@ bash scripts/build.sh build
 echo "== vorlix-cli on the bundled sample"
 build/cli/vorlix-cli show samples/demo.gsi
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/shell/vorlix
+children=()
+cleanup() {
+    for pid in "${children[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+
+if [ -z "${VORLIX_NO_SIMULATOR:-}" ] && build/cli/vorlix-cli ports | grep -q '^detected: none$'; then
+    sim_out=$(mktemp)
+    build/sim/kpl-sim >"$sim_out" &
+    children+=($!)
+    for _ in $(seq 50); do
+        [ -s "$sim_out" ] && break
+        sleep 0.1
+    done
+    device=$(head -1 "$sim_out")
+    rm -f "$sim_out"
+    export VORLIX_VIRTUAL_PORTS="5=$device=Prolific USB-to-Serial Comm Port${VORLIX_VIRTUAL_PORTS:+;$VORLIX_VIRTUAL_PORTS}"
+    echo "== no instrument adapter found: the simulator kpl-sim plays a KPL-310 on COM5 ($device)"
 fi
+
+display_answers() {
+    [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+if [ -n "${WAYLAND_DISPLAY:-}" ] || display_answers; then
+    build/shell/vorlix
+    exit
+fi
+
+[ -n "${DISPLAY:-}" ] && echo "== DISPLAY=$DISPLAY does not answer; using a virtual display instead"
 port=${VORLIX_VNC_PORT:-5900}
-echo "== no desktop found: vorlix is served over VNC on port $port (connect a VNC viewer; close the launcher to stop)"
-exec env QT_QPA_PLATFORM="vnc:size=1024x768:port=$port" build/shell/vorlix
+display_number=99
+while [ -e "/tmp/.X11-unix/X$display_number" ]; do
+    display_number=$((display_number + 1))
+done
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp &
+children+=($!)
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do
+    display_answers && break
+    sleep 0.1
+done
+# -localhost: the VNC server listens on 127.0.0.1 only, never on the network.
+x11vnc -display "$DISPLAY" -localhost -rfbport "$port" -forever -shared -quiet -bg -o /dev/null >/dev/null
+echo "== no desktop: vorlix is served by VNC on 127.0.0.1:$port of this machine only."
+echo "   From another computer: ssh -L $port:127.0.0.1:$port USER@THIS-HOST, then point a VNC viewer at"
+echo "   localhost:$port. Close the launcher to stop."
+build/shell/vorlix
