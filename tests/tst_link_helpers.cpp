@@ -1,8 +1,10 @@
-// The pure parts of the link: command encoding, directory entries, CASS lines and the upload file rules.
+// The pure parts of the link: command encoding, directory entries, CASS lines, the upload file rules and the
+// job name rules.
 
 #include "CassLine.h"
 #include "ExchangeSettings.h"
 #include "JobDirectory.h"
+#include "JobName.h"
 #include "LinkCommand.h"
 #include "UploadFile.h"
 
@@ -27,6 +29,8 @@ private slots:
     void uploadRecord_data();
     void uploadRecord();
     void uploadReaderStopsAtLongLine();
+    void checkJobName_data();
+    void checkJobName();
 };
 
 void TestLinkHelpers::encodeCommand_data() {
@@ -240,6 +244,57 @@ void TestLinkHelpers::uploadReaderStopsAtLongLine() {
 
     QVERIFY(!reader.open(dir.filePath("none.gsi")));
     QVERIFY(!reader.nextLine(line));
+}
+
+void TestLinkHelpers::checkJobName_data() {
+    QTest::addColumn<QByteArray>("oemCodePage"); // empty: the default, IBM437
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("inMessage");
+
+    const int accepted = int(JobNameCheck::Accepted);
+    const int breaks = int(JobNameCheck::BreaksCommand);
+    const int tooLong = int(JobNameCheck::TooLong);
+    const int notHeld = int(JobNameCheck::NotInCodePage);
+    const QString separators = QStringLiteral("\"/\", \",\"");
+    QTest::newRow("plain") << QByteArray() << "ROAD 12" << accepted << QString();
+    QTest::newRow("question mark") << QByteArray() << "WHY?" << accepted << QString();
+    QTest::newRow("empty") << QByteArray() << QString() << int(JobNameCheck::Empty) << "empty";
+    QTest::newRow("comma") << QByteArray() << "A,B" << breaks << separators;
+    QTest::newRow("slash") << QByteArray() << "A/B" << breaks << separators;
+    QTest::newRow("tab") << QByteArray() << "A\tB" << breaks << separators;
+    QTest::newRow("line feed") << QByteArray() << "A\n" << breaks << separators;
+    QTest::newRow("end-of-data byte") << QByteArray() << "A\x1a" << breaks << separators;
+    QTest::newRow("delete") << QByteArray() << "A\x7f" << breaks << separators;
+    QTest::newRow("C1 control") << QByteArray() << "A" + QString(QChar(0x85)) << breaks << separators;
+    QTest::newRow("accent in IBM437") << QByteArray() << QString::fromUtf8("CAFÉ") << accepted << QString();
+    QTest::newRow("Chinese in IBM437") << QByteArray() << QString::fromUtf8("道路") << notHeld << "IBM437";
+    QTest::newRow("Chinese in GBK") << QByteArray("GBK") << QString::fromUtf8("道路") << accepted
+                                    << QString();
+    QTest::newRow("31 bytes") << QByteArray() << QString(31, u'A') << accepted << QString();
+    QTest::newRow("32 bytes") << QByteArray() << QString(32, u'A') << tooLong
+                              << "at most 31 bytes, this name needs 32";
+    QTest::newRow("31 accented bytes") << QByteArray() << QString(31, QChar(0xE9)) << accepted << QString();
+    QTest::newRow("30 bytes of GBK") << QByteArray("GBK") << QString(15, QChar(0x70B9)) << accepted
+                                     << QString();
+    QTest::newRow("32 bytes of GBK") << QByteArray("GBK") << QString(16, QChar(0x70B9)) << tooLong
+                                     << "this name needs 32";
+}
+
+void TestLinkHelpers::checkJobName() {
+    QFETCH(QByteArray, oemCodePage);
+    QFETCH(QString, name);
+    QFETCH(int, check);
+    QFETCH(QString, inMessage);
+    qputenv("VORLIX_OEM_CODEPAGE", oemCodePage);
+    const JobNameCheck result = ::checkJobName(name);
+    const QString message = jobNameMessage(result, name);
+    qunsetenv("VORLIX_OEM_CODEPAGE");
+    QCOMPARE(int(result), check);
+    if (inMessage.isEmpty())
+        QVERIFY(message.isEmpty());
+    else
+        QVERIFY2(message.contains(inMessage), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestLinkHelpers)
