@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -98,11 +99,12 @@ bool linkOptions(const ParsedArguments& parsed, InstrumentSession::LinkOptions& 
     bool ok = false;
     const double seconds =
         parsed.options.value(QStringLiteral("--timeout"), QStringLiteral("10")).toDouble(&ok);
-    if (!ok || seconds <= 0 || seconds > 3600) {
-        error = QStringLiteral("--timeout takes a number of seconds between 0 and 3600");
+    // "nan" and "inf" parse as numbers; the wait is counted in whole milliseconds.
+    if (!ok || !std::isfinite(seconds) || seconds < 0.001 || seconds > 3600) {
+        error = QStringLiteral("--timeout takes a number of seconds from 0.001 to 3600");
         return false;
     }
-    link.replyTimeoutMs = int(seconds * 1000);
+    link.replyTimeoutMs = int(std::lround(seconds * 1000));
     return true;
 }
 

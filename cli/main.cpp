@@ -43,7 +43,7 @@ The instrument (KPL-310 over a serial port):
       --port COMn|PATH   the port (default: the adapter that detection finds)
       --baud 19200|9600|4800|1200          (default 19200)
       --endmark crlf|cr                    (default crlf)
-      --timeout SECONDS  wait for one reply (default 10)
+      --timeout SECONDS  wait for one reply, 0.001 to 3600 (default 10)
 
 Exit status: 0 on success, 1 when a file, the port or the instrument fails,
 2 for a usage error.
