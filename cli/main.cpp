@@ -35,8 +35,12 @@ The instrument (KPL-310 over a serial port):
            [--into FOLDER]
       Writes FOLDER/NAME plus the type's extension (default: type gsi, the
       job name, the current folder) and prints the path and record count.
-  upload --job K [--name NEWNAME] FILE
-      Sends a GSI file into job list K; a list without a name needs --name.
+  upload --job K [--name NEWNAME] [--partial] FILE
+      Sends a GSI file into job list K; a list without a name needs --name
+      (not empty, no "/", "," or control characters, at most 31 bytes in the
+      OEM code page). The file is checked before the port is opened; when a
+      line that is not a record would leave later lines unsent, the upload is
+      refused unless --partial is given.
   erase --job K
       Erases the coordinates of job list K and prints the directory again.
   Options of these commands:
