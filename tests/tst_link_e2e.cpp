@@ -87,6 +87,7 @@ private slots:
     void uploadFileCheckedBeforeConnecting_data();
     void uploadFileCheckedBeforeConnecting();
     void partialUpload();
+    void cablePulledMidUpload();
 
 private:
     QTemporaryDir m_files;
@@ -359,6 +360,20 @@ void TestLinkEndToEnd::partialUpload() {
     QVERIFY2(sent.err.contains("Line 4 is empty: the upload stopped there"), sent.err.constData());
     instrument.stop();
     QCOMPARE(instrument.dump("job5-received.gsi"), lines({p1, p2, g8}));
+}
+
+void TestLinkEndToEnd::cablePulledMidUpload() {
+    // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the upload command 4 more; then
+    // the reply to the first record, and the cable is pulled.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--hangup-after", "38"});
+    const ProgramRun run = cli({"upload", "--port", instrument.device(), "--job", "5", m_fix});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(
+                 QString("the instrument was disconnected (%1 closed)").arg(instrument.device()).toUtf8()),
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    instrument.stop();
+    QCOMPARE(instrument.dump("job5-received.gsi"), lines({p1}));
 }
 
 QTEST_GUILESS_MAIN(TestLinkEndToEnd)
