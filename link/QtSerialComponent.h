@@ -8,7 +8,8 @@
 // unless a device path is given directly (setDevicePath). Received bytes are announced by comm() on the
 // owning thread; a device that disappears while open closes the port and raises failed(). When the other end
 // is gone (the adapter was removed, the line hung up) the description says so rather than quoting the
-// system's error, which is then often a misleading leftover such as "Inappropriate ioctl for device".
+// system's error, which is then often a misleading leftover such as "Inappropriate ioctl for device";
+// output() to such a device fails and closes the port as well.
 class QtSerialComponent : public SerialComponent {
     Q_OBJECT
 public:
