@@ -5,7 +5,9 @@
 #include "ExchangeSettings.h"
 #include "InstrumentSession.h"
 #include "Interrupt.h"
+#include "JobName.h"
 #include "SerialPortList.h"
+#include "UploadFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,18 +15,19 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-// Options as NAME -> value; flags without a value are not used by these commands.
+// Options as NAME -> value; a flag (an option without a value) maps to an empty value.
 struct ParsedArguments {
     QMap<QString, QString> options;
     QStringList positional;
     QString error;
 };
 
-ParsedArguments parse(const QStringList& arguments, const QStringList& known) {
+ParsedArguments parse(const QStringList& arguments, const QStringList& known, const QStringList& flags = {}) {
     ParsedArguments parsed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -34,9 +37,17 @@ ParsedArguments parse(const QStringList& arguments, const QStringList& known) {
         }
         QString name = argument;
         QString value;
+        if (flags.contains(argument)) {
+            parsed.options[name] = value;
+            continue;
+        }
         if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
             name = argument.left(equals);
             value = argument.mid(equals + 1);
+            if (flags.contains(name)) {
+                parsed.error = QStringLiteral("%1 takes no value").arg(name);
+                return parsed;
+            }
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
@@ -99,11 +110,12 @@ bool linkOptions(const ParsedArguments& parsed, InstrumentSession::LinkOptions& 
     bool ok = false;
     const double seconds =
         parsed.options.value(QStringLiteral("--timeout"), QStringLiteral("10")).toDouble(&ok);
-    if (!ok || seconds <= 0 || seconds > 3600) {
-        error = QStringLiteral("--timeout takes a number of seconds between 0 and 3600");
+    // "nan" and "inf" parse as numbers; the wait is counted in whole milliseconds.
+    if (!ok || !std::isfinite(seconds) || seconds < 0.001 || seconds > 3600) {
+        error = QStringLiteral("--timeout takes a number of seconds from 0.001 to 3600");
         return false;
     }
-    link.replyTimeoutMs = int(seconds * 1000);
+    link.replyTimeoutMs = int(std::lround(seconds * 1000));
     return true;
 }
 
@@ -188,19 +200,60 @@ int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
     return 0;
 }
 
-int upload(InstrumentSession& session, const ParsedArguments& parsed, int k) {
+// An upload as checked before the port is opened.
+struct UploadRequest {
+    QString file;
+    QString newName;
+    UploadSurvey survey;
+};
+
+// The checks of an upload that need no instrument: the arguments, the new name and the file. Nothing is
+// opened or sent when one fails. Returns 0, or the exit status.
+int prepareUpload(const ParsedArguments& parsed, UploadRequest& request) {
     if (parsed.positional.size() != 1) {
-        printError(QStringLiteral("usage: vorlix-cli upload --job K [--name NEWNAME] FILE"));
+        printError(QStringLiteral("usage: vorlix-cli upload --job K [--name NEWNAME] [--partial] FILE"));
         return 2;
     }
-    const QString file = parsed.positional[0];
-    const QString newName = parsed.options.value(QStringLiteral("--name"));
+    request.file = parsed.positional[0];
+    request.newName = parsed.options.value(QStringLiteral("--name"));
+    if (parsed.options.contains(QStringLiteral("--name"))) {
+        const JobNameCheck name = checkJobName(request.newName);
+        if (name != JobNameCheck::Accepted) {
+            printError(QStringLiteral("upload: --name: ") + jobNameMessage(name, request.newName));
+            return 2;
+        }
+    }
+    switch (checkUploadFile(request.file, "1")) {
+    case UploadFileCheck::Ignored:
+        printError(
+            QStringLiteral("upload: %1: only a GSI file (extension gsi) can be uploaded.").arg(request.file));
+        return 1;
+    case UploadFileCheck::Refused: {
+        // The window's words, and what it leaves the user to find out.
+        const QString problem = uploadFileProblem(request.file);
+        printError(QStringLiteral("Please Sellect Right File!") +
+                   (problem.isEmpty() ? QString() : u' ' + problem));
+        return 1;
+    }
+    case UploadFileCheck::Accepted:
+        break;
+    }
+    request.survey = surveyUploadFile(request.file);
+    if (request.survey.partial() && !parsed.options.contains(QStringLiteral("--partial"))) {
+        printError(QStringLiteral("upload: %1: %2 Give --partial to send them anyway.")
+                       .arg(request.file, partialUploadMessage(request.survey)));
+        return 1;
+    }
+    return 0;
+}
+
+int upload(InstrumentSession& session, const UploadRequest& request, int k) {
     const QString current = session.directory().jobNames[size_t(k - 1)];
-    if (hasNoName(current) && newName.isEmpty()) {
+    if (hasNoName(current) && request.newName.isEmpty()) {
         printError(QStringLiteral("upload: job list %1 has no name; name it with --name").arg(k));
         return 2;
     }
-    if (!hasNoName(current) && !newName.isEmpty()) {
+    if (!hasNoName(current) && !request.newName.isEmpty()) {
         printError(
             QStringLiteral("upload: job list %1 is already named %2; --name is for a list without a name")
                 .arg(k)
@@ -208,11 +261,13 @@ int upload(InstrumentSession& session, const ParsedArguments& parsed, int k) {
         return 2;
     }
     int records = 0;
-    if (!session.upload(k, file, newName, &records)) {
+    if (!session.upload(k, request.file, request.newName, &records)) {
         printError(session.errorString());
         return 1;
     }
-    printOut(QStringLiteral("%1\t%2").arg(file).arg(records));
+    if (request.survey.partial())
+        printError(QStringLiteral("upload: ") + partialUploadNote(request.survey));
+    printOut(QStringLiteral("%1\t%2").arg(request.file).arg(records));
     return 0;
 }
 
@@ -244,10 +299,12 @@ int runInstrumentCommand(const QString& command, const QStringList& arguments) {
               << "--into";
     else if (command == u"upload")
         known << "--job"
-              << "--name";
+              << "--name"
+              << "--partial";
     else if (command == u"erase")
         known << "--job";
-    const ParsedArguments parsed = parse(arguments, known);
+    const ParsedArguments parsed =
+        parse(arguments, known, command == u"upload" ? QStringList{"--partial"} : QStringList());
     if (!parsed.error.isEmpty()) {
         printError(command + QStringLiteral(": ") + parsed.error);
         return 2;
@@ -267,6 +324,12 @@ int runInstrumentCommand(const QString& command, const QStringList& arguments) {
         printError(error);
         return 2;
     }
+    // An upload that cannot succeed is refused before the port is opened.
+    UploadRequest uploadRequest;
+    if (command == u"upload") {
+        if (const int status = prepareUpload(parsed, uploadRequest); status != 0)
+            return status;
+    }
 
     InstrumentSession session;
     if (!session.connect(link)) {
@@ -280,7 +343,7 @@ int runInstrumentCommand(const QString& command, const QStringList& arguments) {
     if (command == u"download")
         return download(session, parsed, k);
     if (command == u"upload")
-        return upload(session, parsed, k);
+        return upload(session, uploadRequest, k);
     if (!session.erase(k)) {
         printError(session.errorString());
         return 1;

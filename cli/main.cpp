@@ -35,15 +35,19 @@ The instrument (KPL-310 over a serial port):
            [--into FOLDER]
       Writes FOLDER/NAME plus the type's extension (default: type gsi, the
       job name, the current folder) and prints the path and record count.
-  upload --job K [--name NEWNAME] FILE
-      Sends a GSI file into job list K; a list without a name needs --name.
+  upload --job K [--name NEWNAME] [--partial] FILE
+      Sends a GSI file into job list K; a list without a name needs --name
+      (not empty, no "/", "," or control characters, at most 31 bytes in the
+      OEM code page). The file is checked before the port is opened; when a
+      line that is not a record would leave later lines unsent, the upload is
+      refused unless --partial is given.
   erase --job K
       Erases the coordinates of job list K and prints the directory again.
   Options of these commands:
       --port COMn|PATH   the port (default: the adapter that detection finds)
       --baud 19200|9600|4800|1200          (default 19200)
       --endmark crlf|cr                    (default crlf)
-      --timeout SECONDS  wait for one reply (default 10)
+      --timeout SECONDS  wait for one reply, 0.001 to 3600 (default 10)
 
 Exit status: 0 on success, 1 when a file, the port or the instrument fails,
 2 for a usage error.

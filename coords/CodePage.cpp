@@ -103,6 +103,18 @@ QByteArray CodePage::encodeSlow(QStringView text, qsizetype maxBytes) const {
     return out;
 }
 
+bool CodePage::canEncode(const QString& text) const {
+    if (isAscii(QStringView(text)))
+        return true;
+    QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return false;
+    QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    return !decoder.hasError() && back == text;
+}
+
 QString CodePage::decode(QByteArrayView bytes) const {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);

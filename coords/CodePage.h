@@ -32,6 +32,10 @@ public:
     // Encodes whole characters of text, stopping before the one that would exceed maxBytes.
     QByteArray encodeLimited(QStringView text, qsizetype maxBytes) const;
 
+    // Whether every character of text has its own place in the code page: encoding it and decoding the bytes
+    // gives text back (no "?", no substitute byte, no look-alike).
+    bool canEncode(const QString& text) const;
+
 private:
     QByteArray encodeSlow(QStringView text, qsizetype maxBytes) const;
 

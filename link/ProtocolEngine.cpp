@@ -2,6 +2,7 @@
 
 #include "CassLine.h"
 #include "CodePage.h"
+#include "JobName.h"
 #include "LinkCommand.h"
 
 #include <algorithm>
@@ -328,12 +329,13 @@ void ProtocolEngine::handleLinkTimer(int id) {
             refuseTransfer(tr("No job list was chosen for the upload."));
             break;
         }
-        const QByteArray name = CodePage::oem().encode(m_control.jobLabels[size_t(slot)].name);
-        if (name.size() > maxJobNameBytes) {
-            refuseTransfer(
-                tr("The job name is too long: the instrument takes at most %1 bytes.").arg(maxJobNameBytes));
+        // A name that would break the naming command, or that the instrument refuses, is not sent.
+        const QString& typed = m_control.jobLabels[size_t(slot)].name;
+        if (const JobNameCheck check = checkJobName(typed); check != JobNameCheck::Accepted) {
+            refuseTransfer(jobNameMessage(check, typed));
             break;
         }
+        const QByteArray name = CodePage::oem().encode(typed);
         emit jobListRenamed(slot + 1);
         m_uploadSlot = slot;
         m_control.pendingAction = PendingAction::None;

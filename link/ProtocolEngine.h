@@ -60,7 +60,6 @@ public:
     static constexpr int linkTimerInterval = 500; // ms
     static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
-    static constexpr qsizetype maxJobNameBytes = 31;
     static constexpr int owedReplyLimit = 1500; // ms
 
     ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,

@@ -2,7 +2,10 @@
 
 #include "SerialPortList.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <poll.h>
 
 QtSerialComponent::QtSerialComponent(QObject* parent)
     : SerialComponent(parent) {
@@ -31,6 +34,7 @@ bool QtSerialComponent::setPortOpen(bool open) {
         return false;
     }
     m_port.setPortName(path);
+    m_openPath = path;
     m_commEvent = 0;
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_error = tr("Cannot open port %1 (%2): %3").arg(deviceName(), path, m_port.errorString());
@@ -88,15 +92,35 @@ bool QtSerialComponent::output(const QByteArray& bytes) {
         return false;
     }
     m_inOutput = true;
+    m_outputError = QSerialPort::NoError;
     // The command goes out now rather than on the next turn of the event loop: the instrument is waiting.
+    // write() only queues the bytes; a device that cannot take them shows up as an error during flush().
     const qint64 written = m_port.write(bytes);
     m_port.flush();
     m_inOutput = false;
-    if (written != bytes.size()) {
-        m_error = tr("Cannot write to port %1: %2").arg(deviceName(), m_port.errorString());
+    if (written == bytes.size() && m_outputError == QSerialPort::NoError)
+        return true;
+    m_error = failureDescription(tr("Cannot write to port %1: %2"));
+    // Nothing will go through a device that is gone; closing also stops the queued bytes from being retried.
+    if (deviceGone())
+        m_port.close();
+    return false;
+}
+
+bool QtSerialComponent::deviceGone() const {
+    if (!m_port.isOpen())
         return false;
-    }
-    return true;
+    if (!QFileInfo::exists(m_openPath))
+        return true;
+    pollfd descriptor{int(m_port.handle()), POLLOUT, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & POLLHUP) != 0;
+}
+
+// `what` takes the device name and the system's description.
+QString QtSerialComponent::failureDescription(const QString& what) const {
+    if (deviceGone())
+        return tr("the instrument was disconnected (%1 closed)").arg(deviceName());
+    return what.arg(deviceName(), m_port.errorString());
 }
 
 void QtSerialComponent::onReadyRead() {
@@ -107,12 +131,17 @@ void QtSerialComponent::onReadyRead() {
 
 void QtSerialComponent::onError(QSerialPort::SerialPortError error) {
     // Errors of open() and write() are reported by those calls; this is for the port failing by itself.
-    if (error == QSerialPort::NoError || !m_port.isOpen() || m_inOutput)
+    if (m_inOutput) {
+        if (m_outputError == QSerialPort::NoError)
+            m_outputError = error;
+        return;
+    }
+    if (error == QSerialPort::NoError || !m_port.isOpen())
         return;
     if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError ||
         error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError ||
         error == QSerialPort::WriteError) {
-        const QString description = tr("Port %1 failed: %2").arg(deviceName(), m_port.errorString());
+        const QString description = failureDescription(tr("Port %1 failed: %2"));
         m_port.close();
         m_error = description;
         emit failed(description);

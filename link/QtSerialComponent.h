@@ -6,7 +6,10 @@
 
 // The serial component on a real device. Port n is the device that the last port enumeration numbered n,
 // unless a device path is given directly (setDevicePath). Received bytes are announced by comm() on the
-// owning thread; a device that disappears while open closes the port and raises failed().
+// owning thread; a device that disappears while open closes the port and raises failed(). When the other end
+// is gone (the adapter was removed, the line hung up) the description says so rather than quoting the
+// system's error, which is then often a misleading leftover such as "Inappropriate ioctl for device";
+// output() to such a device fails and closes the port as well.
 class QtSerialComponent : public SerialComponent {
     Q_OBJECT
 public:
@@ -34,10 +37,14 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     QString deviceName() const;
+    // The device node has vanished or the line is hung up: nothing will come through this port again.
+    bool deviceGone() const;
+    QString failureDescription(const QString& what) const;
     bool applyLineSettings();
 
     QSerialPort m_port;
     QString m_devicePath;
+    QString m_openPath; // the device opened
     QString m_error;
     int m_portNumber = 0;
     int m_baudRate = 19200;
@@ -46,4 +53,5 @@ private:
     int m_inputLen = 0;
     int m_commEvent = 0;
     bool m_inOutput = false; // a failure inside output() is reported by its result
+    QSerialPort::SerialPortError m_outputError = QSerialPort::NoError;
 };

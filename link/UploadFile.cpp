@@ -1,5 +1,8 @@
 #include "UploadFile.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace {
 
 constexpr qsizetype maxUploadLine = 98;
@@ -28,6 +31,46 @@ bool readLine(QFile& file, qsizetype maxLength, QByteArray& line, bool cutLongLi
     return true;
 }
 
+// Moves past the rest of the current line.
+void skipLine(QFile& file) {
+    while (!file.atEnd()) {
+        if (file.readLine(4096).endsWith('\n'))
+            return;
+    }
+}
+
+// Whether anything but blanks and line ends is left; a DOS end-of-file byte counts as nothing.
+bool somethingFollows(QFile& file) {
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(64 * 1024);
+        if (block.isEmpty())
+            return false;
+        for (char c : block) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a')
+                return true;
+        }
+    }
+    return false;
+}
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("UploadFile", text);
+}
+
+QString stopReason(const UploadSurvey& survey) {
+    switch (survey.stop) {
+    case UploadStop::LongLine:
+        return tr("Line %1 is longer than 98 characters").arg(survey.stopLine);
+    case UploadStop::NotARecord:
+        return survey.emptyStopLine ? tr("Line %1 is empty").arg(survey.stopLine)
+                                    : tr("Line %1 is not a GSI record").arg(survey.stopLine);
+    case UploadStop::EndOfFile:
+    case UploadStop::Unreadable:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
@@ -46,6 +89,20 @@ UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
     if (first.size() > 63 && first[63] == ' ' && first.startsWith(gsi8Test))
         return UploadFileCheck::Accepted;
     return UploadFileCheck::Refused;
+}
+
+QString uploadFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return tr("%1 does not exist.").arg(path);
+    if (info.isDir())
+        return tr("%1 is a folder.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tr("%1 cannot be read: %2").arg(path, file.errorString());
+    if (file.atEnd())
+        return tr("%1 is empty.").arg(path);
+    return {};
 }
 
 QByteArray uploadRecord(QByteArrayView line) {
@@ -67,4 +124,49 @@ bool UploadFileReader::open(const QString& path) {
 
 bool UploadFileReader::nextLine(QByteArray& line) {
     return readLine(m_file, maxUploadLine, line, false);
+}
+
+UploadSurvey surveyUploadFile(const QString& path) {
+    UploadSurvey survey;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        survey.stop = UploadStop::Unreadable;
+        return survey;
+    }
+    // Line by line exactly as UploadFileReader and uploadRecord take them while sending.
+    for (int number = 1;; ++number) {
+        if (file.atEnd())
+            return survey;
+        const qint64 start = file.pos();
+        QByteArray line;
+        if (!readLine(file, maxUploadLine, line, false)) {
+            survey.stop = UploadStop::LongLine;
+            file.seek(start);
+            skipLine(file);
+        } else if (uploadRecord(line).isEmpty()) {
+            survey.stop = UploadStop::NotARecord;
+            survey.emptyStopLine = line.trimmed().isEmpty();
+        } else {
+            ++survey.records;
+            continue;
+        }
+        survey.stopLine = number;
+        survey.linesFollow = somethingFollows(file);
+        return survey;
+    }
+}
+
+QString partialUploadMessage(const UploadSurvey& survey) {
+    const QString reason = stopReason(survey);
+    if (survey.records == 0)
+        return tr("%1: the upload would stop there and send no record.").arg(reason);
+    if (survey.records == 1)
+        return tr("%1: the upload would stop there and send only 1 record.").arg(reason);
+    return tr("%1: the upload would stop there and send only the %2 records before it.")
+        .arg(reason)
+        .arg(survey.records);
+}
+
+QString partialUploadNote(const UploadSurvey& survey) {
+    return tr("%1: the upload stopped there; the lines from there on were not sent.").arg(stopReason(survey));
 }

@@ -23,8 +23,39 @@ enum class UploadFileCheck {
 // "1" for a drop, "11" for the PC menu command. A GSI-16 first line of 99 characters or more is refused.
 UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test);
 
+// Why a file that checkUploadFile refuses cannot be sent, when the reason is not its first line: it is
+// missing, a folder, empty or unreadable. Empty when the file itself is there and readable.
+QString uploadFileProblem(const QString& path);
+
 // The record of one file line, without end mark; empty when the line is not a record.
 QByteArray uploadRecord(QByteArrayView line);
+
+// Where an upload of a file ends, found before anything is sent, by the same rules as the sending itself.
+enum class UploadStop {
+    EndOfFile,
+    NotARecord, // an empty line or one that is neither GSI-16 nor GSI-8
+    LongLine,   // longer than 98 characters
+    Unreadable, // the file does not open
+};
+
+struct UploadSurvey {
+    int records = 0;  // the records that will be sent
+    int stopLine = 0; // 1-based line where sending stops; 0 at the end of the file
+    UploadStop stop = UploadStop::EndOfFile;
+    bool emptyStopLine = false; // the stop line holds nothing but blanks
+    bool linesFollow = false;   // a line with something on it follows the stop line and will not be sent
+
+    // Part of the file would be left behind: lines after the stop, or a line too long to send.
+    bool partial() const { return linesFollow || stop == UploadStop::LongLine; }
+};
+
+UploadSurvey surveyUploadFile(const QString& path);
+
+// For a partial upload, to be asked or refused before sending: the line where sending stops and the
+// records that would be sent.
+QString partialUploadMessage(const UploadSurvey& survey);
+// Once a partial upload has been sent: where it stopped.
+QString partialUploadNote(const UploadSurvey& survey);
 
 // Reads the lines of the file being uploaded. A line longer than 98 characters, the end of the file or a
 // file that does not open all mean "no further line".

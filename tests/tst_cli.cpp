@@ -35,6 +35,8 @@ private slots:
     void failures();
     void failedWriteKeepsOldOutput();
     void neverReplacesADevice();
+    void timeoutRange_data();
+    void timeoutRange();
 };
 
 void TestCli::help() {
@@ -165,6 +167,42 @@ void TestCli::neverReplacesADevice() {
         QVERIFY(QFileInfo(link).isSymLink());
     }
     QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void TestCli::timeoutRange_data() {
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("not a number") << "nan" << false;
+    QTest::newRow("NaN") << "NaN" << false;
+    QTest::newRow("infinite") << "inf" << false;
+    QTest::newRow("minus infinite") << "-inf" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("below a millisecond") << "0.0001" << false;
+    QTest::newRow("just below a millisecond") << "0.0009" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("above an hour") << "3600.5" << false;
+    QTest::newRow("huge") << "1e300" << false;
+    QTest::newRow("words") << "ten" << false;
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("a millisecond") << "0.001" << true;
+    QTest::newRow("half a second") << "0.5" << true;
+    QTest::newRow("exponent") << "1e3" << true;
+    QTest::newRow("an hour") << "3600" << true;
+}
+
+void TestCli::timeoutRange() {
+    QFETCH(QString, seconds);
+    QFETCH(bool, accepted);
+    // No such port: an accepted time-out gets as far as opening it and fails there (exit 1).
+    const ProgramRun run = cli({"dir", "--port", "/dev/vorlix-no-such-port", "--timeout=" + seconds});
+    if (accepted) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("--timeout"), run.err.constData());
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("--timeout takes a number of seconds from 0.001 to 3600"),
+                 run.err.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

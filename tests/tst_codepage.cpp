@@ -10,6 +10,8 @@ private slots:
     void convertsBothWays_data();
     void convertsBothWays();
     void limitsToWholeCharacters();
+    void canEncode_data();
+    void canEncode();
     void unknownNameFallsBack();
 
 private:
@@ -84,6 +86,30 @@ void TestCodePage::limitsToWholeCharacters() {
     const CodePage latin("windows-1252");
     QCOMPARE(latin.encode(QString::fromUtf8("点A点😀B")), QByteArray("?A??B"));
     QCOMPARE(CodePage("IBM437").encode(QString::fromUtf8("点")), QByteArray("?"));
+}
+
+void TestCodePage::canEncode_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("nothing") << QByteArray("IBM437") << QString() << true;
+    QTest::newRow("ASCII") << QByteArray("IBM437") << "ROAD 12,?" << true;
+    QTest::newRow("IBM437 accent") << QByteArray("IBM437") << QString::fromUtf8("Café") << true;
+    QTest::newRow("IBM437 Chinese") << QByteArray("IBM437") << QString::fromUtf8("A道路") << false;
+    QTest::newRow("IBM437 euro") << QByteArray("IBM437") << QString::fromUtf8("€") << false;
+    QTest::newRow("IBM437 smiley") << QByteArray("IBM437") << QString::fromUtf8("☺") << false;
+    QTest::newRow("GBK Chinese") << QByteArray("GBK") << QString::fromUtf8("道路A") << true;
+    QTest::newRow("GBK emoji") << QByteArray("GBK") << QString::fromUtf8("A😀") << false;
+    QTest::newRow("windows-1252 euro") << QByteArray("windows-1252") << QString::fromUtf8("€5") << true;
+    QTest::newRow("windows-1252 A macron") << QByteArray("windows-1252") << QString::fromUtf8("Ā") << false;
+    QTest::newRow("lone surrogate") << QByteArray("GBK") << QString(QChar(0xD800)) << false;
+}
+
+void TestCodePage::canEncode() {
+    QFETCH(QByteArray, codePage);
+    QFETCH(QString, text);
+    QFETCH(bool, held);
+    QCOMPARE(CodePage(codePage).canEncode(text), held);
 }
 
 void TestCodePage::unknownNameFallsBack() {

@@ -87,6 +87,12 @@ private slots:
     void directoryCountDiffers_data();
     void directoryCountDiffers();
     void interruptKeepsWhatWasReceived();
+    void refusedJobNames_data();
+    void refusedJobNames();
+    void uploadFileCheckedBeforeConnecting_data();
+    void uploadFileCheckedBeforeConnecting();
+    void partialUpload();
+    void cablePulledMidUpload();
 
 private:
     QTemporaryDir m_files;
@@ -282,7 +288,7 @@ void TestLinkEndToEnd::cablePulledMidDownload() {
     const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
                                 "--into", folder.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("the instrument was disconnected") || run.err.contains("STAKE.gsi.part"),
+    QVERIFY2(run.err.contains("the instrument was disconnected") && run.err.contains("STAKE.gsi.part"),
              run.err.constData());
     // What was received is kept; no file of the target's name appears.
     QCOMPARE(fileContents(folder.filePath("STAKE.gsi.part")), lines({p1, p2}));
@@ -349,6 +355,99 @@ void TestLinkEndToEnd::interruptKeepsWhatWasReceived() {
         if (!line.isEmpty())
             QCOMPARE(line.size(), 98);
     }
+}
+
+void TestLinkEndToEnd::refusedJobNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray separators = "cannot hold \"/\", \",\" or control characters";
+    QTest::newRow("comma") << "A,B" << separators;
+    QTest::newRow("tab") << "A\tB" << separators;
+    QTest::newRow("slash") << "A/B" << separators;
+    QTest::newRow("empty") << QString() << QByteArray("The job name is empty.");
+    QTest::newRow("not in the OEM code page")
+        << QString::fromUtf8("道路") << QByteArray("code page (IBM437) cannot hold");
+    QTest::newRow("32 bytes") << QString(32, u'N') << QByteArray("at most 31 bytes, this name needs 32");
+}
+
+void TestLinkEndToEnd::refusedJobNames() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, message);
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
+    const ProgramRun run =
+        cli({"upload", "--port", instrument.device(), "--job", "2", "--name", name, m_fix});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(instrument.log(), QByteArray()); // refused before the port was opened
+}
+
+void TestLinkEndToEnd::uploadFileCheckedBeforeConnecting_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content"); // "-": no file; "/": a folder of that name
+    QTest::addColumn<QString>("message");    // FILE stands for the file's path
+    QTest::newRow("missing") << "missing.gsi" << QByteArray("-")
+                             << "Please Sellect Right File! FILE does not exist.";
+    QTest::newRow("folder") << "folder.gsi" << QByteArray("/")
+                            << "Please Sellect Right File! FILE is a folder.";
+    QTest::newRow("empty") << "empty.gsi" << QByteArray() << "Please Sellect Right File! FILE is empty.";
+    QTest::newRow("first line not a record")
+        << "header.gsi" << QByteArray("HEADER\r\n") << "Please Sellect Right File!\n";
+    QTest::newRow("not a GSI file") << "points.txt" << lines({p1})
+                                    << "upload: FILE: only a GSI file (extension gsi) can be uploaded.";
+}
+
+void TestLinkEndToEnd::uploadFileCheckedBeforeConnecting() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    if (content == "/")
+        QVERIFY(QDir(dir.path()).mkdir(fileName));
+    else if (content != "-")
+        writeFile(path, content);
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
+    const ProgramRun run = cli({"upload", "--port", instrument.device(), "--job", "5", path});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message.replace("FILE", path).toUtf8()), run.err.constData());
+    QCOMPARE(instrument.log(), QByteArray()); // the port was never opened
+}
+
+void TestLinkEndToEnd::partialUpload() {
+    // A blank line after the third record: the rest of the file would be left behind.
+    const QString file = m_files.filePath("gap.gsi");
+    writeFile(file, lines({p1, p2, g8, "", p1, p2, g8, p1, p2, g8}));
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix});
+
+    const ProgramRun refused = cli({"upload", "--port", instrument.device(), "--job", "5", file});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("Line 4 is empty: the upload would stop there and send only the 3 records "
+                                  "before it. Give --partial to send them anyway."),
+             refused.err.constData());
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(instrument.log(), QByteArray());
+
+    const ProgramRun sent = cli({"upload", "--port", instrument.device(), "--job", "5", "--partial", file});
+    QVERIFY2(sent.exitCode == 0, sent.err.constData());
+    QCOMPARE(sent.out, QString("%1\t3\n").arg(file).toUtf8());
+    QVERIFY2(sent.err.contains("Line 4 is empty: the upload stopped there"), sent.err.constData());
+    instrument.stop();
+    QCOMPARE(instrument.dump("job5-received.gsi"), lines({p1, p2, g8}));
+}
+
+void TestLinkEndToEnd::cablePulledMidUpload() {
+    // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the upload command 4 more; then
+    // the reply to the first record, and the cable is pulled.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--hangup-after", "38"});
+    const ProgramRun run = cli({"upload", "--port", instrument.device(), "--job", "5", m_fix});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(
+                 QString("the instrument was disconnected (%1 closed)").arg(instrument.device()).toUtf8()),
+             run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    instrument.stop();
+    QCOMPARE(instrument.dump("job5-received.gsi"), lines({p1}));
 }
 
 QTEST_GUILESS_MAIN(TestLinkEndToEnd)

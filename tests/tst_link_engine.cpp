@@ -687,6 +687,14 @@ void TestLinkEngine::refusesTooLongJobName() {
     QVERIFY(link.port.written.isEmpty());
     QCOMPARE(link.control.pendingAction, PendingAction::None);
     QCOMPARE(link.control.transferDone, 1);
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Refused);
+
+    // A name that would break the naming command is refused the same way, before anything is sent.
+    link.control.pendingAction = PendingAction::StartUploadNewJob;
+    link.control.jobLabels[1].name = QStringLiteral("A,B");
+    link.engine.handleLinkTimer(1);
+    QCOMPARE(errors.size(), 2);
+    QVERIFY(link.port.written.isEmpty());
 
     // 31 bytes in the OEM code page still go.
     link.control.pendingAction = PendingAction::StartUploadNewJob;

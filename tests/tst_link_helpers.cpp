@@ -1,11 +1,14 @@
-// The pure parts of the link: command encoding, directory entries, CASS lines and the upload file rules.
+// The pure parts of the link: command encoding, directory entries, CASS lines, the upload file rules and the
+// job name rules.
 
 #include "CassLine.h"
 #include "ExchangeSettings.h"
 #include "JobDirectory.h"
+#include "JobName.h"
 #include "LinkCommand.h"
 #include "UploadFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,13 @@ private slots:
     void uploadRecord_data();
     void uploadRecord();
     void uploadReaderStopsAtLongLine();
+    void surveyUploadFile_data();
+    void surveyUploadFile();
+    void partialUploadTexts();
+    void uploadFileProblem_data();
+    void uploadFileProblem();
+    void checkJobName_data();
+    void checkJobName();
 };
 
 void TestLinkHelpers::encodeCommand_data() {
@@ -240,6 +250,199 @@ void TestLinkHelpers::uploadReaderStopsAtLongLine() {
 
     QVERIFY(!reader.open(dir.filePath("none.gsi")));
     QVERIFY(!reader.nextLine(line));
+}
+
+namespace {
+
+QByteArray crlfLines(const QList<QByteArray>& lines) {
+    QByteArray all;
+    for (const QByteArray& line : lines)
+        all += line + "\r\n";
+    return all;
+}
+
+// The records an upload sends, counted the way the engine takes them from the file.
+int recordsSent(const QString& path) {
+    UploadFileReader reader;
+    reader.open(path);
+    int records = 0;
+    QByteArray line;
+    while (reader.nextLine(line) && !uploadRecord(line).isEmpty())
+        ++records;
+    return records;
+}
+
+} // namespace
+
+void TestLinkHelpers::surveyUploadFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("stopLine");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<bool>("linesFollow");
+    QTest::addColumn<bool>("partial");
+
+    const int endOfFile = int(UploadStop::EndOfFile);
+    const int notARecord = int(UploadStop::NotARecord);
+    const int longLine = int(UploadStop::LongLine);
+    const QByteArray r = gsi16Line;
+    QList<QByteArray> tenWithBlank{r, r, r, ""};
+    for (int i = 0; i < 7; ++i)
+        tenWithBlank << r;
+
+    QTest::newRow("whole file") << crlfLines({r, gsi8Line, r}) << 3 << 0 << endOfFile << false << false;
+    QTest::newRow("last line without end") << crlfLines({r, r}) + r << 3 << 0 << endOfFile << false << false;
+    QTest::newRow("LF line ends") << r + "\n" + gsi8Line + "\n" << 2 << 0 << endOfFile << false << false;
+    QTest::newRow("blank after 3 of 10") << crlfLines(tenWithBlank) << 3 << 4 << notARecord << true << true;
+    QTest::newRow("header in the middle")
+        << crlfLines({r, "HEADER", r}) << 1 << 2 << notARecord << true << true;
+    QTest::newRow("GSI-8 line without its blank")
+        << crlfLines({r, gsi8Line.chopped(1) + "X", r}) << 1 << 2 << notARecord << true << true;
+    QTest::newRow("blank lines at the end")
+        << crlfLines({r, r, "", "   ", "\x1a"}) << 2 << 3 << notARecord << false << false;
+    QTest::newRow("trailer line at the end")
+        << crlfLines({r, r, "END"}) << 2 << 3 << notARecord << false << false;
+    QTest::newRow("99 characters, then a record")
+        << crlfLines({r, r + "XY", r}) << 1 << 2 << longLine << true << true;
+    QTest::newRow("long last line") << crlfLines({r, r + QByteArray(50, 'X')}) << 1 << 2 << longLine << false
+                                    << true;
+    // Longer than any read of the survey: the rest of that line does not count as a line after it.
+    QTest::newRow("very long line, then blanks")
+        << crlfLines({r, r + QByteArray(10000, 'X'), "", ""}) << 1 << 2 << longLine << false << true;
+    QTest::newRow("98 characters") << crlfLines({r + "X"}) << 1 << 0 << endOfFile << false << false;
+}
+
+void TestLinkHelpers::surveyUploadFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, records);
+    QFETCH(int, stopLine);
+    QFETCH(int, stop);
+    QFETCH(bool, linesFollow);
+    QFETCH(bool, partial);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.gsi");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const UploadSurvey survey = ::surveyUploadFile(path);
+    QCOMPARE(survey.records, records);
+    QCOMPARE(survey.stopLine, stopLine);
+    QCOMPARE(int(survey.stop), stop);
+    QCOMPARE(survey.linesFollow, linesFollow);
+    QCOMPARE(survey.partial(), partial);
+    // The survey and the sending agree.
+    QCOMPARE(survey.records, recordsSent(path));
+}
+
+void TestLinkHelpers::partialUploadTexts() {
+    UploadSurvey survey;
+    survey.records = 3;
+    survey.stopLine = 4;
+    survey.stop = UploadStop::NotARecord;
+    survey.emptyStopLine = true;
+    survey.linesFollow = true;
+    QCOMPARE(partialUploadMessage(survey),
+             QStringLiteral(
+                 "Line 4 is empty: the upload would stop there and send only the 3 records before it."));
+    QCOMPARE(
+        partialUploadNote(survey),
+        QStringLiteral("Line 4 is empty: the upload stopped there; the lines from there on were not sent."));
+    survey.records = 1;
+    survey.stopLine = 2;
+    survey.emptyStopLine = false;
+    QCOMPARE(
+        partialUploadMessage(survey),
+        QStringLiteral("Line 2 is not a GSI record: the upload would stop there and send only 1 record."));
+    survey.records = 0;
+    survey.stopLine = 1;
+    survey.stop = UploadStop::LongLine;
+    QCOMPARE(partialUploadMessage(survey), QStringLiteral("Line 1 is longer than 98 characters: the upload "
+                                                          "would stop there and send no record."));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing.gsi");
+    QCOMPARE(int(::surveyUploadFile(path).stop), int(UploadStop::Unreadable));
+    QCOMPARE(::surveyUploadFile(path).records, 0);
+}
+
+void TestLinkHelpers::uploadFileProblem_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content"); // "-": no file; "/": a folder
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("missing") << "a.gsi" << QByteArray("-") << "does not exist.";
+    QTest::newRow("folder") << "a.gsi" << QByteArray("/") << "is a folder.";
+    QTest::newRow("empty") << "a.gsi" << QByteArray() << "is empty.";
+    QTest::newRow("readable, wrong first line") << "a.gsi" << QByteArray("HEADER\r\n") << QString();
+}
+
+void TestLinkHelpers::uploadFileProblem() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    if (content == "/") {
+        QVERIFY(QDir(dir.path()).mkdir(fileName));
+    } else if (content != "-") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QCOMPARE(::uploadFileProblem(path), problem.isEmpty() ? QString() : path + u' ' + problem);
+}
+
+void TestLinkHelpers::checkJobName_data() {
+    QTest::addColumn<QByteArray>("oemCodePage"); // empty: the default, IBM437
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("inMessage");
+
+    const int accepted = int(JobNameCheck::Accepted);
+    const int breaks = int(JobNameCheck::BreaksCommand);
+    const int tooLong = int(JobNameCheck::TooLong);
+    const int notHeld = int(JobNameCheck::NotInCodePage);
+    const QString separators = QStringLiteral("\"/\", \",\"");
+    QTest::newRow("plain") << QByteArray() << "ROAD 12" << accepted << QString();
+    QTest::newRow("question mark") << QByteArray() << "WHY?" << accepted << QString();
+    QTest::newRow("empty") << QByteArray() << QString() << int(JobNameCheck::Empty) << "empty";
+    QTest::newRow("comma") << QByteArray() << "A,B" << breaks << separators;
+    QTest::newRow("slash") << QByteArray() << "A/B" << breaks << separators;
+    QTest::newRow("tab") << QByteArray() << "A\tB" << breaks << separators;
+    QTest::newRow("line feed") << QByteArray() << "A\n" << breaks << separators;
+    QTest::newRow("end-of-data byte") << QByteArray() << "A\x1a" << breaks << separators;
+    QTest::newRow("delete") << QByteArray() << "A\x7f" << breaks << separators;
+    QTest::newRow("C1 control") << QByteArray() << "A" + QString(QChar(0x85)) << breaks << separators;
+    QTest::newRow("accent in IBM437") << QByteArray() << QString::fromUtf8("CAFÉ") << accepted << QString();
+    QTest::newRow("Chinese in IBM437") << QByteArray() << QString::fromUtf8("道路") << notHeld << "IBM437";
+    QTest::newRow("Chinese in GBK") << QByteArray("GBK") << QString::fromUtf8("道路") << accepted
+                                    << QString();
+    QTest::newRow("31 bytes") << QByteArray() << QString(31, u'A') << accepted << QString();
+    QTest::newRow("32 bytes") << QByteArray() << QString(32, u'A') << tooLong
+                              << "at most 31 bytes, this name needs 32";
+    QTest::newRow("31 accented bytes") << QByteArray() << QString(31, QChar(0xE9)) << accepted << QString();
+    QTest::newRow("30 bytes of GBK") << QByteArray("GBK") << QString(15, QChar(0x70B9)) << accepted
+                                     << QString();
+    QTest::newRow("32 bytes of GBK") << QByteArray("GBK") << QString(16, QChar(0x70B9)) << tooLong
+                                     << "this name needs 32";
+}
+
+void TestLinkHelpers::checkJobName() {
+    QFETCH(QByteArray, oemCodePage);
+    QFETCH(QString, name);
+    QFETCH(int, check);
+    QFETCH(QString, inMessage);
+    qputenv("VORLIX_OEM_CODEPAGE", oemCodePage);
+    const JobNameCheck result = ::checkJobName(name);
+    const QString message = jobNameMessage(result, name);
+    qunsetenv("VORLIX_OEM_CODEPAGE");
+    QCOMPARE(int(result), check);
+    if (inMessage.isEmpty())
+        QVERIFY(message.isEmpty());
+    else
+        QVERIFY2(message.contains(inMessage), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestLinkHelpers)

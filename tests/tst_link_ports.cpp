@@ -37,6 +37,7 @@ private slots:
     void detection();
     void detectionPrintsNamesUpToTheAdapter();
     void ptyBothWays();
+    void writeToAGoneDeviceFails();
     void openFailureIsDescribed();
 };
 
@@ -174,14 +175,36 @@ void TestLinkPorts::ptyBothWays() {
     QCOMPARE(received, reply);
     QVERIFY(!comm.isEmpty());
 
-    // The far end goes away: the port reports it and closes, rather than hanging.
+    // The far end goes away, as when the cable is pulled: the port says so, once, and closes rather than
+    // hanging or quoting a stray system error.
     QSignalSpy failed(&port, &SerialComponent::failed);
     ::close(master);
-    if (QTest::qWaitFor([&] { return !failed.isEmpty(); }, 1000))
-        QVERIFY(!port.portOpen());
-    else
-        qInfo("no failure reported after the far end closed");
-    port.setPortOpen(false);
+    QVERIFY(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 3000));
+    const QString disconnected =
+        QStringLiteral("the instrument was disconnected (%1 closed)").arg(QString::fromLocal8Bit(name));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), disconnected);
+    QCOMPARE(port.errorString(), disconnected);
+    QVERIFY(!port.portOpen());
+    QVERIFY(!port.output(QByteArray("a\r\n")));
+}
+
+void TestLinkPorts::writeToAGoneDeviceFails() {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    QtSerialComponent port;
+    port.setDevicePath(QString::fromLocal8Bit(name));
+    QVERIFY2(port.setPortOpen(true), qPrintable(port.errorString()));
+    ::close(slave);
+    QVERIFY(port.output(QByteArray("a\r\n")));
+
+    ::close(master);
+    // Straight on, with no turn of the event loop: output() itself must find that the bytes cannot go.
+    QVERIFY(!port.output(QByteArray("c\r\n")));
+    QCOMPARE(port.errorString(),
+             QStringLiteral("the instrument was disconnected (%1 closed)").arg(QString::fromLocal8Bit(name)));
     QVERIFY(!port.portOpen());
 }
 
