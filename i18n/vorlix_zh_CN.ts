@@ -9,6 +9,161 @@
     </message>
 </context>
 <context>
+    <name>DownloadFile</name>
+    <message>
+        <source>Cannot create the file %1: %2</source>
+        <translation>无法创建文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>Cannot write the file %1: %2</source>
+        <translation>无法写入文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot write the file %1: it is not open</source>
+        <translation>无法写入文件 %1：文件未打开</translation>
+    </message>
+    <message>
+        <source>Cannot replace the file %1: %2</source>
+        <translation>无法替换文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>它是符号链接</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>JobName</name>
+    <message>
+        <source>The job name is empty.</source>
+        <translation>作业名为空。</translation>
+    </message>
+    <message>
+        <source>A job name cannot hold &quot;/&quot;, &quot;,&quot; or control characters such as a tab.</source>
+        <translation>作业名不能含有“/”、“,”或制表符等控制字符。</translation>
+    </message>
+    <message>
+        <source>The job name &quot;%1&quot; holds characters that the instrument&apos;s code page (%2) cannot hold.</source>
+        <translation>作业名“%1”含有仪器代码页（%2）无法表示的字符。</translation>
+    </message>
+    <message>
+        <source>The job name &quot;%1&quot; is too long: the instrument takes at most %2 bytes, this name needs %3.</source>
+        <translation>作业名“%1”太长：仪器最多接受 %2 个字节，此名称需要 %3 个。</translation>
+    </message>
+</context>
+<context>
+    <name>ProtocolEngine</name>
+    <message>
+        <source>Choose a job list to erase first.</source>
+        <translation>请先选择要删除的作业列表。</translation>
+    </message>
+    <message>
+        <source>No job list was chosen for the upload.</source>
+        <translation>未选择上传的作业列表。</translation>
+    </message>
+    <message>
+        <source>No job list was chosen for the download.</source>
+        <translation>未选择下载的作业列表。</translation>
+    </message>
+    <message>
+        <source>%1. What was received is kept in %2.</source>
+        <translation>%1。已接收的数据保存在 %2 中。</translation>
+    </message>
+</context>
+<context>
+    <name>QtSerialComponent</name>
+    <message>
+        <source>Port %1 is already open.</source>
+        <translation>端口 %1 已打开。</translation>
+    </message>
+    <message>
+        <source>Port %1 does not exist.</source>
+        <translation>端口 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>Cannot open port %1 (%2): %3</source>
+        <translation>无法打开端口 %1（%2）：%3</translation>
+    </message>
+    <message>
+        <source>Cannot set the line settings of port %1: %2</source>
+        <translation>无法设置端口 %1 的通信参数：%2</translation>
+    </message>
+    <message>
+        <source>Invalid line settings &quot;%1&quot;.</source>
+        <translation>通信参数“%1”无效。</translation>
+    </message>
+    <message>
+        <source>Port %1 is not open.</source>
+        <translation>端口 %1 未打开。</translation>
+    </message>
+    <message>
+        <source>Cannot write to port %1: %2</source>
+        <translation>无法写入端口 %1：%2</translation>
+    </message>
+    <message>
+        <source>the instrument was disconnected (%1 closed)</source>
+        <translation>仪器已断开（%1 已关闭）</translation>
+    </message>
+    <message>
+        <source>Port %1 failed: %2</source>
+        <translation>端口 %1 出错：%2</translation>
+    </message>
+</context>
+<context>
+    <name>UploadFile</name>
+    <message>
+        <source>Line %1 is longer than 98 characters</source>
+        <translation>第 %1 行超过 98 个字符</translation>
+    </message>
+    <message>
+        <source>Line %1 is empty</source>
+        <translation>第 %1 行为空</translation>
+    </message>
+    <message>
+        <source>Line %1 is not a GSI record</source>
+        <translation>第 %1 行不是 GSI 记录</translation>
+    </message>
+    <message>
+        <source>%1 does not exist.</source>
+        <translation>%1 不存在。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder.</source>
+        <translation>%1 是文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 是空文件。</translation>
+    </message>
+    <message>
+        <source>%1: the upload would stop there and send no record.</source>
+        <translation>%1：上传将在此停止，不发送任何记录。</translation>
+    </message>
+    <message>
+        <source>%1: the upload would stop there and send only 1 record.</source>
+        <translation>%1：上传将在此停止，只发送 1 条记录。</translation>
+    </message>
+    <message>
+        <source>%1: the upload would stop there and send only the %2 records before it.</source>
+        <translation>%1：上传将在此停止，只发送此前的 %2 条记录。</translation>
+    </message>
+    <message>
+        <source>%1: the upload stopped there; the lines from there on were not sent.</source>
+        <translation>%1：上传在此停止，其后的行未发送。</translation>
+    </message>
+</context>
+<context>
     <name>VXCOMCHK</name>
     <message>
         <source>Communication settings</source>
@@ -65,6 +220,32 @@
     <message>
         <source>CANCEL</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>VXDLGCOMWAIT</name>
+    <message>
+        <source>Initiating Communication</source>
+        <translation>初始化 通信</translation>
+    </message>
+    <message>
+        <source>Please Wait...</source>
+        <translation>请等待...</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>pcdelete</name>
+    <message>
+        <source>a hidden or read-only folder is not deleted</source>
+        <translation>隐藏或只读的文件夹不会被删除</translation>
+    </message>
+    <message>
+        <source>the trash cannot take it</source>
+        <translation>无法移入回收站</translation>
     </message>
 </context>
 </TS>

@@ -16,10 +16,6 @@ namespace {
 
 constexpr qsizetype blockSize = 64 * 1024;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("DownloadFile", text);
-}
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -32,10 +28,10 @@ QString refusalFor(const QByteArray& path) {
     if (S_ISREG(info.st_mode))
         return {};
     if (S_ISLNK(info.st_mode))
-        return tr("it is a symbolic link");
+        return QCoreApplication::translate("DownloadFile", "it is a symbolic link");
     if (S_ISDIR(info.st_mode))
-        return tr("it is a folder");
-    return tr("it is not a regular file");
+        return QCoreApplication::translate("DownloadFile", "it is a folder");
+    return QCoreApplication::translate("DownloadFile", "it is not a regular file");
 }
 
 } // namespace
@@ -58,7 +54,7 @@ bool DownloadFile::create(const QString& target) {
     m_error.clear();
     const QByteArray targetBytes = QFile::encodeName(target);
     const QByteArray partBytes = QFile::encodeName(partPath());
-    const QString cannotCreate = tr("Cannot create the file %1: %2");
+    const QString cannotCreate = QCoreApplication::translate("DownloadFile", "Cannot create the file %1: %2");
     if (const QString why = refusalFor(targetBytes); !why.isEmpty())
         return fail(cannotCreate.arg(target, why));
     if (const QString why = refusalFor(partBytes); !why.isEmpty())
@@ -72,7 +68,8 @@ bool DownloadFile::create(const QString& target) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(cannotCreate.arg(partPath(), tr("it is not a regular file")));
+        return fail(cannotCreate.arg(
+            partPath(), QCoreApplication::translate("DownloadFile", "it is not a regular file")));
     }
     // Emptied only now that it is known to be a regular file of ours.
     if (::ftruncate(fd, 0) != 0) {
@@ -96,7 +93,8 @@ bool DownloadFile::writeOut() {
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             m_buffer.remove(0, done);
-            return fail(tr("Cannot write the file %1: %2").arg(partPath(), systemReason(error)));
+            return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: %2")
+                            .arg(partPath(), systemReason(error)));
         }
         done += n;
     }
@@ -106,25 +104,30 @@ bool DownloadFile::writeOut() {
 
 bool DownloadFile::write(QByteArrayView bytes) {
     if (m_fd < 0)
-        return fail(tr("Cannot write the file %1: it is not open").arg(partPath()));
+        return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: it is not open")
+                        .arg(partPath()));
     m_buffer.append(bytes.data(), bytes.size());
     return m_buffer.size() < blockSize || writeOut();
 }
 
 bool DownloadFile::commit() {
     if (m_fd < 0)
-        return fail(tr("Cannot write the file %1: it is not open").arg(partPath()));
+        return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: it is not open")
+                        .arg(partPath()));
     if (!writeOut())
         return false;
     if (::fsync(m_fd) != 0 && errno != EINVAL)
-        return fail(tr("Cannot write the file %1: %2").arg(partPath(), systemReason(errno)));
+        return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: %2")
+                        .arg(partPath(), systemReason(errno)));
     closeFile();
     // The target may have become something else while the records came.
     const QByteArray targetBytes = QFile::encodeName(m_target);
     if (const QString why = refusalFor(targetBytes); !why.isEmpty())
-        return fail(tr("Cannot replace the file %1: %2").arg(m_target, why));
+        return fail(
+            QCoreApplication::translate("DownloadFile", "Cannot replace the file %1: %2").arg(m_target, why));
     if (std::rename(QFile::encodeName(partPath()).constData(), targetBytes.constData()) != 0)
-        return fail(tr("Cannot replace the file %1: %2").arg(m_target, systemReason(errno)));
+        return fail(QCoreApplication::translate("DownloadFile", "Cannot replace the file %1: %2")
+                        .arg(m_target, systemReason(errno)));
     m_active = false;
     return true;
 }

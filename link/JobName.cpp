@@ -17,10 +17,6 @@ bool breaksCommand(char byte) {
     return b == '/' || b == ',' || b < 0x20 || b == 0x7f;
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("JobName", text);
-}
-
 } // namespace
 
 JobNameCheck checkJobName(const QString& name) {
@@ -47,15 +43,20 @@ QString jobNameMessage(JobNameCheck check, const QString& name) {
     case JobNameCheck::Accepted:
         return {};
     case JobNameCheck::Empty:
-        return tr("The job name is empty.");
+        return QCoreApplication::translate("JobName", "The job name is empty.");
     case JobNameCheck::BreaksCommand:
-        return tr("A job name cannot hold \"/\", \",\" or control characters such as a tab.");
+        return QCoreApplication::translate(
+            "JobName", "A job name cannot hold \"/\", \",\" or control characters such as a tab.");
     case JobNameCheck::NotInCodePage:
-        return tr("The job name \"%1\" holds characters that the instrument's code page (%2) cannot hold.")
+        return QCoreApplication::translate(
+                   "JobName",
+                   "The job name \"%1\" holds characters that the instrument's code page (%2) cannot hold.")
             .arg(name, QString::fromLatin1(CodePage::oem().name()));
     case JobNameCheck::TooLong:
-        return tr("The job name \"%1\" is too long: the instrument takes at most %2 bytes, this name needs "
-                  "%3.")
+        return QCoreApplication::translate(
+                   "JobName",
+                   "The job name \"%1\" is too long: the instrument takes at most %2 bytes, this name needs "
+                   "%3.")
             .arg(name)
             .arg(maxJobNameBytes)
             .arg(CodePage::oem().encode(name).size());

@@ -53,17 +53,16 @@ bool somethingFollows(QFile& file) {
     return false;
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("UploadFile", text);
-}
-
 QString stopReason(const UploadSurvey& survey) {
     switch (survey.stop) {
     case UploadStop::LongLine:
-        return tr("Line %1 is longer than 98 characters").arg(survey.stopLine);
+        return QCoreApplication::translate("UploadFile", "Line %1 is longer than 98 characters")
+            .arg(survey.stopLine);
     case UploadStop::NotARecord:
-        return survey.emptyStopLine ? tr("Line %1 is empty").arg(survey.stopLine)
-                                    : tr("Line %1 is not a GSI record").arg(survey.stopLine);
+        return survey.emptyStopLine
+                   ? QCoreApplication::translate("UploadFile", "Line %1 is empty").arg(survey.stopLine)
+                   : QCoreApplication::translate("UploadFile", "Line %1 is not a GSI record")
+                         .arg(survey.stopLine);
     case UploadStop::EndOfFile:
     case UploadStop::Unreadable:
         break;
@@ -94,14 +93,15 @@ UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
 QString uploadFileProblem(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        return tr("%1 does not exist.").arg(path);
+        return QCoreApplication::translate("UploadFile", "%1 does not exist.").arg(path);
     if (info.isDir())
-        return tr("%1 is a folder.").arg(path);
+        return QCoreApplication::translate("UploadFile", "%1 is a folder.").arg(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return tr("%1 cannot be read: %2").arg(path, file.errorString());
+        return QCoreApplication::translate("UploadFile", "%1 cannot be read: %2")
+            .arg(path, file.errorString());
     if (file.atEnd())
-        return tr("%1 is empty.").arg(path);
+        return QCoreApplication::translate("UploadFile", "%1 is empty.").arg(path);
     return {};
 }
 
@@ -159,14 +159,21 @@ UploadSurvey surveyUploadFile(const QString& path) {
 QString partialUploadMessage(const UploadSurvey& survey) {
     const QString reason = stopReason(survey);
     if (survey.records == 0)
-        return tr("%1: the upload would stop there and send no record.").arg(reason);
+        return QCoreApplication::translate("UploadFile",
+                                           "%1: the upload would stop there and send no record.")
+            .arg(reason);
     if (survey.records == 1)
-        return tr("%1: the upload would stop there and send only 1 record.").arg(reason);
-    return tr("%1: the upload would stop there and send only the %2 records before it.")
+        return QCoreApplication::translate("UploadFile",
+                                           "%1: the upload would stop there and send only 1 record.")
+            .arg(reason);
+    return QCoreApplication::translate(
+               "UploadFile", "%1: the upload would stop there and send only the %2 records before it.")
         .arg(reason)
         .arg(survey.records);
 }
 
 QString partialUploadNote(const UploadSurvey& survey) {
-    return tr("%1: the upload stopped there; the lines from there on were not sent.").arg(stopReason(survey));
+    return QCoreApplication::translate("UploadFile",
+                                       "%1: the upload stopped there; the lines from there on were not sent.")
+        .arg(stopReason(survey));
 }

@@ -18,10 +18,6 @@ namespace pcdelete {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pcdelete", text);
-}
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -77,12 +73,14 @@ Result moveToTrash(const QString& path) {
     if (::lstat(bytes.constData(), &info) != 0)
         return {errno == ENOENT ? Outcome::Missing : Outcome::TrashFailed, systemReason(errno)};
     if (S_ISDIR(info.st_mode) && !pcpath::isPlainFolder(path))
-        return {Outcome::NotDeleted, tr("a hidden or read-only folder is not deleted")};
+        return {Outcome::NotDeleted,
+                QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted")};
     QFile file(path);
     if (file.moveToTrash())
         return {Outcome::Trashed, {}};
     const QString why = file.errorString();
-    return {Outcome::TrashFailed, why.isEmpty() ? tr("the trash cannot take it") : why};
+    return {Outcome::TrashFailed,
+            why.isEmpty() ? QCoreApplication::translate("pcdelete", "the trash cannot take it") : why};
 }
 
 QStringList deletePermanently(const QString& path) {
@@ -90,7 +88,8 @@ QStringList deletePermanently(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
     if (isRealFolder(bytes)) {
         if (!pcpath::isPlainFolder(path)) {
-            failures << QStringLiteral("%1: %2").arg(path, tr("a hidden or read-only folder is not deleted"));
+            failures << QStringLiteral("%1: %2").arg(
+                path, QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted"));
             return failures;
         }
         deleteContents(bytes, failures);

@@ -1,0 +1,62 @@
+#include "VXDLGCOMWAIT.h"
+
+#include "ExchangeSettings.h"
+#include "TransferControl.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGCOMWAIT.h"
+
+#include <QKeyEvent>
+
+VXDLGCOMWAIT::VXDLGCOMWAIT(QWidget* parent, int tickIntervalMs)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    // No title bar: the window is a notice, not something to move about.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGCOMWAIT::reject);
+    m_tickCount = 0;
+    m_timer.setInterval(tickIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &VXDLGCOMWAIT::tick);
+    m_timer.start();
+}
+
+VXDLGCOMWAIT::~VXDLGCOMWAIT() = default;
+
+void VXDLGCOMWAIT::tick() {
+    TransferControl& control = transferControl();
+    if (control.pendingAction == PendingAction::AwaitWakeReply) {
+        if (m_tickCount < tickLimit) {
+            ++m_tickCount;
+            return;
+        }
+        m_timer.stop();
+        control.directoryReady = 0;
+        windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
+                               QMessageBox::Warning);
+        QDialog::done(Rejected);
+        m_tickCount = 0;
+        return;
+    }
+    if (control.pendingAction == PendingAction::None && control.directoryReady >= 32) {
+        m_timer.stop();
+        control.directoryReady = 0;
+        QDialog::done(Accepted);
+        m_tickCount = 0;
+    }
+}
+
+void VXDLGCOMWAIT::reject() {
+    m_timer.stop();
+    transferControl().pendingAction = PendingAction::ClosePort;
+    QDialog::reject();
+}
+
+void VXDLGCOMWAIT::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_timer.stop();
+        QDialog::done(Accepted);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

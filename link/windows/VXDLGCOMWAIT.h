@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class VXDLGCOMWAIT;
+}
+
+// The small window a connection shows while it waits for the instrument's first reply and the first reading
+// of the job directory. It meets the engine only in TransferControl: timer 2 watches pendingAction and
+// directoryReady, and CANCEL leaves ClosePort for the engine's timer 1. Without a reply to "a" it gives up on
+// the eleventh tick with "Communication Err,Please Check Port!".
+class VXDLGCOMWAIT : public QDialog {
+    Q_OBJECT
+public:
+    enum Control {
+        Cancel = 2,
+        PleaseWait = 1018,
+    };
+    static constexpr int tickInterval = 1000; // ms, timer 2
+    static constexpr int tickLimit = 10;      // ticks without a reply before the message
+
+    // Tests shorten timer 2; the window keeps its eleven ticks.
+    explicit VXDLGCOMWAIT(QWidget* parent = nullptr, int tickIntervalMs = tickInterval);
+    ~VXDLGCOMWAIT() override;
+
+    int tickCount() const { return m_tickCount; }
+
+    // CANCEL and Escape: the port is to be closed.
+    void reject() override;
+
+protected:
+    // Enter only closes the window: the reading goes on and still builds the job tree.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void tick();
+
+    std::unique_ptr<Ui::VXDLGCOMWAIT> m_ui;
+    QTimer m_timer;
+    int m_tickCount = 0;
+};
