@@ -223,6 +223,93 @@
     </message>
 </context>
 <context>
+    <name>VXDLGCOM1</name>
+    <message>
+        <source>ORV Data Exchange Manager</source>
+        <translation>ORV数据交换管理器</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Port Settings</source>
+        <translation>端口设置</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Statusbar</source>
+        <translation>状态栏</translation>
+    </message>
+    <message>
+        <source>File Info</source>
+        <translation>文件信息</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>关于...</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>%1 %2
+Data exchange with the KPL-310 total station.
+Qt %3</source>
+        <translation>%1 %2
+与 KPL-310 全站仪交换数据。
+Qt %3</translation>
+    </message>
+    <message>
+        <source>On Linux the serial adapter belongs to the group &quot;dialout&quot;: add your user to it (sudo usermod -aG dialout $USER), then log out and in again.</source>
+        <translation>在 Linux 上，串口适配器属于“dialout”组：请把您的用户加入该组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be moved to the trash (%2).
+Delete it for good?</source>
+        <translation>%1 无法移入回收站（%2）。
+要永久删除吗？</translation>
+    </message>
+    <message>
+        <source>kept</source>
+        <translation>已保留</translation>
+    </message>
+    <message>
+        <source>Not everything was deleted:
+%1</source>
+        <translation>以下内容未被删除：
+%1</translation>
+    </message>
+</context>
+<context>
     <name>VXDLGCOMWAIT</name>
     <message>
         <source>Initiating Communication</source>

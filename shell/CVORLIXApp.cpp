@@ -1,6 +1,7 @@
 #include "CVORLIXApp.h"
 
 #include "CVORLIXDlg.h"
+#include "WindowOpeners.h"
 
 CVORLIXApp::CVORLIXApp(int& argc, char** argv)
     : QApplication(argc, argv) {
@@ -10,6 +11,7 @@ CVORLIXApp::CVORLIXApp(int& argc, char** argv)
 
 int CVORLIXApp::initInstance() {
     CVORLIXDlg launcher;
+    connectWindowOpeners(launcher);
     launcher.exec();
     return 0;
 }

@@ -1,0 +1,475 @@
+#include "VXDLGCOM1.h"
+
+#include "ExchangeSettings.h"
+#include "FolderListing.h"
+#include "ManagerArt.h"
+#include "PcDelete.h"
+#include "PcDrives.h"
+#include "PcPath.h"
+#include "QtSerialComponent.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "VXCOMCHK.h"
+#include "VXDLGCOMWAIT.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGCOM1.h"
+
+#include <QDesktopServices>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+constexpr char commandProperty[] = "commandId";
+const QString myComputer = QStringLiteral("My Computer");
+
+QAction* addCommand(QMenu* menu, int command) {
+    QAction* action = menu->addAction(QString());
+    action->setProperty(commandProperty, command);
+    return action;
+}
+
+} // namespace
+
+VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGCOM1>()) {
+    ExchangeSettings& settings = exchangeSettings();
+    windowkit::useLanguage(settings.language);
+    m_ui->setupUi(this);
+    // A fixed frame with a system menu and a close box, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    if (!comm) {
+        m_ownPort = std::make_unique<QtSerialComponent>();
+        comm = m_ownPort.get();
+    }
+    m_comm = comm;
+    m_engine = std::make_unique<ProtocolEngine>(*m_comm);
+
+    // Opening, in order: a port outside 1..16 becomes COM1; texts; pictures; the status field; the trees.
+    if (settings.portNumber <= 0 || settings.portNumber > 16)
+        settings.portNumber = 1;
+    buildMenus();
+    relabelMenus();
+    m_ui->moveButton->setIcon(managerart::moveIcon());
+    m_ui->deleteButton->setIcon(managerart::deleteIcon());
+    m_ui->portSettingsButton->setIcon(managerart::portSettingsIcon());
+    m_ui->numStatus->setText(QStringLiteral("NUM"));
+
+    QTreeWidget* instruments = m_ui->instrumentTree;
+    instruments->setIconSize(managerart::treeImageSize);
+    instruments->setRootIsDecorated(false);
+    addPortNodes();
+
+    m_ui->filterBox->clear();
+    m_ui->filterBox->addItems({QStringLiteral("GSI(*.gsi)"), QStringLiteral("CASS(*.dat)")});
+    m_ui->filterBox->setCurrentIndex(0);
+
+    QTreeWidget* pc = m_ui->pcTree;
+    pc->setIconSize({16, 16});
+    pc->setRootIsDecorated(true);
+    m_myComputerItem = new QTreeWidgetItem(pc, {myComputer});
+    m_myComputerItem->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Computer));
+    addDrives();
+
+    // The transfer state of a fresh window; TransferSelection keeps what an earlier opening chose.
+    m_selectedPcItem = nullptr;
+    m_engine->reset();
+    transferControl().dataType = DataType::Gsi;
+    settings.setEndMark(settings.endMarkIndex == 1 ? 1 : 0);
+
+    connect(m_engine.get(), &ProtocolEngine::directoryReady, this, &VXDLGCOM1::buildJobTree);
+    connect(m_engine.get(), &ProtocolEngine::directoryRefreshed, this, &VXDLGCOM1::refreshJobTree);
+    // Message boxes wait until the engine has finished the line it is handling.
+    connect(m_engine.get(), &ProtocolEngine::linkError, this, &VXDLGCOM1::showLinkError,
+            Qt::QueuedConnection);
+
+    connect(instruments, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item == m_portItem || item == m_com1Item)
+            connectInstrument();
+    });
+    connect(instruments, &QTreeWidget::currentItemChanged, this, &VXDLGCOM1::instrumentSelectionChanged);
+    connect(pc, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { listPcFolder(item); });
+    connect(pc, &QTreeWidget::currentItemChanged, this, &VXDLGCOM1::pcSelectionChanged);
+
+    // A right click opens the menu of the tree but does not select: commands act on the current selection.
+    for (QTreeWidget* tree : {instruments, pc}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(tree == m_ui->pcTree ? makePcContextMenu()
+                                                             : makeInstrumentContextMenu());
+            if (QAction* chosen = menu->exec(tree->viewport()->mapToGlobal(at)))
+                runCommand(chosen->property(commandProperty).toInt());
+        });
+    }
+    connect(m_ui->moveButton, &QPushButton::clicked, this, [this] { runCommand(MoveButton); });
+    connect(m_ui->deleteButton, &QPushButton::clicked, this, [this] { runCommand(DeleteButton); });
+    connect(m_ui->portSettingsButton, &QPushButton::clicked, this,
+            [this] { runCommand(PortSettingsButton); });
+}
+
+VXDLGCOM1::~VXDLGCOM1() {
+    // The port goes with the window.
+    if (m_comm->portOpen())
+        m_comm->setPortOpen(false);
+}
+
+QTreeWidget* VXDLGCOM1::instrumentTree() const {
+    return m_ui->instrumentTree;
+}
+
+QTreeWidget* VXDLGCOM1::pcTree() const {
+    return m_ui->pcTree;
+}
+
+// ---- menus
+
+void VXDLGCOM1::buildMenus() {
+    auto* bar = new QMenuBar(this);
+    layout()->setMenuBar(bar);
+    QMenu* file = bar->addMenu(QString());
+    addCommand(file, FileMove);
+    addCommand(file, FileDelete);
+    file->addSeparator();
+    addCommand(file, FileRename);
+    file->addSeparator();
+    addCommand(file, FileExit);
+    QMenu* view = bar->addMenu(QString());
+    addCommand(view, ViewStatusbar);
+    QMenu* options = bar->addMenu(QString());
+    addCommand(options, OptionsFileInfo);
+    options->addSeparator();
+    addCommand(options, OptionsPortSettings);
+    QMenu* help = bar->addMenu(QString());
+    addCommand(help, HelpAbout);
+    m_menus = {file, view, options, help};
+    for (QMenu* menu : m_menus) {
+        connect(menu, &QMenu::triggered, this,
+                [this](QAction* action) { runCommand(action->property(commandProperty).toInt()); });
+    }
+}
+
+void VXDLGCOM1::relabelMenus() {
+    setWindowTitle(tr("ORV Data Exchange Manager"));
+    const QString titles[] = {tr("File"), tr("View"), tr("Options"), tr("Help")};
+    for (int i = 0; i < 4; ++i)
+        m_menus[i]->setTitle(titles[i]);
+    const QHash<int, QString> texts{
+        {FileMove, tr("Move")},
+        {FileDelete, tr("Delete")},
+        {FileRename, tr("Rename")},
+        {FileExit, tr("Exit")},
+        {ViewStatusbar, tr("Statusbar")},
+        {OptionsFileInfo, tr("File Info")},
+        {OptionsPortSettings, tr("Port Settings")},
+        {HelpAbout, tr("About...")},
+    };
+    for (QMenu* menu : m_menus) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            action->setText(texts.value(action->property(commandProperty).toInt()));
+            action->setEnabled(true);
+            action->setCheckable(false);
+        }
+    }
+    commandAction(OptionsFileInfo)->setEnabled(false);
+}
+
+QAction* VXDLGCOM1::commandAction(int command) const {
+    for (QMenu* menu : m_menus) {
+        for (QAction* action : menu->actions()) {
+            if (action->property(commandProperty).toInt() == command)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* VXDLGCOM1::makePcContextMenu() {
+    auto* menu = new QMenu(this);
+    addCommand(menu, PcMove)->setText(tr("Move"));
+    addCommand(menu, PcCopy)->setText(tr("Copy"));
+    addCommand(menu, PcDelete)->setText(tr("Delete"));
+    menu->addSeparator();
+    addCommand(menu, PcFileInfo)->setText(tr("File Info"));
+    return menu;
+}
+
+QMenu* VXDLGCOM1::makeInstrumentContextMenu() {
+    auto* menu = new QMenu(this);
+    addCommand(menu, InstrumentMove)->setText(tr("Move"));
+    addCommand(menu, InstrumentDelete)->setText(tr("Delete"));
+    addCommand(menu, InstrumentCopy)->setText(tr("Copy"));
+    menu->addSeparator();
+    return menu;
+}
+
+void VXDLGCOM1::runCommand(int command) {
+    switch (command) {
+    case FileMove:
+    case FileRename:
+    case InstrumentMove:
+    case MoveButton:
+        emit downloadRequested();
+        break;
+    case FileDelete:
+    case InstrumentDelete:
+    case DeleteButton:
+        emit eraseRequested();
+        break;
+    case PcMove:
+        emit uploadRequested();
+        break;
+    case PcDelete:
+        deletePcNode();
+        break;
+    case PcFileInfo:
+        openFileInfo();
+        break;
+    case OptionsPortSettings:
+    case PortSettingsButton: {
+        VXCOMCHK settings(this);
+        settings.exec();
+        break;
+    }
+    case FileExit:
+        accept();
+        break;
+    case HelpAbout:
+        QMessageBox::about(this, windowkit::programName(),
+                           tr("%1 %2\nData exchange with the KPL-310 total station.\nQt %3")
+                               .arg(windowkit::programName(), QCoreApplication::applicationVersion(),
+                                    QString::fromLatin1(qVersion())));
+        break;
+    default:
+        break; // Statusbar, the grayed File Info and the Copy entries do nothing
+    }
+}
+
+// ---- the instrument tree
+
+void VXDLGCOM1::addPortNodes() {
+    const int n = exchangeSettings().portNumber;
+    const QIcon plug = managerart::treeIcon(managerart::TreeImage::SerialPlug);
+    QTreeWidget* tree = m_ui->instrumentTree;
+    m_com1Item = nullptr;
+    if (n != 1 && n != 12 && n != 14) {
+        m_com1Item = new QTreeWidgetItem(tree, {QStringLiteral("COM1")});
+        m_com1Item->setIcon(0, plug);
+    }
+    m_portItem = new QTreeWidgetItem(tree, {QStringLiteral("COM%1").arg(n)});
+    m_portItem->setIcon(0, plug);
+}
+
+void VXDLGCOM1::connectInstrument() {
+    if (m_engine->mode() != EngineMode::ReadDirectory)
+        return;
+    QTreeWidgetItem* selected = m_ui->instrumentTree->currentItem();
+    if (selected != m_portItem && selected != m_com1Item)
+        return;
+    if (!m_engine->connectInstrument())
+        return;
+    VXDLGCOMWAIT wait(this, m_waitTickInterval);
+    wait.exec();
+}
+
+void VXDLGCOM1::buildJobTree() {
+    const JobDirectory& directory = m_engine->directory();
+    const TransferControl& control = transferControl();
+    const QIcon folder = managerart::treeIcon(managerart::TreeImage::Folder);
+    const QIcon page = managerart::treeIcon(managerart::TreeImage::Page);
+    m_jobItem = new QTreeWidgetItem(m_portItem, {QStringLiteral("JOB")});
+    m_jobItem->setIcon(0, folder);
+    for (size_t i = 0; i < size_t(jobListCount); ++i) {
+        const JobLabel& label = control.jobLabels[i];
+        m_jobListItems[i] = new QTreeWidgetItem(m_jobItem, {label.prefix + label.name});
+        m_jobListItems[i]->setIcon(0, folder);
+        m_fixPointItems[i] = new QTreeWidgetItem(
+            m_jobListItems[i], {QStringLiteral("FixPoints: ") + directory.fixPointCounts[i]});
+        m_fixPointItems[i]->setIcon(0, page);
+        m_measPointItems[i] = new QTreeWidgetItem(
+            m_jobListItems[i], {QStringLiteral("MeasurementPoints: ") + directory.measPointCounts[i]});
+        m_measPointItems[i]->setIcon(0, page);
+    }
+}
+
+void VXDLGCOM1::refreshJobTree() {
+    if (!m_jobItem)
+        return;
+    const JobDirectory& directory = m_engine->directory();
+    const TransferControl& control = transferControl();
+    for (size_t i = 0; i < size_t(jobListCount); ++i) {
+        m_jobListItems[i]->setText(0, control.jobLabels[i].prefix + directory.jobNames[i]);
+        m_fixPointItems[i]->setText(0, QStringLiteral("FixPoints: ") + directory.fixPointCounts[i]);
+        m_measPointItems[i]->setText(0, QStringLiteral("MeasurementPoints: ") + directory.measPointCounts[i]);
+    }
+}
+
+void VXDLGCOM1::resolveInstrumentItem(QTreeWidgetItem* node) {
+    if (!node || !node->parent() || !node->parent()->parent())
+        return;
+    QTreeWidgetItem* p1 = node->parent();
+    const bool pointKindDepth = p1->parent()->parent() != nullptr;
+    const JobDirectory& directory = m_engine->directory();
+    TransferSelection& selection = transferSelection();
+    if (pointKindDepth) {
+        for (size_t i = 0; i < size_t(jobListCount); ++i) {
+            if (m_jobListItems[i] != p1)
+                continue;
+            selection.jobName = directory.jobNames[i];
+            selection.jobNumber = int(i) + 1;
+            if (node == m_fixPointItems[i]) {
+                selection.pointCount = directory.fixPointCounts[i];
+                m_engine->setSelectedPointKind(0);
+            } else if (node == m_measPointItems[i]) {
+                selection.pointCount = directory.measPointCounts[i];
+                m_engine->setSelectedPointKind(1);
+            }
+            break;
+        }
+        selection.portName = m_portItem->text(0);
+        return;
+    }
+    for (size_t i = 0; i < size_t(jobListCount); ++i) {
+        if (m_jobListItems[i] == node) {
+            selection.jobName = directory.jobNames[i];
+            selection.jobNumber = int(i) + 1;
+            selection.pointCount = directory.fixPointCounts[i];
+            m_engine->setSelectedPointKind(0);
+            return;
+        }
+    }
+}
+
+void VXDLGCOM1::instrumentSelectionChanged() {
+    QTreeWidgetItem* node = m_ui->instrumentTree->currentItem();
+    const QString text = node ? node->text(0) : QString();
+    resolveInstrumentItem(node);
+    m_ui->instrumentText->setText(text);
+}
+
+void VXDLGCOM1::showLinkError(LinkErrorKind kind, const QString& message) {
+    if (kind != LinkErrorKind::Port) {
+        windowkit::showMessage(this, message, QMessageBox::Warning);
+        return;
+    }
+    // The port would not open or failed: the fixed text, with the reason and what helps on this system.
+    QMessageBox box(QMessageBox::Critical, windowkit::programName(), QStringLiteral("Open Port Fail!"),
+                    QMessageBox::Ok, this);
+    QString detail = message;
+    if (message.contains(u"ermission"))
+        detail += QStringLiteral("\n\n") +
+                  tr("On Linux the serial adapter belongs to the group \"dialout\": add your user to it "
+                     "(sudo usermod -aG dialout $USER), then log out and in again.");
+    box.setDetailedText(detail);
+    box.exec();
+}
+
+// ---- the PC tree
+
+void VXDLGCOM1::addDrives() {
+    for (const QString& root : pcdrives::driveRoots()) {
+        auto* drive = new QTreeWidgetItem(m_myComputerItem, {root});
+        drive->setIcon(0, iconFor(root, true));
+    }
+}
+
+QStringList VXDLGCOM1::chainOf(QTreeWidgetItem* node) const {
+    QStringList chain;
+    for (QTreeWidgetItem* item = node; item && item != m_myComputerItem; item = item->parent())
+        chain.prepend(item->text(0));
+    return chain;
+}
+
+QIcon VXDLGCOM1::iconFor(const QString& path, bool folder) {
+    // One icon per kind of entry: asking the desktop for every file of a large folder would stall the window.
+    const QString key = folder ? QStringLiteral("/") : QFileInfo(path).suffix().toLower();
+    auto cached = m_iconCache.constFind(key);
+    if (cached != m_iconCache.constEnd())
+        return *cached;
+    static const QFileIconProvider provider;
+    const QIcon icon = folder ? provider.icon(QFileIconProvider::Folder) : provider.icon(QFileInfo(path));
+    m_iconCache.insert(key, icon);
+    return icon;
+}
+
+void VXDLGCOM1::listPcFolder(QTreeWidgetItem* node) {
+    if (!node || node == m_myComputerItem || node->childCount() > 0)
+        return;
+    const QString folder = pcpath::listingFolder(chainOf(node));
+    QList<QTreeWidgetItem*> children;
+    for (const FolderEntry& entry : listFolder(folder)) {
+        auto* child = new QTreeWidgetItem({entry.name});
+        child->setIcon(0, iconFor(folder + entry.name, entry.isFolder));
+        children.append(child);
+    }
+    node->addChildren(children);
+}
+
+void VXDLGCOM1::computePcPath(QTreeWidgetItem* node) {
+    QString path;
+    if (node == m_myComputerItem)
+        path = myComputer;
+    else if (node)
+        path = pcpath::selectionPath(chainOf(node));
+    transferSelection().pcPath = path;
+}
+
+void VXDLGCOM1::pcSelectionChanged() {
+    m_selectedPcItem = m_ui->pcTree->currentItem();
+    computePcPath(m_selectedPcItem);
+    m_ui->pcPathText->setText(transferSelection().pcPath);
+}
+
+void VXDLGCOM1::deletePcNode() {
+    QTreeWidgetItem* node = m_ui->pcTree->currentItem();
+    if (!node)
+        return;
+    const bool onDisk = node != m_myComputerItem && node->parent() != m_myComputerItem;
+    const QString path = pcpath::pathOf(chainOf(node));
+    if (node == m_selectedPcItem)
+        m_selectedPcItem = nullptr;
+    delete node; // with everything below it
+    if (!onDisk)
+        return; // the root and the drives touch nothing on disk
+
+    QStringList left;
+    const pcdelete::Result trashed = pcdelete::moveToTrash(path);
+    switch (trashed.outcome) {
+    case pcdelete::Outcome::Trashed:
+    case pcdelete::Outcome::Missing:
+        break;
+    case pcdelete::Outcome::NotDeleted:
+        left << QStringLiteral("%1: %2").arg(path, trashed.reason);
+        break;
+    case pcdelete::Outcome::TrashFailed: {
+        QMessageBox ask(
+            QMessageBox::Question, windowkit::programName(),
+            tr("%1 cannot be moved to the trash (%2).\nDelete it for good?").arg(path, trashed.reason),
+            QMessageBox::Yes | QMessageBox::No, this);
+        ask.setDefaultButton(QMessageBox::No);
+        if (ask.exec() == QMessageBox::Yes)
+            left = pcdelete::deletePermanently(path);
+        else
+            left << QStringLiteral("%1: %2").arg(path, tr("kept"));
+        break;
+    }
+    }
+    if (!left.isEmpty())
+        windowkit::showMessage(this, tr("Not everything was deleted:\n%1").arg(left.join(u'\n')),
+                               QMessageBox::Warning);
+}
+
+void VXDLGCOM1::openFileInfo() {
+    const QString path = transferSelection().pcPath;
+    if (path.isEmpty() || path == myComputer)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ProtocolEngine.h"
+#include "SerialComponent.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class VXDLGCOM1;
+}
+
+// The data exchange manager: the instrument's job lists on the left, the PC's folders on the right. It hosts
+// the protocol engine on a serial component (the real port unless a test gives another) and the engine's
+// 500 ms timer 1. Everything the transfers need goes through the process-wide ExchangeSettings,
+// TransferSelection and TransferControl; the window itself only shows and chooses.
+class VXDLGCOM1 : public QDialog {
+    Q_OBJECT
+public:
+    enum Control {
+        PortSettingsButton = 1001,
+        PcTree = 1003,
+        InstrumentTree = 1004,
+        InstrumentText = 1005,
+        PcPathText = 1006,
+        Filter = 1007,
+        DeleteButton = 1009,
+        MoveButton = 1010,
+        NumStatus = 1015,
+        RightStatus = 1016,
+        LeftStatus = 1017,
+    };
+    enum Command {
+        FileMove = 32773,
+        FileDelete = 32774,
+        FileRename = 32776,
+        FileExit = 32777,
+        ViewStatusbar = 32780,
+        OptionsFileInfo = 32782,
+        OptionsPortSettings = 32783,
+        HelpAbout = 32785,
+        PcMove = 32797,
+        PcCopy = 32798,
+        PcDelete = 32799,
+        PcFileInfo = 32804,
+        InstrumentMove = 32807,
+        InstrumentDelete = 32808,
+        InstrumentCopy = 32809,
+    };
+
+    // `comm`: the serial component to use instead of the machine's port (tests); the window does not own it.
+    explicit VXDLGCOM1(QWidget* parent = nullptr, SerialComponent* comm = nullptr);
+    ~VXDLGCOM1() override;
+
+    ProtocolEngine& engine() { return *m_engine; }
+    QTreeWidget* instrumentTree() const;
+    QTreeWidget* pcTree() const;
+    // The menu-bar entry of a command, or nullptr.
+    QAction* commandAction(int command) const;
+    // The context menus as a right click builds them; the caller owns the menu.
+    QMenu* makePcContextMenu();
+    QMenu* makeInstrumentContextMenu();
+    void runCommand(int command);
+
+    QTreeWidgetItem* portItem() const { return m_portItem; }
+    QTreeWidgetItem* com1Item() const { return m_com1Item; }
+    QTreeWidgetItem* jobListItem(int k) const { return m_jobListItems[size_t(k - 1)]; }
+    QTreeWidgetItem* fixPointItem(int k) const { return m_fixPointItems[size_t(k - 1)]; }
+    QTreeWidgetItem* measPointItem(int k) const { return m_measPointItems[size_t(k - 1)]; }
+    int selectedPointKind() const { return m_engine->selectedPointKind(); }
+
+    // Double-click on a port node: opens the port, sends "a" and waits in the wait window.
+    void connectInstrument();
+    // The instrument node's job list, name, point kind and count into TransferSelection.
+    void resolveInstrumentItem(QTreeWidgetItem* node);
+    // The full path of a PC node by the chain of its ancestors, and TransferSelection.pcPath with it.
+    void computePcPath(QTreeWidgetItem* node);
+
+    // Tests shorten the wait window's one-second ticks.
+    void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
+
+signals:
+    // The transfer commands; the transfer windows take them from here.
+    void downloadRequested();
+    void uploadRequested();
+    void eraseRequested();
+
+private:
+    void buildMenus();
+    void relabelMenus();
+    void addPortNodes();
+    void addDrives();
+    void buildJobTree();
+    void refreshJobTree();
+    void listPcFolder(QTreeWidgetItem* node);
+    void pcSelectionChanged();
+    void instrumentSelectionChanged();
+    void deletePcNode();
+    void openFileInfo();
+    void showLinkError(LinkErrorKind kind, const QString& message);
+    QStringList chainOf(QTreeWidgetItem* node) const;
+    QIcon iconFor(const QString& path, bool folder);
+
+    std::unique_ptr<Ui::VXDLGCOM1> m_ui;
+    std::unique_ptr<SerialComponent> m_ownPort;
+    SerialComponent* m_comm = nullptr;
+    std::unique_ptr<ProtocolEngine> m_engine;
+    QList<QMenu*> m_menus;
+
+    QTreeWidgetItem* m_portItem = nullptr;
+    QTreeWidgetItem* m_com1Item = nullptr;
+    QTreeWidgetItem* m_jobItem = nullptr;
+    std::array<QTreeWidgetItem*, jobListCount> m_jobListItems{};
+    std::array<QTreeWidgetItem*, jobListCount> m_fixPointItems{};
+    std::array<QTreeWidgetItem*, jobListCount> m_measPointItems{};
+    QTreeWidgetItem* m_myComputerItem = nullptr;
+    QTreeWidgetItem* m_selectedPcItem = nullptr;
+    QHash<QString, QIcon> m_iconCache;
+    int m_waitTickInterval = 1000;
+};

@@ -1,0 +1,437 @@
+// The data exchange manager window: opening in both languages, the port nodes, the PC tree over a scratch
+// home folder, the job tree from a scripted instrument, and a real reading from kpl-sim through the serial
+// port.
+
+#include "CVORLIXDlg.h"
+#include "ExchangeSettings.h"
+#include "FakeSerialComponent.h"
+#include "TestFiles.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "VXDLGCOM1.h"
+#include "WindowOpeners.h"
+#include "WindowTexts.h"
+#include "gui/WindowDriver.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTreeWidget>
+
+using namespace windowdriver;
+using testfiles::writeFile;
+
+namespace {
+
+QStringList topTexts(const QTreeWidget* tree) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList childTexts(const QTreeWidgetItem* item) {
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QStringList menuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QString edit(const VXDLGCOM1& window, int id) {
+    return qobject_cast<QLineEdit*>(control(&window, id))->text();
+}
+
+// A directory reading as the instrument answers it: job list k named Jk (list 2 unnamed) with k fixed and
+// 2k measured points.
+void answerReading(FakeSerialComponent& port) {
+    for (int i = 0; i < 8; ++i)
+        port.deliver("OK\r\n");
+    for (int k = 1; k <= 17; ++k) {
+        const QByteArray name = k == 2 ? QByteArray() : "J" + QByteArray::number(k);
+        port.deliver(name + ",1," + QByteArray::number(k) + "," + QByteArray::number(2 * k) + "\r\n");
+    }
+    for (int i = 0; i < 8; ++i)
+        port.deliver("OK\r\n");
+}
+
+} // namespace
+
+class TestManager : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void texts_data();
+    void texts();
+    void portNodes_data();
+    void portNodes();
+    void endMarkAtOpening();
+    void pcTreeListsAndSelects();
+    void pcDeleteMovesToTheTrash();
+    void jobTreeFromAReading();
+    void instrumentSelection();
+    void kplSimReading();
+    void silentInstrument();
+    void launcherOpensTheManager();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestManager::init() {
+    exchangeSettings() = ExchangeSettings();
+    exchangeSettings().setEndMark(0);
+    transferControl() = TransferControl();
+    transferSelection() = TransferSelection();
+    windowkit::useLanguage(UiLanguage::English);
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
+
+void TestManager::cleanup() {
+    qunsetenv("VORLIX_VIRTUAL_PORTS");
+}
+
+void TestManager::texts_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("pcMenu");
+    QTest::addColumn<QStringList>("instrumentMenu");
+    QTest::newRow("English") << int(UiLanguage::English) << "ORV Data Exchange Manager"
+                             << QStringList{"Move", "Delete", "-", "Rename", "-", "Exit"}
+                             << QStringList{"Move", "Copy", "Delete", "-", "File Info"}
+                             << QStringList{"Move", "Delete", "Copy", "-"};
+    QTest::newRow("Chinese") << int(UiLanguage::Chinese) << QString::fromUtf8("ORV数据交换管理器")
+                             << QString::fromUtf8("移动 删除 - 重命名 - 退出").split(u' ')
+                             << QString::fromUtf8("移动 复制 删除 - 文件信息").split(u' ')
+                             << QString::fromUtf8("移动 删除 复制 -").split(u' ');
+}
+
+void TestManager::texts() {
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, pcMenu);
+    QFETCH(QStringList, instrumentMenu);
+    exchangeSettings().language = UiLanguage(language);
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(menuTexts(qobject_cast<QMenu*>(window.commandAction(VXDLGCOM1::FileMove)->parent())), file);
+    QVERIFY(!window.commandAction(VXDLGCOM1::OptionsFileInfo)->isEnabled());
+    QVERIFY(window.commandAction(VXDLGCOM1::OptionsPortSettings)->isEnabled());
+    QVERIFY(!window.commandAction(VXDLGCOM1::ViewStatusbar)->isChecked());
+    const std::unique_ptr<QMenu> pc(window.makePcContextMenu());
+    QCOMPARE(menuTexts(pc.get()), pcMenu);
+    const std::unique_ptr<QMenu> instrument(window.makeInstrumentContextMenu());
+    QCOMPARE(menuTexts(instrument.get()), instrumentMenu);
+    // Values stay the same in both languages.
+    QCOMPARE(entries(&window, VXDLGCOM1::Filter), (QStringList{"GSI(*.gsi)", "CASS(*.dat)"}));
+    QCOMPARE(edit(window, VXDLGCOM1::NumStatus), QStringLiteral("NUM"));
+    QCOMPARE(topTexts(window.pcTree()), QStringList{"My Computer"});
+}
+
+void TestManager::portNodes_data() {
+    QTest::addColumn<int>("portNumber");
+    QTest::addColumn<QStringList>("nodes");
+    QTest::addColumn<int>("portAfter");
+    QTest::newRow("COM1") << 1 << QStringList{"COM1"} << 1;
+    QTest::newRow("COM12") << 12 << QStringList{"COM12"} << 12;
+    QTest::newRow("COM14") << 14 << QStringList{"COM14"} << 14;
+    QTest::newRow("COM5") << 5 << QStringList{"COM1", "COM5"} << 5;
+    QTest::newRow("COM16") << 16 << QStringList{"COM1", "COM16"} << 16;
+    QTest::newRow("none yet") << 0 << QStringList{"COM1"} << 1;
+    QTest::newRow("COM17") << 17 << QStringList{"COM1"} << 1;
+}
+
+void TestManager::portNodes() {
+    QFETCH(int, portNumber);
+    QFETCH(QStringList, nodes);
+    QFETCH(int, portAfter);
+    exchangeSettings().portNumber = portNumber;
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    QCOMPARE(topTexts(window.instrumentTree()), nodes);
+    QCOMPARE(exchangeSettings().portNumber, portAfter);
+    QCOMPARE(window.portItem()->text(0), nodes.last());
+    QCOMPARE(window.com1Item() != nullptr, nodes.size() == 2);
+}
+
+void TestManager::endMarkAtOpening() {
+    for (int index : {1, 0}) {
+        exchangeSettings().endMarkIndex = index;
+        exchangeSettings().endMarkChar = 0;
+        FakeSerialComponent port;
+        VXDLGCOM1 window(nullptr, &port);
+        QCOMPARE(int(exchangeSettings().endMarkChar), index == 1 ? 13 : 10);
+        QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
+    }
+}
+
+void TestManager::pcTreeListsAndSelects() {
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("jobs/2026/bridge/day1"));
+    QVERIFY(home.mkpath(".cache"));
+    writeFile(home.filePath("jobs/b.gsi"), "x");
+    writeFile(home.filePath("jobs/A.dat"), "x");
+    writeFile(home.filePath("jobs/2026/bridge/day1/p.gsi"), "x");
+    transferSelection().pcPath = QStringLiteral("left from an earlier opening");
+
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    window.show();
+    QTreeWidget* tree = window.pcTree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    const QString drive = m_home.path() + u'/';
+    QCOMPARE(childTexts(root).mid(0, 2), (QStringList{drive, "/"}));
+    QCOMPARE(edit(window, VXDLGCOM1::PcPathText), QString()); // the selection starts empty
+    QCOMPARE(transferSelection().pcPath, QStringLiteral("left from an earlier opening"));
+
+    tree->expandItem(root);
+    QTreeWidgetItem* homeNode = root->child(0);
+    doubleClick(tree, homeNode);
+    QCOMPARE(childTexts(homeNode), (QStringList{".cache", "jobs"}));
+    QVERIFY(homeNode->isExpanded());
+    QCOMPARE(edit(window, VXDLGCOM1::PcPathText), drive);
+
+    // Four levels deep, by double-clicks.
+    QTreeWidgetItem* node = homeNode;
+    for (const char* name : {"jobs", "2026", "bridge", "day1"}) {
+        node = childNamed(node, QString::fromLatin1(name));
+        QVERIFY2(node, name);
+        doubleClick(tree, node);
+    }
+    QCOMPARE(childTexts(node), QStringList{"p.gsi"});
+    QCOMPARE(transferSelection().pcPath, drive + "jobs/2026/bridge/day1/");
+    QCOMPARE(edit(window, VXDLGCOM1::PcPathText), drive + "jobs/2026/bridge/day1/");
+    QCOMPARE(childTexts(childNamed(homeNode, "jobs")), (QStringList{"2026", "A.dat", "b.gsi"}));
+
+    tree->setCurrentItem(childNamed(childNamed(homeNode, "jobs"), "b.gsi"));
+    QCOMPARE(transferSelection().pcPath, drive + "jobs/b.gsi");
+    tree->setCurrentItem(childNamed(homeNode, ".cache"));
+    QCOMPARE(transferSelection().pcPath, drive + ".cache"); // hidden: no trailing "/"
+    tree->setCurrentItem(root);
+    QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
+}
+
+void TestManager::pcDeleteMovesToTheTrash() {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("del/sub"));
+    QVERIFY(home.mkpath(".keep"));
+    writeFile(home.filePath("del/sub/p.gsi"), "points");
+
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    window.show();
+    QTreeWidget* tree = window.pcTree();
+    QTreeWidgetItem* homeNode = tree->topLevelItem(0)->child(0);
+    tree->expandItem(tree->topLevelItem(0));
+    doubleClick(tree, homeNode);
+
+    tree->setCurrentItem(childNamed(homeNode, "del"));
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY(!childNamed(homeNode, "del"));
+    QVERIFY(!home.exists("del"));
+    QCOMPARE(testfiles::fileContents(data.path() + "/Trash/files/del/sub/p.gsi"), QByteArray("points"));
+
+    // What stays on disk is said.
+    tree->setCurrentItem(childNamed(homeNode, ".keep"));
+    QString message;
+    whenModalOpens([&](QWidget* modal) {
+        message = qobject_cast<QMessageBox*>(modal)->text();
+        qobject_cast<QMessageBox*>(modal)->accept();
+    });
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY2(message.contains(home.filePath(".keep")), qPrintable(message));
+    QVERIFY(home.exists(".keep"));
+
+    // A drive node leaves the disk alone.
+    tree->setCurrentItem(homeNode);
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY(home.exists(".keep"));
+    QCOMPARE(tree->topLevelItem(0)->childCount() >= 1, true);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestManager::jobTreeFromAReading() {
+    exchangeSettings().portNumber = 3;
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    window.setWaitTickInterval(5);
+    window.show();
+    QTreeWidget* tree = window.instrumentTree();
+    tree->setCurrentItem(window.portItem());
+    QTimer::singleShot(20, [&] { answerReading(port); });
+    doubleClick(tree, window.portItem()); // runs the wait window until the reading has ended
+    QCOMPARE(port.written.first(), QByteArray("a\r\n"));
+    QTreeWidgetItem* job = window.portItem()->child(0);
+    QVERIFY(job);
+    QCOMPARE(job->text(0), QStringLiteral("JOB"));
+    QCOMPARE(job->childCount(), 17);
+    QCOMPARE(job->child(0)->text(0), QStringLiteral("JobList 1:J1"));
+    QCOMPARE(job->child(1)->text(0), QStringLiteral("JobList 2:<empty>"));
+    QCOMPARE(childTexts(job->child(16)), (QStringList{"FixPoints: 17", "MeasurementPoints: 34"}));
+    QCOMPARE(window.com1Item()->childCount(), 0);
+
+    // A later reading (here after an erase of list 4) relabels the same nodes.
+    QTreeWidgetItem* list4 = job->child(3);
+    transferSelection().jobNumber = 4;
+    QVERIFY(window.engine().beginErase());
+    for (int i = 0; i < 3; ++i)
+        port.deliver("OK\r\n");
+    for (int k = 1; k <= 17; ++k)
+        port.deliver(k == 4 ? ",1,0,8\r\n" : "R,1,1,1\r\n");
+    port.deliver("OK\r\n");
+    QCOMPARE(job->child(3), list4);
+    QCOMPARE(list4->text(0), QStringLiteral("JobList 4:<empty>"));
+    QCOMPARE(childTexts(list4), (QStringList{"FixPoints: 0", "MeasurementPoints: 8"}));
+    QCOMPARE(job->child(0)->text(0), QStringLiteral("JobList 1:R"));
+    QCOMPARE(job->childCount(), 17);
+}
+
+void TestManager::instrumentSelection() {
+    exchangeSettings().portNumber = 3;
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    window.setWaitTickInterval(5);
+    window.show();
+    QTreeWidget* tree = window.instrumentTree();
+    tree->setCurrentItem(window.portItem());
+    QTimer::singleShot(20, [&] { answerReading(port); });
+    window.connectInstrument();
+    TransferSelection& selection = transferSelection();
+    selection.portName = QStringLiteral("unchanged");
+
+    tree->setCurrentItem(window.portItem()->child(0)); // "JOB"
+    QCOMPARE(edit(window, VXDLGCOM1::InstrumentText), QStringLiteral("JOB"));
+    QCOMPARE(selection.jobNumber, 0);
+
+    tree->setCurrentItem(window.jobListItem(3));
+    QCOMPARE(selection.jobNumber, 3);
+    QCOMPARE(selection.jobName, QStringLiteral("J3"));
+    QCOMPARE(selection.pointCount, QStringLiteral("3"));
+    QCOMPARE(window.selectedPointKind(), 0);
+    QCOMPARE(selection.portName, QStringLiteral("unchanged"));
+
+    tree->setCurrentItem(window.measPointItem(17));
+    QCOMPARE(selection.jobNumber, 17);
+    QCOMPARE(selection.pointCount, QStringLiteral("34"));
+    QCOMPARE(window.selectedPointKind(), 1);
+    QCOMPARE(selection.portName, QStringLiteral("COM3"));
+    QCOMPARE(edit(window, VXDLGCOM1::InstrumentText), QStringLiteral("MeasurementPoints: 34"));
+
+    tree->setCurrentItem(window.fixPointItem(1));
+    QCOMPARE(selection.jobNumber, 1);
+    QCOMPARE(selection.pointCount, QStringLiteral("1"));
+    QCOMPARE(window.selectedPointKind(), 0);
+}
+
+void TestManager::kplSimReading() {
+    // The simulator on a pseudo-terminal, named as the adapter's port, through the real serial port.
+    QProcess sim;
+    sim.start(QStringLiteral(KPL_SIM), QStringList());
+    QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    qputenv("VORLIX_VIRTUAL_PORTS",
+            QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
+    exchangeSettings().portNumber = 5;
+    {
+        VXDLGCOM1 window;
+        window.engine().setLinkTimerInterval(20);
+        window.setWaitTickInterval(50);
+        window.show();
+        window.instrumentTree()->setCurrentItem(window.portItem());
+        window.connectInstrument();
+        QTreeWidgetItem* job = window.portItem()->child(0);
+        QVERIFY(job);
+        QCOMPARE(job->childCount(), 17);
+        QCOMPARE(job->child(0)->text(0), QStringLiteral("JobList 1:BRIDGE"));
+        QCOMPARE(job->child(5)->text(0), QStringLiteral("JobList 6:CONTROL"));
+        window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
+        QCOMPARE(transferSelection().jobName, QStringLiteral("BRIDGE"));
+        QCOMPARE(transferSelection().portName, QStringLiteral("COM5"));
+    }
+    // Reopened: the port nodes only.
+    VXDLGCOM1 again;
+    QCOMPARE(again.portItem()->childCount(), 0);
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
+
+void TestManager::silentInstrument() {
+    QProcess sim;
+    sim.start(QStringLiteral(KPL_SIM), {"--silent"});
+    QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    qputenv("VORLIX_VIRTUAL_PORTS",
+            QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
+    exchangeSettings().portNumber = 5;
+    VXDLGCOM1 window;
+    window.engine().setLinkTimerInterval(20);
+    window.setWaitTickInterval(10);
+    window.show();
+    window.instrumentTree()->setCurrentItem(window.portItem());
+    QString message;
+    whenModalOpens([&](QWidget* wait) {
+        whenModalOpens(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                message = box ? box->text() : QString();
+                modal->close();
+            },
+            wait);
+    });
+    window.connectInstrument();
+    QCOMPARE(message, QStringLiteral("Communication Err,Please Check Port!"));
+    QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
+
+    // CANCEL of the wait window closes the port at the next tick of timer 1.
+    whenModalOpens([&](QWidget* wait) { click(wait, 2); });
+    window.connectInstrument();
+    QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().pendingAction == PendingAction::None; }, 2000));
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
+
+void TestManager::launcherOpensTheManager() {
+    ScopedCurrentDir dir; // no Language.txt: English
+    CVORLIXDlg launcher;
+    connectWindowOpeners(launcher);
+    QString opened;
+    whenModalOpens([&](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    click(&launcher, CVORLIXDlg::ExchangeManager);
+    QCOMPARE(opened, QStringLiteral("VXDLGCOM1"));
+    QCOMPARE(exchangeSettings().baudIndex, 0);
+}
+
+QTEST_MAIN(TestManager)
+#include "tst_manager.moc"
