@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace {
@@ -100,6 +101,7 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
 
     // A right click opens the menu of the tree but does not select: commands act on the current selection.
     for (QTreeWidget* tree : {instruments, pc}) {
+        tree->viewport()->installEventFilter(this);
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
             std::unique_ptr<QMenu> menu(tree == m_ui->pcTree ? makePcContextMenu()
@@ -118,6 +120,15 @@ VXDLGCOM1::~VXDLGCOM1() {
     // The port goes with the window.
     if (m_comm->portOpen())
         m_comm->setPortOpen(false);
+}
+
+bool VXDLGCOM1::eventFilter(QObject* watched, QEvent* event) {
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        (watched == m_ui->instrumentTree->viewport() || watched == m_ui->pcTree->viewport()))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 QTreeWidget* VXDLGCOM1::instrumentTree() const {

@@ -87,6 +87,10 @@ public:
     // Tests shorten the wait window's one-second ticks.
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
 
+protected:
+    // A right button press on a tree does not select: the context menu acts on the current selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The transfer commands; the transfer windows take them from here.
     void downloadRequested();

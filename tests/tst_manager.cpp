@@ -235,6 +235,11 @@ void TestManager::pcTreeListsAndSelects() {
     QCOMPARE(transferSelection().pcPath, drive + ".cache"); // hidden: no trailing "/"
     tree->setCurrentItem(root);
     QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
+
+    // A right click does not select the node under the pointer.
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(homeNode).center());
+    QCOMPARE(tree->currentItem(), root);
+    QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
 }
 
 void TestManager::pcDeleteMovesToTheTrash() {
