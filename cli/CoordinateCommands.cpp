@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
+#include "DeviceError.h"
 #include "GsiToDxf.h"
 #include "OutputFile.h"
 
@@ -9,7 +10,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace {
+
+// Renames the finished file into place; false with the reason when that fails.
+bool commitFile(QSaveFile& file, QString& why) {
+    errno = 0;
+    if (file.commit())
+        return true;
+    why = deviceErrorText(file, errno, QStringLiteral("the file could not be put in place"));
+    return false;
+}
 
 // The extension exactly as a file dialog reports it: what follows the last dot of the file name.
 QString extensionOf(const QString& path) {
@@ -47,9 +59,9 @@ int convertToDxf(const QString& input, const QString& output) {
         printError(QStringLiteral("%1: cannot read: %2").arg(input, gsiFile.errorString()));
         return 1;
     }
-    QString why;
-    if (!canReplaceFile(output, &why)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
+    QString cannotReplace;
+    if (!canReplaceFile(output, &cannotReplace)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, cannotReplace));
         return 1;
     }
     QSaveFile dxfFile(output);
@@ -63,10 +75,10 @@ int convertToDxf(const QString& input, const QString& output) {
         printError(QStringLiteral("%1: no point could be read").arg(input));
         return 1;
     }
-    if (!result.ok || !dxfFile.commit()) {
+    QString why = result.error;
+    if (!result.ok || !commitFile(dxfFile, why)) {
         dxfFile.cancelWriting();
-        printError(QStringLiteral("%1: cannot write: %2")
-                       .arg(output, result.ok ? dxfFile.errorString() : result.error));
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
     printOut(result.doneMessage());
@@ -148,10 +160,10 @@ int runConvert(const QStringList& arguments) {
         return 1;
     }
     const IoStatus status = writeCoordinateFile(*format, file, table);
-    if (!status || !file.commit()) {
+    why = status.message;
+    if (!status || !commitFile(file, why)) {
         file.cancelWriting();
-        printError(
-            QStringLiteral("%1: cannot write: %2").arg(output, status ? file.errorString() : status.message));
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
     return 0;

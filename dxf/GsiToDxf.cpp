@@ -1,5 +1,6 @@
 #include "GsiToDxf.h"
 
+#include "DeviceError.h"
 #include "DxfWriter.h"
 #include "GsiRecord.h"
 #include "LineReader.h"
@@ -7,6 +8,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -134,9 +137,11 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
         dxfFile.cancelWriting();
         return result;
     }
+    errno = 0;
     if (!dxfFile.commit()) {
         result.ok = false;
-        result.error = dxfFile.errorString();
+        result.error =
+            deviceErrorText(dxfFile, errno, QStringLiteral("the drawing could not be put in place"));
     }
     return result;
 }

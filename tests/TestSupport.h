@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 // Small helpers shared by the coordinate tests: tables from and to bytes, reference files from tests/data.
 namespace testsupport {
 
@@ -56,6 +60,37 @@ inline QByteArray writeAs(CoordinateFormat format, const PointTable& table) {
     if (!status)
         qFatal("writing to a buffer failed");
     return buffer.data();
+}
+
+// While it lives, files of this process cannot grow past `bytes`: a write is cut short at the limit and the
+// next one fails with EFBIG, just as a disk that fills up cuts a write short and then fails it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the failed write must return EFBIG, not end the test
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// A table of `rows` alike points, large enough to be written in more than one piece.
+inline PointTable manyPoints(int rows) {
+    PointTable t;
+    for (int i = 0; i < rows; ++i)
+        t.append(row(QString::number(i + 1), "P" + QString::number(i), "1234.567", "2345.678", "12.345"));
+    return t;
 }
 
 } // namespace testsupport

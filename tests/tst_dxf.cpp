@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace testsupport;
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void replacesExistingFileCompletely();
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
+    void failedWriteSaysWhy();
 };
 
 void TestDxf::workedExample_data() {
@@ -165,6 +168,29 @@ void TestDxf::missingInputGivesEmptyDrawing() {
         QFile f(dxf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), dataFile("empty.dxf"));
+    }
+}
+
+void TestDxf::failedWriteSaysWhy() {
+    const QByteArray gsi = writeAs(CoordinateFormat::Gsi16, manyPoints(5000));
+    QTemporaryDir dir;
+    for (const QString& path : {QStringLiteral("/dev/full"), dir.filePath("out.dxf")}) {
+        const bool cutShort = path != u"/dev/full";
+        QBuffer in;
+        in.setData(gsi);
+        in.open(QIODevice::ReadOnly);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        DxfConversion result;
+        {
+            // Qt returns a write that the limit cuts short without a reason of its own.
+            std::optional<FileSizeLimit> limit;
+            if (cutShort)
+                limit.emplace(4096);
+            result = convertGsiToDxf(in, out);
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, cutShort ? QString("File too large") : QString("No space left on device"));
     }
 }
 

@@ -3,6 +3,9 @@
 #include "TextLines.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -22,6 +25,8 @@ private slots:
     void saveFormats();
     void openByExtension();
     void reportsFailedWrite();
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
 };
 
 void TestTextFormats::workedExamples_data() {
@@ -181,6 +186,43 @@ void TestTextFormats::reportsFailedWrite() {
         QVERIFY(full.open(QIODevice::WriteOnly));
         QVERIFY(!writeCoordinateFile(format, full, p1Table()).ok);
     }
+}
+
+void TestTextFormats::failedWriteSaysWhy_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("cutShort"); // a real file that stops growing, else /dev/full
+    QTest::addColumn<QString>("reason");
+    const std::pair<CoordinateFormat, const char*> formats[] = {
+        {CoordinateFormat::Gsi16, "GSI-16"},
+        {CoordinateFormat::Gsi8, "GSI-8"},
+        {CoordinateFormat::Gsi16Unchecked, "GSI-16 unchecked"},
+        {CoordinateFormat::Orv, "ORV"},
+        {CoordinateFormat::South, "SOUTH"},
+        {CoordinateFormat::Topcon, "TOPCON"},
+        {CoordinateFormat::Idx, "IDX"}};
+    for (const auto& [format, label] : formats) {
+        QTest::addRow("%s, device full", label) << int(format) << false << "No space left on device";
+        // Qt returns a write that the limit cuts short without a reason of its own.
+        QTest::addRow("%s, write cut short", label) << int(format) << true << "File too large";
+    }
+}
+
+void TestTextFormats::failedWriteSaysWhy() {
+    QFETCH(int, format);
+    QFETCH(bool, cutShort);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QFile file(cutShort ? dir.filePath("out") : QStringLiteral("/dev/full"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    IoStatus status;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (cutShort)
+            limit.emplace(4096);
+        status = writeCoordinateFile(CoordinateFormat(format), file, manyPoints(5000));
+    }
+    QVERIFY(!status.ok);
+    QCOMPARE(status.message, reason);
 }
 
 QTEST_GUILESS_MAIN(TestTextFormats)
