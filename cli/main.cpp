@@ -2,6 +2,7 @@
 // window.
 
 #include "CliOutput.h"
+#include "CodePage.h"
 #include "CoordinateCommands.h"
 #include "InstrumentCommands.h"
 
@@ -50,7 +51,8 @@ Exit status: 0 on success, 1 when a file, the port or the instrument fails,
 Environment: VORLIX_ANSI_CODEPAGE sets the 8-bit code page of the files
 (default GBK for a Chinese locale, windows-1252 otherwise), VORLIX_OEM_CODEPAGE
 the one of job names sent to the instrument (GBK or IBM437), and
-VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...".
+VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...". A code page name
+that this system does not know is refused (exit status 2).
 )";
 
 } // namespace
@@ -62,6 +64,12 @@ int main(int argc, char* argv[]) {
         arguments[0] == u"help") {
         std::fputs(usage, arguments.isEmpty() ? stderr : stdout);
         return arguments.isEmpty() ? 2 : 0;
+    }
+    // A misspelt code page would quietly become windows-1252 and garble every name read or written.
+    if (const QString problem = CodePage::environmentProblem(); !problem.isEmpty()) {
+        for (const QString& line : problem.split(u'\n'))
+            printError(line);
+        return 2;
     }
     const QString command = arguments.takeFirst();
     if (command == u"show")

@@ -35,6 +35,8 @@ private slots:
     void failures();
     void failedWriteKeepsOldOutput();
     void neverReplacesADevice();
+    void refusesUnknownCodePage_data();
+    void refusesUnknownCodePage();
 };
 
 void TestCli::help() {
@@ -165,6 +167,31 @@ void TestCli::neverReplacesADevice() {
         QVERIFY(QFileInfo(link).isSymLink());
     }
     QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void TestCli::refusesUnknownCodePage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("show") << QStringList{"show", data("p1-gsi16.gsi")};
+    QTest::newRow("convert") << QStringList{"convert", data("p1-gsi16.gsi"), "OUT/p1.orv"};
+    QTest::newRow("drawing") << QStringList{"convert", data("p1-gsi16.gsi"), "OUT/p1.dxf"};
+    QTest::newRow("ports") << QStringList{"ports"};
+    QTest::newRow("dir") << QStringList{"dir", "--port", "/nonexistent-port"};
+}
+
+void TestCli::refusesUnknownCodePage() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir out;
+    for (QString& argument : arguments)
+        argument.replace("OUT/", out.path() + '/');
+    for (const char* variable : {"VORLIX_ANSI_CODEPAGE", "VORLIX_OEM_CODEPAGE"}) {
+        qputenv(variable, "windows-1252x");
+        const ProgramRun run = cli(arguments);
+        qunsetenv(variable);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QByteArray(variable) + "=\"windows-1252x\""), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
