@@ -7,6 +7,7 @@
 #include "InstrumentCommands.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -55,9 +56,41 @@ VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...". A code page name
 that this system does not know is refused (exit status 2).
 )";
 
+bool isUtf8(const char* bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // The decoder runs when its result becomes a QString.
+    [[maybe_unused]] const QString text = decoder.decode(QByteArrayView(bytes));
+    return !decoder.hasError();
+}
+
+// The argument as printable ASCII: every byte outside it as \xHH, so the bad bytes can be seen.
+QString escaped(const char* bytes) {
+    QString text;
+    for (const char* p = bytes; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7f)
+            text += QLatin1Char(char(byte));
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt would turn bytes that are not UTF-8 into U+FFFD: a file could then not be opened, or be written
+    // under another name. Refuse before anything else.
+    for (int i = 1; i < argc; ++i) {
+        if (!isUtf8(argv[i])) {
+            printError(
+                QStringLiteral("argument %1 (\"%2\") is not valid UTF-8; file names and options must be "
+                               "UTF-8, nothing was done")
+                    .arg(i)
+                    .arg(escaped(argv[i])));
+            return 2;
+        }
+    }
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" ||

@@ -20,6 +20,19 @@ QString data(const QString& name) {
     return QStringLiteral(VORLIX_TEST_DATA "/") + name;
 }
 
+// Runs vorlix-cli with arguments given as raw bytes, which QProcess (taking QStrings) cannot pass on: a shell
+// makes each of them with printf.
+ProgramRun cliWithBytes(const QList<QByteArray>& arguments) {
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        QString octal;
+        for (char c : argument)
+            octal += QString::asprintf("\\%03o", unsigned(static_cast<unsigned char>(c)));
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+    }
+    return runProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(VORLIX_CLI)});
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -37,6 +50,8 @@ private slots:
     void neverReplacesADevice();
     void refusesUnknownCodePage_data();
     void refusesUnknownCodePage();
+    void refusesArgumentsThatAreNotUtf8_data();
+    void refusesArgumentsThatAreNotUtf8();
 };
 
 void TestCli::help() {
@@ -192,6 +207,43 @@ void TestCli::refusesUnknownCodePage() {
         QVERIFY(run.out.isEmpty());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("badArgument"); // 0: all are UTF-8 and the command succeeds
+    const QByteArray orv = data("p1.orv").toUtf8();
+    QTest::newRow("show, Latin-1 name") << QList<QByteArray>{"show", "OUT/caf\xe9.orv"} << 2;
+    QTest::newRow("convert, GBK output name")
+        << QList<QByteArray>{"convert", orv, "OUT/\xbf\xd8\xd6\xc6.gsi"} << 3;
+    QTest::newRow("convert, option") << QList<QByteArray>{"convert", "--gsi\xff", orv, "OUT/a.gsi"} << 2;
+    QTest::newRow("the command itself") << QList<QByteArray>{"sh\xffow", orv} << 1;
+    QTest::newRow("instrument command") << QList<QByteArray>{"dir", "--port", "/dev/tty\x80"} << 3;
+    QTest::newRow("overlong slash") << QList<QByteArray>{"show", "OUT/\xc0\xaf.orv"} << 2;
+    QTest::newRow("surrogate half") << QList<QByteArray>{"show", "OUT/\xed\xa0\x80.orv"} << 2;
+    QTest::newRow("sequence cut at the end") << QList<QByteArray>{"show", "OUT/a.orv\xe6\xb5"} << 2;
+    QTest::newRow("Chinese UTF-8 name is fine")
+        << QList<QByteArray>{"convert", orv, QString::fromUtf8("OUT/控制.gsi").toUtf8()} << 0;
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, badArgument);
+    QTemporaryDir out;
+    for (QByteArray& argument : arguments)
+        argument.replace("OUT/", QFile::encodeName(out.path()) + '/');
+    const ProgramRun run = cliWithBytes(arguments);
+    const QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    if (badArgument == 0) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(written, QStringList{QString::fromUtf8("控制.gsi")});
+        return;
+    }
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("argument " + QByteArray::number(badArgument) + " ("), run.err.constData());
+    QVERIFY2(run.err.contains("not valid UTF-8"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(written, QStringList()); // nothing is written, under no name
 }
 
 QTEST_GUILESS_MAIN(TestCli)
