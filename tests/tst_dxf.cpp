@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -156,6 +157,31 @@ void TestDxf::failedOutputIsReportedAndKeepsOldFile() {
     const DxfConversion noFolder = convertGsiToDxf(QString(VORLIX_TEST_DATA "/p1-gsi16.gsi"),
                                                    QStringLiteral("/nonexistent-folder/out.dxf"));
     QVERIFY(!noFolder.ok);
+
+    // A drawing that cannot be written completely leaves the earlier file as it was, and nothing beside it.
+    QTemporaryDir dir;
+    const QString gsi = dir.filePath("in.gsi");
+    const QString dxf = dir.filePath("out.dxf");
+    const QByteArray earlier = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    {
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(writeAs(CoordinateFormat::Gsi16, manyPoints(5000)));
+        QFile old(dxf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    DxfConversion cutShort;
+    {
+        FileSizeLimit limit(64 * 1024); // the new drawing needs about 4 MB
+        cutShort = convertGsiToDxf(gsi, dxf);
+    }
+    QVERIFY(!cutShort.ok);
+    QVERIFY(!cutShort.error.isEmpty());
+    QFile f(dxf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.gsi", "out.dxf"}));
 }
 
 void TestDxf::missingInputGivesEmptyDrawing() {
