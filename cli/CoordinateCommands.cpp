@@ -23,6 +23,12 @@ bool commitFile(QSaveFile& file, QString& why) {
     return false;
 }
 
+// Lines that were not read, or will not read back, are worth a warning; the command goes on.
+void printNotes(const QString& path, const QList<FileNote>& notes) {
+    for (const FileNote& note : notes)
+        printError(QStringLiteral("warning: ") + fileNoteText(path, note));
+}
+
 // The extension exactly as a file dialog reports it: what follows the last dot of the file name.
 QString extensionOf(const QString& path) {
     return QFileInfo(path).suffix();
@@ -41,7 +47,12 @@ bool readTable(const QString& path, PointTable& table) {
         printError(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
         return false;
     }
-    readCoordinateFile(extension, file, table);
+    const IoStatus status = readCoordinateFile(extension, file, table);
+    if (!status) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, status.message));
+        return false;
+    }
+    printNotes(path, status.notes);
     if (table.isEmpty()) {
         printError(QStringLiteral("%1: no point could be read").arg(path));
         return false;
@@ -70,6 +81,12 @@ int convertToDxf(const QString& input, const QString& output) {
         return 1;
     }
     const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile);
+    if (!result.input) {
+        dxfFile.cancelWriting();
+        printError(QStringLiteral("%1: cannot read: %2").arg(input, result.input.message));
+        return 1;
+    }
+    printNotes(input, result.input.notes);
     if (result.ok && result.points == 0) {
         dxfFile.cancelWriting();
         printError(QStringLiteral("%1: no point could be read").arg(input));

@@ -79,11 +79,11 @@ IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
                                  QByteArrayView(closing, sizeof closing - 1));
 }
 
-void readIdxFile(QIODevice& in, PointTable& table) {
+IoStatus readIdxFile(QIODevice& in, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     IdxBlockState state = IdxBlockState::Outside;
     table.clear();
-    textlines::forEachLine(in, [&](QByteArrayView line) {
+    const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
         bool isPoint = false;
         state = idxBlockState(state, line, isPoint);
         if (!isPoint)
@@ -97,4 +97,7 @@ void readIdxFile(QIODevice& in, PointTable& table) {
         row.elevation = withoutLeadingBlanks(codePage.decode(t[5]));
         table.append(std::move(row));
     });
+    if (!status)
+        table.clear(); // never a table cut short by a read error
+    return status;
 }

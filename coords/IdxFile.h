@@ -21,5 +21,6 @@ enum class IdxBlockState { Outside, Database, Points };
 IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPoint);
 
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table);
-// Empties the table, then adds the points of the file.
-void readIdxFile(QIODevice& in, PointTable& table);
+// Empties the table, then adds the points of the file; the status as for the comma formats (TextLines.h).
+// A failed read leaves the table empty.
+IoStatus readIdxFile(QIODevice& in, PointTable& table);

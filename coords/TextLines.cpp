@@ -84,11 +84,11 @@ QList<QByteArrayView> textlines::splitFields(QByteArrayView line, int count) {
     return fields;
 }
 
-void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
+IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     const TextLayout& layout = layoutOf(format);
     table.clear();
-    textlines::forEachLine(in, [&](QByteArrayView line) {
+    const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
         const QList<QByteArrayView> fields = textlines::splitFields(line, 5);
         QString t[5];
         for (int i = 0; i < 5; ++i)
@@ -97,6 +97,9 @@ void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
         if (fillRow(layout, t, table.size(), row))
             table.append(std::move(row));
     });
+    if (!status)
+        table.clear(); // never a table cut short by a read error
+    return status;
 }
 
 IoStatus textlines::writeLines(QIODevice& out, const PointTable& table,

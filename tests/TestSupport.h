@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 
 // Small helpers shared by the coordinate tests: tables from and to bytes, reference files from tests/data.
 namespace testsupport {
@@ -52,6 +53,67 @@ inline PointTable readAs(const QString& extension, const QByteArray& bytes, Poin
     readCoordinateFile(extension, buffer, start);
     return start;
 }
+
+// What reading gave: the table and the status.
+struct ReadOutcome {
+    PointTable table;
+    IoStatus status;
+};
+
+inline ReadOutcome readFrom(const QString& extension, QIODevice& in, PointTable start = PointTable()) {
+    ReadOutcome outcome{std::move(start), {}};
+    outcome.status = readCoordinateFile(extension, in, outcome.table);
+    return outcome;
+}
+
+inline ReadOutcome readFrom(const QString& extension, const QByteArray& bytes,
+                            PointTable start = PointTable()) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readFrom(extension, buffer, std::move(start));
+}
+
+// Notes as the words a user reads, so that a failed comparison shows what differs.
+inline QStringList noteTexts(const QList<FileNote>& notes) {
+    QStringList texts;
+    for (const FileNote& note : notes)
+        texts.append(fileNoteText(QStringLiteral("f"), note));
+    return texts;
+}
+
+// A file that hands out its first `failAt` bytes, a few at a time, and then fails to read, as a failing disk
+// or a lost network share does.
+class FailingDevice : public QIODevice {
+public:
+    static constexpr const char* reason = "sector 7 cannot be read";
+
+    FailingDevice(QByteArray bytes, qint64 failAt)
+        : m_bytes(std::move(bytes))
+        , m_failAt(failAt) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_position >= m_failAt) {
+            setErrorString(QString::fromLatin1(reason));
+            return -1;
+        }
+        const qint64 count =
+            qMin(qMin(maxSize, qint64(7)), qMin(m_failAt, qint64(m_bytes.size())) - m_position);
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+    qint64 m_position = 0;
+};
 
 inline QByteArray writeAs(CoordinateFormat format, const PointTable& table) {
     QBuffer buffer;

@@ -50,6 +50,10 @@ private slots:
     void neverReplacesADevice();
     void refusesUnknownCodePage_data();
     void refusesUnknownCodePage();
+    void warnsWhereReadingStopped_data();
+    void warnsWhereReadingStopped();
+    void readErrorFailsAndWritesNothing_data();
+    void readErrorFailsAndWritesNothing();
     void refusesArgumentsThatAreNotUtf8_data();
     void refusesArgumentsThatAreNotUtf8();
 };
@@ -244,6 +248,79 @@ void TestCli::refusesArgumentsThatAreNotUtf8() {
     QVERIFY2(run.err.contains("not valid UTF-8"), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(written, QStringList()); // nothing is written, under no name
+}
+
+void TestCli::warnsWhereReadingStopped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("command"); // show, or convert to this extension
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("warning");
+    const QByteArray g16 = dataFile("p1-gsi16.gsi");
+    const QByteArray row = "1\tP1\t1234.567\t2345.678\t12.345\n";
+    QTest::newRow("show: GSI line that is no record")
+        << "a.gsi" << g16 + g16 + "HEADER\r\n" + g16 << "show"
+        << row + QByteArray(row).replace("1\tP1", "2\tP1")
+        << QByteArray(", line 3: not a GSI record; reading stopped there");
+    QTest::newRow("show: line of 10,000 characters")
+        << "a.orv" << dataFile("p1.orv") + QByteArray(10000, 'x') + "\r\n" + dataFile("p1.orv") << "show"
+        << row << QByteArray(", line 2: the line is longer than 99 bytes; reading stopped there");
+    QTest::newRow("show: CR-only line ends")
+        << "a.pts" << QByteArray("1,2,3,4,A\r2,5,6,7,B\r") << "show" << QByteArray("1\tA\r2\t3\t2\t4\n")
+        << QByteArray(", line 1: a line ends with CR alone");
+    QTest::newRow("drawing: GSI line that is no record")
+        << "a.gsi" << g16 + g16.left(50) + "\r\n" + g16 << "dxf"
+        << QByteArray("Writing dxf file done, 1 Point convert OK !\n")
+        << QByteArray(", line 2: not a GSI record; reading stopped there");
+}
+
+void TestCli::warnsWhereReadingStopped() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, warning);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, file);
+    const ProgramRun run =
+        command == u"show" ? cli({"show", path}) : cli({"convert", path, dir.filePath("out." + command)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.startsWith("vorlix-cli: warning: " + path.toUtf8() + warning), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestCli::readErrorFailsAndWritesNothing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    // Reading the memory of a process at address 0 fails with EIO.
+    QTest::newRow("show") << QStringList{"show", "DIR/mem.gsi"} << QByteArray("Input/output error");
+    QTest::newRow("convert") << QStringList{"convert", "DIR/mem.orv", "DIR/out.gsi"}
+                             << QByteArray("Input/output error");
+    QTest::newRow("drawing") << QStringList{"convert", "DIR/mem.gsi", "DIR/out.dxf"}
+                             << QByteArray("Input/output error");
+    QTest::newRow("folder") << QStringList{"convert", "DIR/folder.idx", "DIR/out.pts"}
+                            << QByteArray("folder.idx");
+}
+
+void TestCli::readErrorFailsAndWritesNothing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    QVERIFY(QFile::link("/proc/self/mem", dir.filePath("mem.gsi")));
+    QVERIFY(QFile::link("/proc/self/mem", dir.filePath("mem.orv")));
+    QVERIFY(QDir(dir.path()).mkdir("folder.idx"));
+    writeFile(dir.filePath("out.dxf"), "earlier");
+    for (QString& argument : arguments)
+        argument.replace("DIR/", dir.path() + '/');
+    const ProgramRun run = cli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("cannot read") && run.err.contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"mem.gsi", "mem.orv", "out.dxf"}));
+    QCOMPARE(fileContents(dir.filePath("out.dxf")), QByteArray("earlier"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -58,6 +58,7 @@ private slots:
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
     void failedWriteSaysWhy();
+    void readErrorFailsTheDrawing();
 };
 
 void TestDxf::workedExample_data() {
@@ -117,6 +118,9 @@ void TestDxf::stopsAtFirstBadLine() {
     const Converted c = convert(good + good + good.left(80) + "\r\n" + good);
     QCOMPARE(c.result.points, 2);
     QCOMPARE(c.dxf.count("\r\n"), 83 + 2 * 24 + 3);
+    // The drawing is made, and where it stopped is noted as the editor's reader notes it.
+    QVERIFY(c.result.ok);
+    QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{3, FileNote::NotARecord}}));
 }
 
 void TestDxf::doneMessage() {
@@ -217,6 +221,19 @@ void TestDxf::failedWriteSaysWhy() {
         }
         QVERIFY(!result.ok);
         QCOMPARE(result.error, cutShort ? QString("File too large") : QString("No space left on device"));
+    }
+}
+
+void TestDxf::readErrorFailsTheDrawing() {
+    const QByteArray gsi = dataFile("p1-gsi16.gsi").repeated(3);
+    for (qint64 failAt : {qint64(0), qint64(99 + 50), qint64(gsi.size())}) {
+        FailingDevice in(gsi, failAt);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const DxfConversion result = convertGsiToDxf(in, out);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.input.ok);
+        QCOMPARE(result.error, QString::fromLatin1(FailingDevice::reason));
     }
 }
 

@@ -20,6 +20,8 @@ private slots:
     void readsWorkedExamples();
     void readingRules_data();
     void readingRules();
+    void readingNotes_data();
+    void readingNotes();
     void readsUnitsCodes_data();
     void readsUnitsCodes();
     void chineseNamesRoundTrip();
@@ -173,6 +175,52 @@ void TestGsi::readingRules() {
     QCOMPARE(after.size(), qsizetype(rows));
     for (qsizetype i = 0; i < after.size(); ++i)
         QCOMPARE(after.at(i).number, QString::number(i + 1));
+}
+
+void TestGsi::readingNotes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows"); // -1: nothing taken
+    QTest::addColumn<QList<FileNote>>("notes");
+    const QByteArray crlf = "\r\n";
+    QTest::newRow("whole file") << g16 + crlf + g16 + crlf << 2 << QList<FileNote>{};
+    QTest::newRow("blank lines at the end lose nothing")
+        << g8 + crlf + crlf + "  \r\n\x1a" << 1 << QList<FileNote>{};
+    QTest::newRow("empty file") << QByteArray() << -1 << QList<FileNote>{};
+    QTest::newRow("header first") << "HEADER" + crlf + g16 + crlf << -1
+                                  << QList<FileNote>{{1, FileNote::NotARecord}};
+    QTest::newRow("blank line before more records")
+        << g16 + crlf + crlf + g16 + crlf << 1 << QList<FileNote>{{2, FileNote::NotARecord}};
+    QTest::newRow("short line in the middle") << g16 + crlf + g16 + crlf + g16.left(80) + crlf + g16 + crlf
+                                              << 2 << QList<FileNote>{{3, FileNote::NotARecord}};
+    QTest::newRow("short line at the end is a loss too")
+        << g16 + crlf + g16.left(80) + crlf << 1 << QList<FileNote>{{2, FileNote::NotARecord}};
+    QTest::newRow("96-character record before more") << g16 + crlf + g16.left(96) + crlf + g16 + crlf << 2
+                                                     << QList<FileNote>{{2, FileNote::IrregularRecord}};
+    QTest::newRow("96-character record last") << g16 + crlf + g16.left(96) + crlf << 2 << QList<FileNote>{};
+    QTest::newRow("long record taken cut, then stop")
+        << g16 + crlf + g16 + "xxxxxxxxxxxxxxxxxx" + crlf + g16 + crlf << 2
+        << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("10,000-character first line")
+        << QByteArray(10000, '*') + crlf + g16 + crlf << -1 << QList<FileNote>{{1, FileNote::LineTooLong}};
+    QTest::newRow("CR-only line ends")
+        << g16 + "\r" + g16 + "\r" << -1
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    QTest::newRow("GSI-8 with a CR-only line end in the middle: taken cut, then stop")
+        << g8 + crlf + g8 + "\r" + g8 + crlf << 2
+        << QList<FileNote>{{2, FileNote::LoneCarriageReturn}, {2, FileNote::LineTooLong}};
+}
+
+void TestGsi::readingNotes() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QList<FileNote>, notes);
+    const ReadOutcome read = readFrom("gsi", file, PointTable::withStartRow());
+    QVERIFY(read.status.ok);
+    if (rows < 0)
+        QCOMPARE(read.table, PointTable::withStartRow());
+    else
+        QCOMPARE(read.table.size(), qsizetype(rows));
+    QCOMPARE(noteTexts(read.status.notes), noteTexts(notes));
 }
 
 void TestGsi::readsUnitsCodes_data() {

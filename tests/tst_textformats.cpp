@@ -27,6 +27,10 @@ private slots:
     void reportsFailedWrite();
     void failedWriteSaysWhy_data();
     void failedWriteSaysWhy();
+    void readingNotes_data();
+    void readingNotes();
+    void readErrorIsNoEndOfFile_data();
+    void readErrorIsNoEndOfFile();
 };
 
 void TestTextFormats::workedExamples_data() {
@@ -223,6 +227,84 @@ void TestTextFormats::failedWriteSaysWhy() {
     }
     QVERIFY(!status.ok);
     QCOMPARE(status.message, reason);
+}
+
+void TestTextFormats::readingNotes_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<FileNote>>("notes");
+    const QByteArray a = "1,2,3,4,A\r\n";
+    QTest::newRow("clean file") << "pts" << a + a << 2 << QList<FileNote>{};
+    QTest::newRow("rejected and short lines are the rules, not a loss")
+        << "dat" << QByteArray("bad,,\r\n1,2\r\nP3,,1,2,3\r\n") << 1 << QList<FileNote>{};
+    QTest::newRow("line of 100 bytes") << "pts" << a + "1,2,3,4," + QByteArray(92, 'N') + "\r\n" + a << 1
+                                       << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("10,000-character line") << "orv" << a + a + QByteArray(10000, 'x') + "\n" + a << 2
+                                           << QList<FileNote>{{3, FileNote::LineTooLong}};
+    QTest::newRow("long last line without line end")
+        << "pts" << a + "1,2,3,4," + QByteArray(200, 'N') << 1 << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("CR-only line ends give one row")
+        << "orv" << QByteArray("1,A,2,3,4\r2,B,5,6,7\r3,C,8,9,10\r") << 1
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}};
+    QTest::newRow("CR-only line ends, longer than a line")
+        << "pts" << a.left(9).repeated(12).replace('A', "A\r") << 0
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    QTest::newRow("IDX line of our own writer with long cells")
+        << "idx"
+        << writeAs(CoordinateFormat::Idx,
+                   table({row("1", "P1", "1", "2", "3"),
+                          row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"),
+                          row("3", "P3", "1", "2", "3")}))
+        << 1 << QList<FileNote>{{19, FileNote::LineTooLong}};
+}
+
+void TestTextFormats::readingNotes() {
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QList<FileNote>, notes);
+    const ReadOutcome read = readFrom(extension, file);
+    QVERIFY(read.status.ok);
+    QCOMPARE(read.table.size(), qsizetype(rows));
+    QCOMPARE(noteTexts(read.status.notes), noteTexts(notes));
+}
+
+void TestTextFormats::readErrorIsNoEndOfFile_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("file"); // three points
+    QTest::addColumn<qint64>("failAt");
+    const QByteArray gsi = dataFile("p1-gsi16.gsi").repeated(3);
+    const QByteArray orv = dataFile("p1.orv").repeated(3);
+    const QByteArray pts = dataFile("p1.pts").repeated(3);
+    const QByteArray idx = writeAs(CoordinateFormat::Idx, manyPoints(3));
+    QTest::newRow("GSI at once") << "gsi" << gsi << qint64(0);
+    QTest::newRow("GSI inside the second record") << "gsi" << gsi << qint64(99 + 40);
+    QTest::newRow("GSI after whole records") << "gsi" << gsi << qint64(2 * 99);
+    QTest::newRow("GSI where the file ends") << "gsi" << gsi << qint64(gsi.size());
+    QTest::newRow("ORV inside the second line") << "orv" << orv << qint64(40);
+    QTest::newRow("ORV where the file ends") << "orv" << orv << qint64(orv.size());
+    QTest::newRow("SOUTH at once") << "dat" << dataFile("p1.dat").repeated(3) << qint64(0);
+    QTest::newRow("TOPCON after one line") << "pts" << pts << qint64(31);
+    QTest::newRow("IDX inside the points") << "idx" << idx << qint64(idx.indexOf("FIX;") + 2);
+}
+
+void TestTextFormats::readErrorIsNoEndOfFile() {
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, failAt);
+    // The same device read to its end gives every point: only the failure makes the difference.
+    FailingDevice whole(file, file.size() + 1);
+    const ReadOutcome complete = readFrom(extension, whole);
+    QVERIFY(complete.status.ok);
+    QCOMPARE(complete.table.size(), 3);
+
+    FailingDevice failing(file, failAt);
+    const ReadOutcome read = readFrom(extension, failing, PointTable::withStartRow());
+    QVERIFY(!read.status.ok);
+    QCOMPARE(read.status.message, QString::fromLatin1(FailingDevice::reason));
+    // Never a table cut short: GSI leaves it as it was, the others leave it empty.
+    QCOMPARE(read.table, extension == u"gsi" ? PointTable::withStartRow() : PointTable());
 }
 
 QTEST_GUILESS_MAIN(TestTextFormats)
