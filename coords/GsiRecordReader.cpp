@@ -47,6 +47,9 @@ bool GsiRecordReader::next(GsiPoint& point) {
     point.easting = gsi::coordinate(gsi::word(m_kind, line, 1));
     point.northing = gsi::coordinate(gsi::word(m_kind, line, 2));
     point.elevation = gsi::coordinate(gsi::word(m_kind, line, 3));
+    if (!std::isfinite(point.easting.metres) || !std::isfinite(point.northing.metres) ||
+        !std::isfinite(point.elevation.metres))
+        return stopAt(line, tooLong, FileNote::NotFiniteCoordinate);
 
     if (tooLong) {
         // Taken as cut, and nothing after it is read.

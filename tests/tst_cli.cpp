@@ -268,6 +268,9 @@ void TestCli::warnsWhereReadingStopped_data() {
     QTest::newRow("show: CR-only line ends")
         << "a.pts" << QByteArray("1,2,3,4,A\r2,5,6,7,B\r") << "show" << QByteArray("1\tA\r2\t3\t2\t4\n")
         << QByteArray(", line 1: a line ends with CR alone");
+    QTest::newRow("show: coordinate too large for a number")
+        << "a.gsi" << g16 + QByteArray(g16).replace(56, 17, "+00000000001e9999") + g16 << "show" << row
+        << QByteArray(", line 2: a coordinate is too large to be a number; reading stopped there");
     QTest::newRow("drawing: GSI line that is no record")
         << "a.gsi" << g16 + g16.left(50) + "\r\n" + g16 << "dxf"
         << QByteArray("Writing dxf file done, 1 Point convert OK !\n")

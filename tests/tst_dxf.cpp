@@ -59,6 +59,7 @@ private slots:
     void missingInputGivesEmptyDrawing();
     void failedWriteSaysWhy();
     void readErrorFailsTheDrawing();
+    void coordinateThatIsNoNumberEndsTheDrawing();
 };
 
 void TestDxf::workedExample_data() {
@@ -235,6 +236,19 @@ void TestDxf::readErrorFailsTheDrawing() {
         QVERIFY(!result.input.ok);
         QCOMPARE(result.error, QString::fromLatin1(FailingDevice::reason));
     }
+}
+
+void TestDxf::coordinateThatIsNoNumberEndsTheDrawing() {
+    // Scaled from thousandths of a foot to metres, the elevation no longer fits a double.
+    const QByteArray good = dataFile("p1-gsi16.gsi");
+    const QByteArray huge =
+        gsi16("00000000000000P2", "+0000000000001000", "+0000000000002000", "+000000000001e308", '1');
+    const Converted c = convert(good + huge + good);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, 1);
+    QCOMPARE(c.dxf.count("\r\n"), 83 + 24 + 3);
+    QVERIFY(!c.dxf.contains("inf"));
+    QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{2, FileNote::NotFiniteCoordinate}}));
 }
 
 QTEST_GUILESS_MAIN(TestDxf)

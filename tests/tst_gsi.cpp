@@ -205,6 +205,15 @@ void TestGsi::readingNotes_data() {
     QTest::newRow("CR-only line ends")
         << g16 + "\r" + g16 + "\r" << -1
         << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    // Digits and an exponent that overflow a double, alone or once the units code scales them to metres.
+    const QByteArray overflow = QByteArray(g16).replace(32, 16, "00000000001e9999");
+    const QByteArray overflowInFeet = QByteArray(g16).replace(78, 1, "1").replace(80, 16, "000000000001e308");
+    QTest::newRow("first record overflows")
+        << overflow + crlf + g16 + crlf << -1 << QList<FileNote>{{1, FileNote::NotFiniteCoordinate}};
+    QTest::newRow("second record overflows in feet") << g16 + crlf + overflowInFeet + crlf + g16 + crlf << 1
+                                                     << QList<FileNote>{{2, FileNote::NotFiniteCoordinate}};
+    QTest::newRow("GSI-8 record overflows") << g8 + crlf + QByteArray(g8).replace(39, 8, "9e999999") + crlf
+                                            << 1 << QList<FileNote>{{2, FileNote::NotFiniteCoordinate}};
     QTest::newRow("GSI-8 with a CR-only line end in the middle: taken cut, then stop")
         << g8 + crlf + g8 + "\r" + g8 + crlf << 2
         << QList<FileNote>{{2, FileNote::LoneCarriageReturn}, {2, FileNote::LineTooLong}};
