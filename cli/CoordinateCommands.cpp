@@ -183,5 +183,6 @@ int runConvert(const QStringList& arguments) {
         printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
+    printNotes(output, status.notes);
     return 0;
 }

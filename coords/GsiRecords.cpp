@@ -78,10 +78,16 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
     const CodePage codePage = CodePage::ansi();
     ChunkWriter writer(out);
     QByteArray& buffer = writer.buffer();
+    IoStatus notes;
+    qint64 lineNumber = 0;
     for (const PointRow& row : table) {
+        ++lineNumber;
         if (kind == GsiKind::Gsi16)
             buffer.append('*');
-        appendNameWord(buffer, codePage.encodeLimited(row.name, width), width);
+        const QByteArray name = codePage.encodeLimited(row.name, width);
+        if (name.contains('\n'))
+            notes.note(lineNumber, FileNote::LineBreakInCell);
+        appendNameWord(buffer, name, width);
         const QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
         static const char* const indices[3] = {"81", "82", "83"};
         for (int i = 0; i < 3; ++i) {
@@ -93,7 +99,9 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
         buffer.append("\r\n");
         writer.recordDone();
     }
-    return writer.finish();
+    IoStatus status = writer.finish();
+    status.notes = notes.notes;
+    return status;
 }
 
 GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {

@@ -11,7 +11,8 @@
 
 // The comma-separated point formats: one point per line, fields separated by "," with nothing added, each
 // line ended by CR LF, 8-bit text in the ANSI code page. Cell texts are moved unchanged: nothing is quoted,
-// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again.
+// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again; the
+// writer's status notes such a line.
 //
 //   format   written (and read) field order                     number
 //   ORV      number, name, northing, easting, elevation         as stored
@@ -39,8 +40,9 @@ QList<QByteArrayView> splitFields(QByteArrayView line, int count);
 template <typename OnLine> IoStatus forEachLine(QIODevice& in, OnLine onLine);
 
 // Writes `before`, then the lines that lineOf(row) builds, one per row, converted to the code page and ended
-// by CR LF, then `after`.
-IoStatus writeLines(QIODevice& out, const PointTable& table,
+// by CR LF, then `after`. A well-formed line holds `separators` commas; the status notes the first line that
+// holds more (a comma in a cell), a line break, or more than 99 bytes, as such a line does not read back.
+IoStatus writeLines(QIODevice& out, const PointTable& table, int separators,
                     const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before = {},
                     QByteArrayView after = {});
 

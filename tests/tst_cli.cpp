@@ -52,6 +52,7 @@ private slots:
     void refusesUnknownCodePage();
     void warnsWhereReadingStopped_data();
     void warnsWhereReadingStopped();
+    void warnsWhenOutputWillNotReadBack();
     void readErrorFailsAndWritesNothing_data();
     void readErrorFailsAndWritesNothing();
     void refusesArgumentsThatAreNotUtf8_data();
@@ -292,6 +293,33 @@ void TestCli::warnsWhereReadingStopped() {
     QCOMPARE(run.out, out);
     QVERIFY2(run.err.startsWith("vorlix-cli: warning: " + path.toUtf8() + warning), run.err.constData());
     QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestCli::warnsWhenOutputWillNotReadBack() {
+    // Every ORV line fits in 99 bytes; the IDX line of the second point does not, so reading stops there.
+    QTemporaryDir dir;
+    const QString orv = dir.filePath("a.orv");
+    const QString idx = dir.filePath("a.idx");
+    writeFile(orv, "1,P1,2,1,3\r\n2," + QByteArray(40, 'N') +
+                       ",2345678.912,1234567.891,123.456\r\n3,P3,2,1,3\r\n");
+    const ProgramRun convert = cli({"convert", orv, idx});
+    QCOMPARE(convert.exitCode, 0);
+    QCOMPARE(convert.err, "vorlix-cli: warning: " + idx.toUtf8() +
+                              ", line 19: the line is longer than 99 bytes; reading the file stops there\n");
+    QVERIFY(fileContents(idx).contains(QByteArray(40, 'N'))); // written all the same
+
+    const ProgramRun show = cli({"show", idx});
+    QCOMPARE(show.exitCode, 0);
+    QCOMPARE(show.out, QByteArray("1\tP1\t1\t2\t3\n"));
+    QCOMPARE(show.err, "vorlix-cli: warning: " + idx.toUtf8() +
+                           ", line 19: the line is longer than 99 bytes; reading stopped there\n");
+
+    // A comma in a GSI name is name data; in the ORV file it splits the name.
+    const QString gsi = dir.filePath("b.gsi");
+    writeFile(gsi, dataFile("p1-gsi16.gsi").replace(8, 16, "0000000000000A,B"));
+    const ProgramRun comma = cli({"convert", gsi, dir.filePath("b.orv")});
+    QCOMPARE(comma.exitCode, 0);
+    QVERIFY2(comma.err.contains("b.orv, line 1: a cell holds a comma"), comma.err.constData());
 }
 
 void TestCli::readErrorFailsAndWritesNothing_data() {

@@ -27,6 +27,7 @@ private slots:
     void chineseNamesRoundTrip();
     void unencodableNameBecomesQuestionMark();
     void reportsFailedWrite();
+    void notesNameThatBreaksItsRecord();
 };
 
 void TestGsi::encodeValue_data() {
@@ -304,6 +305,22 @@ void TestGsi::reportsFailedWrite() {
     const IoStatus status = writeGsiRecords(full, p1Table(), GsiKind::Gsi16, true);
     QVERIFY(!status.ok);
     QVERIFY(!status.message.isEmpty());
+}
+
+void TestGsi::notesNameThatBreaksItsRecord() {
+    // A comma or a CR is only name data in GSI; a line feed ends the record when it is read back.
+    const PointTable rows = table({row("1", "A,B", "1", "2", "3"), row("2", "C\rD", "1", "2", "3"),
+                                   row("3", "E\nF", "1", "2", "3"), row("4", "G\nH", "1", "2", "3")});
+    for (CoordinateFormat format : {CoordinateFormat::Gsi16, CoordinateFormat::Gsi8}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, rows);
+        QVERIFY(status.ok);
+        QCOMPARE(noteTexts(status.notes), noteTexts({{3, FileNote::LineBreakInCell}}));
+        QCOMPARE(out.data().size(),
+                 4 * (format == CoordinateFormat::Gsi16 ? 99 : 66)); // written all the same
+        QCOMPARE(readAs("gsi", out.data()).size(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGsi)

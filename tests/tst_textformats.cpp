@@ -31,6 +31,8 @@ private slots:
     void readingNotes();
     void readErrorIsNoEndOfFile_data();
     void readErrorIsNoEndOfFile();
+    void writingNotes_data();
+    void writingNotes();
 };
 
 void TestTextFormats::workedExamples_data() {
@@ -305,6 +307,60 @@ void TestTextFormats::readErrorIsNoEndOfFile() {
     QCOMPARE(read.status.message, QString::fromLatin1(FailingDevice::reason));
     // Never a table cut short: GSI leaves it as it was, the others leave it empty.
     QCOMPARE(read.table, extension == u"gsi" ? PointTable::withStartRow() : PointTable());
+}
+
+void TestTextFormats::writingNotes_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<PointTable>("rows");
+    QTest::addColumn<QList<FileNote>>("notes");
+    const int orv = int(CoordinateFormat::Orv), south = int(CoordinateFormat::South);
+    const int topcon = int(CoordinateFormat::Topcon), idx = int(CoordinateFormat::Idx);
+    const PointRow p1 = row("1", "P1", "1234.567", "2345.678", "12.345");
+    auto named = [](const QString& number, const QString& name) { return row(number, name, "1", "2", "3"); };
+    QTest::newRow("ORV, reads back") << orv << table({p1, named("2", "P2")}) << QList<FileNote>{};
+    QTest::newRow("ORV, line of 99 bytes")
+        << orv << table({named("1", QString(91, 'N'))}) << QList<FileNote>{};
+    QTest::newRow("ORV, line of 100 bytes") << orv << table({p1, named("2", QString(92, 'N'))})
+                                            << QList<FileNote>{{2, FileNote::LongLineWritten}};
+    QTest::newRow("ORV, comma in a name")
+        << orv << table({p1, named("2", "A,B")}) << QList<FileNote>{{2, FileNote::CommaInCell}};
+    QTest::newRow("SOUTH, comma in an elevation")
+        << south << table({row("1", "P", "1", "2", "3,5")}) << QList<FileNote>{{1, FileNote::CommaInCell}};
+    QTest::newRow("TOPCON, line break in a name")
+        << topcon << table({p1, named("2", "A\nB")}) << QList<FileNote>{{2, FileNote::LineBreakInCell}};
+    QTest::newRow("TOPCON, the first line of each kind")
+        << topcon
+        << table({named("1", "A,B"), named("2", QString(95, 'N')), named("3", "C,D"), named("4", "E\nF")})
+        << QList<FileNote>{
+               {1, FileNote::CommaInCell}, {2, FileNote::LongLineWritten}, {4, FileNote::LineBreakInCell}};
+    QTest::newRow("IDX, reads back") << idx << table({p1, named("2", "P2")}) << QList<FileNote>{};
+    QTest::newRow("IDX, long cells")
+        << idx << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"), p1})
+        << QList<FileNote>{{19, FileNote::LongLineWritten}};
+    QTest::newRow("IDX, comma in a name")
+        << idx << table({named("1", "A,B")}) << QList<FileNote>{{18, FileNote::CommaInCell}};
+    QTest::newRow("IDX, point number T5 after a long line")
+        << idx << table({named("1", QString(90, 'N')), named("T5", "A"), named("6", "B")})
+        << QList<FileNote>{{18, FileNote::LongLineWritten}, {19, FileNote::NumberEndsBlock}};
+}
+
+void TestTextFormats::writingNotes() {
+    QFETCH(int, format);
+    QFETCH(PointTable, rows);
+    QFETCH(QList<FileNote>, notes);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
+    QVERIFY(status.ok);
+    QCOMPARE(noteTexts(status.notes), noteTexts(notes));
+    // The file is written all the same, and a note comes exactly when reading it back loses something.
+    const bool isIdx = format == int(CoordinateFormat::Idx);
+    QCOMPARE(out.data().count("\r\n"), rows.size() + (isIdx ? 17 + 4 : 0));
+    const QString extension = isIdx                                    ? "idx"
+                              : format == int(CoordinateFormat::Orv)   ? "orv"
+                              : format == int(CoordinateFormat::South) ? "dat"
+                                                                       : "pts";
+    QCOMPARE(readAs(extension, out.data()) == rows, notes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTextFormats)
