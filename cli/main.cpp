@@ -47,6 +47,9 @@ The instrument (KPL-310 over a serial port):
       --endmark crlf|cr                    (default crlf)
       --timeout SECONDS  wait for one reply (default 10)
 
+Lines that are not read, or that would not read back, are reported on stderr
+as warnings; the command goes on. Every argument must be UTF-8.
+
 Exit status: 0 on success, 1 when a file, the port or the instrument fails,
 2 for a usage error.
 Environment: VORLIX_ANSI_CODEPAGE sets the 8-bit code page of the files
