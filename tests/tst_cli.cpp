@@ -47,6 +47,7 @@ private slots:
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
+    void failedWriteSaysWhy();
     void neverReplacesADevice();
     void refusesUnknownCodePage_data();
     void refusesUnknownCodePage();
@@ -173,6 +174,27 @@ void TestCli::failedWriteKeepsOldOutput() {
     writeFile(dir.filePath("header.gsi"), "HEADER\r\n");
     QCOMPARE(cli({"convert", dir.filePath("header.gsi"), output}).exitCode, 1);
     QCOMPARE(fileContents(output), QByteArray("old\r\n"));
+}
+
+void TestCli::failedWriteSaysWhy() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("big.orv"), dataFile("p1.orv").repeated(5000));
+    writeFile(dir.filePath("big.gsi"), dataFile("p1-gsi16.gsi").repeated(5000));
+    for (const char* name : {"out.pts", "out.dxf"}) {
+        const QString output = dir.filePath(name);
+        writeFile(output, "earlier");
+        const QString input = dir.filePath(output.endsWith("dxf") ? "big.gsi" : "big.orv");
+        // The shell keeps the files vorlix-cli writes below 4 KiB, as a disk that fills up would: Qt reports
+        // the write cut short without a reason of its own.
+        const ProgramRun run =
+            runProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" convert \"$1\" \"$2\"",
+                                   QStringLiteral(VORLIX_CLI), input, output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(name + QByteArray(": cannot write: File too large")), run.err.constData());
+        QCOMPARE(fileContents(output), QByteArray("earlier"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"big.gsi", "big.orv", "out.dxf", "out.pts"}));
 }
 
 void TestCli::neverReplacesADevice() {
