@@ -10,8 +10,8 @@
 // and per point a POINT on layer POINT at easting/northing/elevation plus a TEXT on layer ANNOTATION at
 // northing/elevation ("1.0000" where that value is 0), height 1, labelled "<name>  <elevation>".
 // Numbers have four decimals; the name is copied as the bytes the GSI file holds. One pass, one line at a
-// time: memory does not grow with the number of points. A GSI input that is empty, unreadable or not GSI
-// still gives a complete drawing without entities; one whose reading fails part-way is a failure.
+// time: memory does not grow with the number of points. A GSI input that is empty, cannot be opened or is not
+// GSI still gives a complete drawing without entities; a read error of an open input is a failure.
 struct DxfConversion {
     bool ok = false;
     qint64 points = 0;
