@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
+#include "DeviceError.h"
 #include "GsiToDxf.h"
 #include "OutputFile.h"
 
@@ -9,7 +10,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace {
+
+// Renames the finished file into place; false with the reason when that fails.
+bool commitFile(QSaveFile& file, QString& why) {
+    errno = 0;
+    if (file.commit())
+        return true;
+    why = deviceErrorText(file, errno, QStringLiteral("the file could not be put in place"));
+    return false;
+}
+
+// Lines that were not read, or will not read back, are worth a warning; the command goes on.
+void printNotes(const QString& path, const QList<FileNote>& notes) {
+    for (const FileNote& note : notes)
+        printError(QStringLiteral("warning: ") + fileNoteText(path, note));
+}
 
 // The extension exactly as a file dialog reports it: what follows the last dot of the file name.
 QString extensionOf(const QString& path) {
@@ -29,7 +47,12 @@ bool readTable(const QString& path, PointTable& table) {
         printError(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
         return false;
     }
-    readCoordinateFile(extension, file, table);
+    const IoStatus status = readCoordinateFile(extension, file, table);
+    if (!status) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, status.message));
+        return false;
+    }
+    printNotes(path, status.notes);
     if (table.isEmpty()) {
         printError(QStringLiteral("%1: no point could be read").arg(path));
         return false;
@@ -47,9 +70,9 @@ int convertToDxf(const QString& input, const QString& output) {
         printError(QStringLiteral("%1: cannot read: %2").arg(input, gsiFile.errorString()));
         return 1;
     }
-    QString why;
-    if (!canReplaceFile(output, &why)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
+    QString cannotReplace;
+    if (!canReplaceFile(output, &cannotReplace)) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, cannotReplace));
         return 1;
     }
     QSaveFile dxfFile(output);
@@ -58,15 +81,21 @@ int convertToDxf(const QString& input, const QString& output) {
         return 1;
     }
     const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile);
+    if (!result.input) {
+        dxfFile.cancelWriting();
+        printError(QStringLiteral("%1: cannot read: %2").arg(input, result.input.message));
+        return 1;
+    }
+    printNotes(input, result.input.notes);
     if (result.ok && result.points == 0) {
         dxfFile.cancelWriting();
         printError(QStringLiteral("%1: no point could be read").arg(input));
         return 1;
     }
-    if (!result.ok || !dxfFile.commit()) {
+    QString why = result.error;
+    if (!result.ok || !commitFile(dxfFile, why)) {
         dxfFile.cancelWriting();
-        printError(QStringLiteral("%1: cannot write: %2")
-                       .arg(output, result.ok ? dxfFile.errorString() : result.error));
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
     printOut(result.doneMessage());
@@ -148,11 +177,12 @@ int runConvert(const QStringList& arguments) {
         return 1;
     }
     const IoStatus status = writeCoordinateFile(*format, file, table);
-    if (!status || !file.commit()) {
+    why = status.message;
+    if (!status || !commitFile(file, why)) {
         file.cancelWriting();
-        printError(
-            QStringLiteral("%1: cannot write: %2").arg(output, status ? file.errorString() : status.message));
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
         return 1;
     }
+    printNotes(output, status.notes);
     return 0;
 }

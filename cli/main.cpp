@@ -2,10 +2,12 @@
 // window.
 
 #include "CliOutput.h"
+#include "CodePage.h"
 #include "CoordinateCommands.h"
 #include "InstrumentCommands.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -49,23 +51,65 @@ The instrument (KPL-310 over a serial port):
       --endmark crlf|cr                    (default crlf)
       --timeout SECONDS  wait for one reply, 0.001 to 3600 (default 10)
 
+Lines that are not read, or that would not read back, are reported on stderr
+as warnings; the command goes on. Every argument must be UTF-8.
+
 Exit status: 0 on success, 1 when a file, the port or the instrument fails,
 2 for a usage error.
 Environment: VORLIX_ANSI_CODEPAGE sets the 8-bit code page of the files
 (default GBK for a Chinese locale, windows-1252 otherwise), VORLIX_OEM_CODEPAGE
 the one of job names sent to the instrument (GBK or IBM437), and
-VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...".
+VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...". A code page name
+that this system does not know is refused (exit status 2).
 )";
+
+bool isUtf8(const char* bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // The decoder runs when its result becomes a QString.
+    [[maybe_unused]] const QString text = decoder.decode(QByteArrayView(bytes));
+    return !decoder.hasError();
+}
+
+// The argument as printable ASCII: every byte outside it as \xHH, so the bad bytes can be seen.
+QString escaped(const char* bytes) {
+    QString text;
+    for (const char* p = bytes; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7f)
+            text += QLatin1Char(char(byte));
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt would turn bytes that are not UTF-8 into U+FFFD: a file could then not be opened, or be written
+    // under another name. Refuse before anything else.
+    for (int i = 1; i < argc; ++i) {
+        if (!isUtf8(argv[i])) {
+            printError(
+                QStringLiteral("argument %1 (\"%2\") is not valid UTF-8; file names and options must be "
+                               "UTF-8, nothing was done")
+                    .arg(i)
+                    .arg(escaped(argv[i])));
+            return 2;
+        }
+    }
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" ||
         arguments[0] == u"help") {
         std::fputs(usage, arguments.isEmpty() ? stderr : stdout);
         return arguments.isEmpty() ? 2 : 0;
+    }
+    // A misspelt code page would quietly become windows-1252 and garble every name read or written.
+    if (const QString problem = CodePage::environmentProblem(); !problem.isEmpty()) {
+        for (const QString& line : problem.split(u'\n'))
+            printError(line);
+        return 2;
     }
     const QString command = arguments.takeFirst();
     if (command == u"show")

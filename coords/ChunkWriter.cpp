@@ -1,6 +1,10 @@
 #include "ChunkWriter.h"
 
+#include "DeviceError.h"
+
 #include <QFileDevice>
+
+#include <cerrno>
 
 ChunkWriter::ChunkWriter(QIODevice& out)
     : m_out(out) {
@@ -8,18 +12,25 @@ ChunkWriter::ChunkWriter(QIODevice& out)
 }
 
 void ChunkWriter::writeBuffer() {
-    if (!m_failed && !m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
-        m_failed = true;
+    if (!m_failed && !m_buffer.isEmpty()) {
+        errno = 0;
+        if (m_out.write(m_buffer) != m_buffer.size())
+            fail(errno);
+    }
     m_buffer.clear();
+}
+
+void ChunkWriter::fail(int systemError) {
+    m_failed = true;
+    m_error = deviceErrorText(m_out, systemError, QStringLiteral("write failed"));
 }
 
 IoStatus ChunkWriter::finish() {
     writeBuffer();
-    if (auto* file = qobject_cast<QFileDevice*>(&m_out); file && !m_failed && !file->flush())
-        m_failed = true;
-    if (m_failed) {
-        const QString why = m_out.errorString();
-        return IoStatus::failure(why.isEmpty() ? QStringLiteral("write failed") : why);
+    if (auto* file = qobject_cast<QFileDevice*>(&m_out); file && !m_failed) {
+        errno = 0;
+        if (!file->flush())
+            fail(errno);
     }
-    return IoStatus::success();
+    return m_failed ? IoStatus::failure(m_error) : IoStatus::success();
 }

@@ -6,8 +6,8 @@
 #include <QIODevice>
 
 // Collects output bytes and hands them to the device in large chunks. The first failed write is remembered
-// and reported by finish(), which also flushes a file's own buffer, so "disk full" is never mistaken for
-// success.
+// with its reason and reported by finish(), which also flushes a file's own buffer, so "disk full" is never
+// mistaken for success.
 class ChunkWriter {
 public:
     explicit ChunkWriter(QIODevice& out);
@@ -24,8 +24,10 @@ public:
 private:
     static constexpr qsizetype chunkSize = 256 * 1024;
     void writeBuffer();
+    void fail(int systemError);
 
     QIODevice& m_out;
     QByteArray m_buffer;
     bool m_failed = false;
+    QString m_error;
 };

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,9 @@ bool processLocaleIsChinese() {
     }
     return false;
 }
+
+constexpr const char* ansiVariable = "VORLIX_ANSI_CODEPAGE";
+constexpr const char* oemVariable = "VORLIX_OEM_CODEPAGE";
 
 QByteArray fromEnvironment(const char* variable, const char* chinese, const char* other) {
     const QByteArray forced = qgetenv(variable);
@@ -52,11 +56,23 @@ CodePage::CodePage(const QByteArray& name)
 }
 
 QByteArray CodePage::ansiName() {
-    return fromEnvironment("VORLIX_ANSI_CODEPAGE", "GBK", "windows-1252");
+    return fromEnvironment(ansiVariable, "GBK", "windows-1252");
 }
 
 QByteArray CodePage::oemName() {
-    return fromEnvironment("VORLIX_OEM_CODEPAGE", "GBK", "IBM437");
+    return fromEnvironment(oemVariable, "GBK", "IBM437");
+}
+
+QString CodePage::environmentProblem() {
+    QStringList problems;
+    for (const char* variable : {ansiVariable, oemVariable}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty() && !QStringEncoder(value.constData()).isValid())
+            problems.append(QStringLiteral("%1=\"%2\" is not a code page this system knows (for example GBK, "
+                                           "GB18030, windows-1252, windows-1250, IBM437)")
+                                .arg(QLatin1String(variable), QString::fromLocal8Bit(value)));
+    }
+    return problems.join(u'\n');
 }
 
 CodePage CodePage::ansi() {

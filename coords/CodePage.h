@@ -22,6 +22,11 @@ public:
     // The names chosen from the environment right now; exposed for the README's promise and its test.
     static QByteArray ansiName();
     static QByteArray oemName();
+    // What is wrong with the code-page variables right now, one sentence per variable that names a code page
+    // Qt does not know; empty when both are fine or unset (an empty value counts as unset). A misspelt name
+    // would otherwise fall back to windows-1252 without a word, so each program checks this once at start
+    // and refuses to work with it: vorlix-cli on stderr, the windows in a message.
+    static QString environmentProblem();
 
     const QByteArray& name() const { return m_name; }
     bool isValid() const { return m_valid; }

@@ -24,20 +24,19 @@ bool hasReaderFor(const QString& extension) {
     return false;
 }
 
-void readCoordinateFile(const QString& extension, QIODevice& in, PointTable& table) {
-    if (extension == u"gsi") {
-        readGsiRecords(in, table);
-    } else if (extension == u"orv") {
-        readTextLines(in, TextFormat::Orv, table);
-    } else if (extension == u"dat") {
-        readTextLines(in, TextFormat::South, table);
-    } else if (extension == u"pts") {
-        readTextLines(in, TextFormat::Topcon, table);
-    } else if (extension == u"idx") {
-        readIdxFile(in, table);
-    } else {
-        table.clear();
-    }
+IoStatus readCoordinateFile(const QString& extension, QIODevice& in, PointTable& table) {
+    if (extension == u"gsi")
+        return readGsiRecords(in, table).status;
+    if (extension == u"orv")
+        return readTextLines(in, TextFormat::Orv, table);
+    if (extension == u"dat")
+        return readTextLines(in, TextFormat::South, table);
+    if (extension == u"pts")
+        return readTextLines(in, TextFormat::Topcon, table);
+    if (extension == u"idx")
+        return readIdxFile(in, table);
+    table.clear();
+    return IoStatus::success();
 }
 
 std::optional<CoordinateFormat> saveAsFormatFor(const QString& extension, int fileType) {

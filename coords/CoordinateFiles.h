@@ -26,7 +26,9 @@ bool hasReaderFor(const QString& extension);
 
 // Reads a file as the editor's Open does. GSI replaces the table only when its first line is a record;
 // the other formats empty the table first; an extension without a format empties it and reads nothing.
-void readCoordinateFile(const QString& extension, QIODevice& in, PointTable& table);
+// The status fails on a read error (the table is then as it was for GSI, empty for the others) and notes
+// the lines where the reading rules cut the file short.
+IoStatus readCoordinateFile(const QString& extension, QIODevice& in, PointTable& table);
 
 // The format that Save as writes for an extension and a save-dialog file type (1 to 6), if any:
 // "gsi" by file type 1 (GSI-16) or 2 (GSI-8), the others by their extension alone.

@@ -2,7 +2,7 @@
 
 #include "ChunkWriter.h"
 #include "CodePage.h"
-#include "LineReader.h"
+#include "GsiRecordReader.h"
 #include "NumberText.h"
 
 #include <cmath>
@@ -28,15 +28,16 @@ void appendCoordinateWord(QByteArray& line, const char* index, double value, int
     line.append(' ');
 }
 
-PointRow parseRecord(GsiKind kind, QByteArrayView line, qsizetype index, const CodePage& codePage) {
+PointRow rowOf(const GsiPoint& point, qsizetype index, const CodePage& codePage) {
     PointRow row;
     row.number = PointTable::generatedNumber(index);
-    row.name = codePage.decode(gsi::nameData(kind, line));
+    row.name = codePage.decode(point.name);
     QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
+    const GsiCoordinate* values[3] = {&point.easting, &point.northing, &point.elevation};
     QByteArray text;
     for (int i = 0; i < 3; ++i) {
         text.clear();
-        gsi::coordinate(gsi::word(kind, line, i + 1)).appendFixed(text, 3);
+        values[i]->appendFixed(text, 3);
         *cells[i] = QString::fromLatin1(text);
     }
     return row;
@@ -77,10 +78,16 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
     const CodePage codePage = CodePage::ansi();
     ChunkWriter writer(out);
     QByteArray& buffer = writer.buffer();
+    IoStatus notes;
+    qint64 lineNumber = 0;
     for (const PointRow& row : table) {
+        ++lineNumber;
         if (kind == GsiKind::Gsi16)
             buffer.append('*');
-        appendNameWord(buffer, codePage.encodeLimited(row.name, width), width);
+        const QByteArray name = codePage.encodeLimited(row.name, width);
+        if (name.contains('\n'))
+            notes.note(lineNumber, FileNote::LineBreakInCell);
+        appendNameWord(buffer, name, width);
         const QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
         static const char* const indices[3] = {"81", "82", "83"};
         for (int i = 0; i < 3; ++i) {
@@ -92,28 +99,31 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
         buffer.append("\r\n");
         writer.recordDone();
     }
-    return writer.finish();
+    IoStatus status = writer.finish();
+    status.notes = notes.notes;
+    return status;
 }
 
-bool readGsiRecords(QIODevice& in, PointTable& table) {
-    LineReader reader(in);
-    QByteArrayView line;
-    bool tooLong = false;
-    if (!reader.next(line, tooLong))
-        return false;
-    const GsiKind kind = gsi::kindOfFirstLine(line);
-    if (kind == GsiKind::None)
-        return false;
-
-    const CodePage codePage = CodePage::ansi();
-    table.clear();
-    if (in.size() > 0)
-        table.reserve(qMin<qint64>(in.size() / gsi::lineLength(kind) + 1, 1'000'000));
-    table.append(parseRecord(kind, line, 0, codePage));
-    while (!tooLong && gsi::readingGoesOn(kind, line) && reader.next(line, tooLong)) {
-        if (!gsi::lineParses(kind, line))
-            break;
-        table.append(parseRecord(kind, line, table.size(), codePage));
+GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {
+    GsiRecordReader reader(in);
+    GsiPoint point;
+    GsiReadResult result;
+    if (!reader.next(point)) {
+        result.status = reader.status();
+        return result;
     }
-    return true;
+    const CodePage codePage = CodePage::ansi();
+    // Read aside, so that a failed read leaves the table as it was.
+    PointTable rows;
+    if (in.size() > 0)
+        rows.reserve(qMin<qint64>(in.size() / gsi::lineLength(reader.kind()) + 1, 1'000'000));
+    do {
+        rows.append(rowOf(point, rows.size(), codePage));
+    } while (reader.next(point));
+    result.status = reader.status();
+    if (result.status.ok) {
+        table = std::move(rows);
+        result.took = true;
+    }
+    return result;
 }

@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "TextLines.h"
 
+#include <algorithm>
+
 namespace {
 
 const char header[] = "HEADER\r\n"
@@ -75,15 +77,26 @@ IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPo
 }
 
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
-    return textlines::writeLines(out, table, pointLine, QByteArrayView(header, sizeof header - 1),
-                                 QByteArrayView(closing, sizeof closing - 1));
+    const QByteArrayView headerLines(header, sizeof header - 1);
+    IoStatus status = textlines::writeLines(out, table, 6, pointLine, headerLines,
+                                            QByteArrayView(closing, sizeof closing - 1));
+    // The number is the fifth character of its line, where a "T" closes the points block.
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (table.at(i).number.startsWith(u'T')) {
+            status.note(headerLines.count('\n') + i + 1, FileNote::NumberEndsBlock);
+            std::stable_sort(status.notes.begin(), status.notes.end(),
+                             [](const FileNote& a, const FileNote& b) { return a.line < b.line; });
+            break;
+        }
+    }
+    return status;
 }
 
-void readIdxFile(QIODevice& in, PointTable& table) {
+IoStatus readIdxFile(QIODevice& in, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     IdxBlockState state = IdxBlockState::Outside;
     table.clear();
-    textlines::forEachLine(in, [&](QByteArrayView line) {
+    const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
         bool isPoint = false;
         state = idxBlockState(state, line, isPoint);
         if (!isPoint)
@@ -97,4 +110,7 @@ void readIdxFile(QIODevice& in, PointTable& table) {
         row.elevation = withoutLeadingBlanks(codePage.decode(t[5]));
         table.append(std::move(row));
     });
+    if (!status)
+        table.clear(); // never a table cut short by a read error
+    return status;
 }

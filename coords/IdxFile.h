@@ -20,6 +20,8 @@ enum class IdxBlockState { Outside, Database, Points };
 // The state after one line, and whether that line is a point.
 IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPoint);
 
+// Notes, besides what the comma formats note, the first point number that starts with "T".
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table);
-// Empties the table, then adds the points of the file.
-void readIdxFile(QIODevice& in, PointTable& table);
+// Empties the table, then adds the points of the file; the status as for the comma formats (TextLines.h).
+// A failed read leaves the table empty.
+IoStatus readIdxFile(QIODevice& in, PointTable& table);

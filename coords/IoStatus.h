@@ -1,14 +1,28 @@
 #pragma once
 
+#include "FileNote.h"
+
+#include <QList>
 #include <QString>
 
-// What a reader or writer reports back. Writers fail loudly (folder not writable, disk full); the caller
-// decides what to tell the user.
+// What a reader or writer reports back. A failure (folder not writable, disk full, a read error) means the
+// work was not done; notes tell of lines that were not read, or will not read back, while the work itself
+// was done by the rules. The caller decides what to tell the user.
 struct IoStatus {
     bool ok = true;
-    QString message;
+    QString message; // why it failed
+    QList<FileNote> notes;
 
     static IoStatus success() { return {}; }
-    static IoStatus failure(QString why) { return {false, std::move(why)}; }
+    static IoStatus failure(QString why) { return {false, std::move(why), {}}; }
     explicit operator bool() const { return ok; }
+
+    // Notes the first line of each kind only: one note is enough to make the user look.
+    void note(qint64 line, FileNote::Kind kind) {
+        for (const FileNote& known : notes) {
+            if (known.kind == kind)
+                return;
+        }
+        notes.append(FileNote{line, kind});
+    }
 };

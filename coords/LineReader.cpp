@@ -1,5 +1,8 @@
 #include "LineReader.h"
 
+#include "DeviceError.h"
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -19,7 +22,12 @@ bool LineReader::fill() {
         m_end -= m_pos;
         m_pos = 0;
     }
+    errno = 0;
     const qint64 got = m_in.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got < 0) {
+        m_failed = true;
+        m_error = deviceErrorText(m_in, errno, QStringLiteral("read failed"));
+    }
     if (got <= 0) {
         m_atEnd = true;
         return false;
@@ -40,6 +48,8 @@ bool LineReader::next(QByteArrayView& line, bool& tooLong) {
             break;
         fill();
     }
+    if (m_failed)
+        return false;
 
     const char* start = m_buffer.constData() + m_pos;
     qsizetype length;
@@ -56,6 +66,7 @@ bool LineReader::next(QByteArrayView& line, bool& tooLong) {
         return false;
     }
 
+    ++m_lineNumber;
     tooLong = length > m_maxLength;
     line = QByteArrayView(start, tooLong ? m_maxLength : length);
     return true;

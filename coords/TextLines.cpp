@@ -84,11 +84,11 @@ QList<QByteArrayView> textlines::splitFields(QByteArrayView line, int count) {
     return fields;
 }
 
-void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
+IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     const TextLayout& layout = layoutOf(format);
     table.clear();
-    textlines::forEachLine(in, [&](QByteArrayView line) {
+    const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
         const QList<QByteArrayView> fields = textlines::splitFields(line, 5);
         QString t[5];
         for (int i = 0; i < 5; ++i)
@@ -97,24 +97,39 @@ void readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
         if (fillRow(layout, t, table.size(), row))
             table.append(std::move(row));
     });
+    if (!status)
+        table.clear(); // never a table cut short by a read error
+    return status;
 }
 
-IoStatus textlines::writeLines(QIODevice& out, const PointTable& table,
+IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int separators,
                                const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before,
                                QByteArrayView after) {
     const CodePage codePage = CodePage::ansi();
     ChunkWriter writer(out);
+    IoStatus notes;
+    qint64 lineNumber = before.count('\n');
     writer.append(before);
     for (const PointRow& row : table) {
-        writer.append(codePage.encode(lineOf(row)));
+        const QByteArray line = codePage.encode(lineOf(row));
+        ++lineNumber;
+        if (line.size() > 99)
+            notes.note(lineNumber, FileNote::LongLineWritten);
+        if (line.contains('\n'))
+            notes.note(lineNumber, FileNote::LineBreakInCell);
+        if (line.count(',') > separators)
+            notes.note(lineNumber, FileNote::CommaInCell);
+        writer.append(line);
         writer.append("\r\n");
         writer.recordDone();
     }
     writer.append(after);
-    return writer.finish();
+    IoStatus status = writer.finish();
+    status.notes = notes.notes;
+    return status;
 }
 
 IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table) {
     const TextLayout& layout = layoutOf(format);
-    return textlines::writeLines(out, table, [&](const PointRow& row) { return lineOf(layout, row); });
+    return textlines::writeLines(out, table, 4, [&](const PointRow& row) { return lineOf(layout, row); });
 }

@@ -11,7 +11,8 @@
 
 // The comma-separated point formats: one point per line, fields separated by "," with nothing added, each
 // line ended by CR LF, 8-bit text in the ANSI code page. Cell texts are moved unchanged: nothing is quoted,
-// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again.
+// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again; the
+// writer's status notes such a line.
 //
 //   format   written (and read) field order                     number
 //   ORV      number, name, northing, easting, elevation         as stored
@@ -21,10 +22,11 @@
 //
 // Reading: lines hold at most 99 bytes, and the first longer line ends the reading; lines shorter than four
 // bytes are skipped; empty fields are dropped, so fields shift left; a line the format rejects adds no row.
+// The status notes a line that ended the reading and the first line with CR-only line ends.
 enum class TextFormat { Orv, South, Topcon };
 
-// Empties the table, then adds one row per accepted line.
-void readTextLines(QIODevice& in, TextFormat format, PointTable& table);
+// Empties the table, then adds one row per accepted line. A failed read leaves the table empty.
+IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table);
 IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table);
 
 namespace textlines {
@@ -32,12 +34,15 @@ namespace textlines {
 // The non-empty fields of a line, the first `count` of them, padded with empty fields to `count`.
 QList<QByteArrayView> splitFields(QByteArrayView line, int count);
 
-// Calls onLine(QByteArrayView) for every line that the shared line rules let through, in file order.
-template <typename OnLine> void forEachLine(QIODevice& in, OnLine onLine);
+// Calls onLine(QByteArrayView) for every line that the shared line rules let through, in file order. The
+// status notes a line longer than 99 bytes (which ends the reading) and the first line that holds a CR of its
+// own; it fails when the device does.
+template <typename OnLine> IoStatus forEachLine(QIODevice& in, OnLine onLine);
 
 // Writes `before`, then the lines that lineOf(row) builds, one per row, converted to the code page and ended
-// by CR LF, then `after`.
-IoStatus writeLines(QIODevice& out, const PointTable& table,
+// by CR LF, then `after`. A well-formed line holds `separators` commas; the status notes the first line that
+// holds more (a comma in a cell), a line break, or more than 99 bytes, as such a line does not read back.
+IoStatus writeLines(QIODevice& out, const PointTable& table, int separators,
                     const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before = {},
                     QByteArrayView after = {});
 
@@ -45,13 +50,26 @@ IoStatus writeLines(QIODevice& out, const PointTable& table,
 
 #include "LineReader.h"
 
-template <typename OnLine> void textlines::forEachLine(QIODevice& in, OnLine onLine) {
+template <typename OnLine> IoStatus textlines::forEachLine(QIODevice& in, OnLine onLine) {
     LineReader reader(in);
+    IoStatus status;
     QByteArrayView line;
     bool tooLong = false;
-    while (reader.next(line, tooLong) && !tooLong) {
+    bool carriageReturnNoted = false;
+    while (reader.next(line, tooLong)) {
+        if (!carriageReturnNoted && LineReader::holdsCarriageReturn(line)) {
+            status.note(reader.lineNumber(), FileNote::LoneCarriageReturn);
+            carriageReturnNoted = true;
+        }
+        if (tooLong) {
+            status.note(reader.lineNumber(), FileNote::LineTooLong);
+            return status;
+        }
         if (line.size() < 4)
             continue;
         onLine(line);
     }
+    if (reader.failed())
+        return IoStatus::failure(reader.errorString());
+    return status;
 }

@@ -1,12 +1,14 @@
 #include "GsiToDxf.h"
 
+#include "DeviceError.h"
 #include "DxfWriter.h"
-#include "GsiRecord.h"
-#include "LineReader.h"
+#include "GsiRecordReader.h"
 #include "OutputFile.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -51,13 +53,10 @@ void setFixed(QByteArray& text, const GsiCoordinate& value) {
     value.appendFixed(text, 4);
 }
 
-void writePoint(DxfWriter& dxf, GsiKind kind, QByteArrayView line, PointTexts& texts) {
-    const GsiCoordinate easting = gsi::coordinate(gsi::word(kind, line, 1));
-    const GsiCoordinate northing = gsi::coordinate(gsi::word(kind, line, 2));
-    const GsiCoordinate elevation = gsi::coordinate(gsi::word(kind, line, 3));
-    setFixed(texts.x, easting);
-    setFixed(texts.y, northing);
-    setFixed(texts.z, elevation);
+void writePoint(DxfWriter& dxf, const GsiPoint& point, PointTexts& texts) {
+    setFixed(texts.x, point.easting);
+    setFixed(texts.y, point.northing);
+    setFixed(texts.z, point.elevation);
 
     dxf.group(0, "POINT");
     dxf.group(8, "POINT");
@@ -68,31 +67,24 @@ void writePoint(DxfWriter& dxf, GsiKind kind, QByteArrayView line, PointTexts& t
     // The label sits at northing and elevation, not where the point is.
     dxf.group(0, "TEXT");
     dxf.group(8, "ANNOTATION");
-    dxf.group(10, northing.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.y));
-    dxf.group(20, elevation.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.z));
+    dxf.group(10, point.northing.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.y));
+    dxf.group(20, point.elevation.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.z));
     dxf.group(40, "1.000000");
     dxf.group(50, "0.000000");
-    dxf.group(1, {gsi::nameData(kind, line), "  ", texts.z});
+    dxf.group(1, {point.name, "  ", texts.z});
 }
 
-qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile) {
-    LineReader reader(gsiFile);
-    QByteArrayView line;
-    bool tooLong = false;
-    if (!reader.next(line, tooLong))
-        return 0;
-    const GsiKind kind = gsi::kindOfFirstLine(line);
-    if (kind == GsiKind::None)
-        return 0;
+// The records are those the editor's reader takes from the same file.
+qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, IoStatus& input) {
+    GsiRecordReader reader(gsiFile);
+    GsiPoint point;
     PointTexts texts;
     qint64 count = 0;
-    for (;;) {
-        writePoint(dxf, kind, line, texts);
+    while (reader.next(point)) {
+        writePoint(dxf, point, texts);
         ++count;
-        if (tooLong || !gsi::readingGoesOn(kind, line) || !reader.next(line, tooLong) ||
-            !gsi::lineParses(kind, line))
-            break;
     }
+    input = reader.status();
     return count;
 }
 
@@ -107,12 +99,12 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out) {
     writeBeginning(dxf);
     DxfConversion result;
     if (gsiFile.isReadable())
-        result.points = writePoints(dxf, gsiFile);
+        result.points = writePoints(dxf, gsiFile, result.input);
     dxf.group(0, "ENDSEC");
     dxf.group(0, "EOF");
     const IoStatus status = dxf.finish();
-    result.ok = status.ok;
-    result.error = status.message;
+    result.ok = status.ok && result.input.ok;
+    result.error = result.input.ok ? status.message : result.input.message;
     return result;
 }
 
@@ -134,9 +126,11 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
         dxfFile.cancelWriting();
         return result;
     }
+    errno = 0;
     if (!dxfFile.commit()) {
         result.ok = false;
-        result.error = dxfFile.errorString();
+        result.error =
+            deviceErrorText(dxfFile, errno, QStringLiteral("the drawing could not be put in place"));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IoStatus.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -8,12 +10,15 @@
 // and per point a POINT on layer POINT at easting/northing/elevation plus a TEXT on layer ANNOTATION at
 // northing/elevation ("1.0000" where that value is 0), height 1, labelled "<name>  <elevation>".
 // Numbers have four decimals; the name is copied as the bytes the GSI file holds. One pass, one line at a
-// time: memory does not grow with the number of points. A GSI input that is empty, unreadable or not GSI
-// still gives a complete drawing without entities.
+// time: memory does not grow with the number of points. A GSI input that is empty, cannot be opened or is not
+// GSI still gives a complete drawing without entities; a read error of an open input is a failure.
 struct DxfConversion {
     bool ok = false;
     qint64 points = 0;
-    QString error; // when !ok
+    QString error; // when !ok: why the GSI file could not be read or the drawing not written
+    // Reading the GSI file: a failed read (then !ok and the drawing must not be kept) and the notes of lines
+    // where reading ended early.
+    IoStatus input;
 
     // The converter's own report, e.g. "Writing dxf file done, 25 Point convert OK !"
     QString doneMessage() const;

@@ -8,13 +8,14 @@
 
 namespace {
 
-QByteArray convert(const QByteArray& bytes, qint64 piece, qint64& points) {
+QByteArray convert(const QByteArray& bytes, qint64 piece, qint64& points, QList<FileNote>& notes) {
     PieceBuffer in(bytes, piece);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     const DxfConversion result = convertGsiToDxf(in, out);
     fuzzCheck(result.ok, "converting into a buffer succeeds");
     points = result.points;
+    notes = result.input.notes;
     return out.data();
 }
 
@@ -23,9 +24,12 @@ QByteArray convert(const QByteArray& bytes, qint64 piece, qint64& points) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const QByteArray bytes = fuzzBytes(data, size);
     qint64 points = 0;
-    const QByteArray drawing = convert(bytes, 0, points);
+    QList<FileNote> notes;
+    const QByteArray drawing = convert(bytes, 0, points, notes);
     qint64 piecePoints = 0;
-    fuzzCheck(convert(bytes, pieceSizeFor(bytes.size()), piecePoints) == drawing && piecePoints == points,
+    QList<FileNote> pieceNotes;
+    fuzzCheck(convert(bytes, pieceSizeFor(bytes.size()), piecePoints, pieceNotes) == drawing &&
+                  piecePoints == points && pieceNotes == notes,
               "converting does not depend on how the bytes arrive");
 
     fuzzCheck(drawing.startsWith("0\r\nSECTION\r\n2\r\nHEADER\r\n") &&
@@ -35,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     PointTable table;
     PieceBuffer in(bytes, 0);
-    readGsiRecords(in, table);
-    fuzzCheck(points == table.size(), "the converter takes the records that the editor reads");
+    const GsiReadResult read = readGsiRecords(in, table);
+    fuzzCheck(points == table.size() && notes == read.status.notes,
+              "the converter takes the records that the editor reads, with the same notes");
     return 0;
 }

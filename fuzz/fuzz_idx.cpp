@@ -9,7 +9,7 @@ namespace {
 PointTable readIdx(const QByteArray& bytes, qint64 piece) {
     PieceBuffer in(bytes, piece);
     PointTable table = PointTable::withStartRow();
-    readIdxFile(in, table);
+    fuzzCheck(readIdxFile(in, table).ok, "reading a buffer succeeds");
     return table;
 }
 

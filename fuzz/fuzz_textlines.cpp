@@ -9,7 +9,7 @@ namespace {
 PointTable readText(const QByteArray& bytes, qint64 piece, TextFormat format) {
     PieceBuffer in(bytes, piece);
     PointTable table = PointTable::withStartRow();
-    readTextLines(in, format, table);
+    fuzzCheck(readTextLines(in, format, table).ok, "reading a buffer succeeds");
     return table;
 }
 

@@ -20,6 +20,19 @@ QString data(const QString& name) {
     return QStringLiteral(VORLIX_TEST_DATA "/") + name;
 }
 
+// Runs vorlix-cli with arguments given as raw bytes, which QProcess (taking QStrings) cannot pass on: a shell
+// makes each of them with printf.
+ProgramRun cliWithBytes(const QList<QByteArray>& arguments) {
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        QString octal;
+        for (char c : argument)
+            octal += QString::asprintf("\\%03o", unsigned(static_cast<unsigned char>(c)));
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+    }
+    return runProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(VORLIX_CLI)});
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -34,9 +47,19 @@ private slots:
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
+    void failedWriteSaysWhy();
     void neverReplacesADevice();
     void timeoutRange_data();
     void timeoutRange();
+    void refusesUnknownCodePage_data();
+    void refusesUnknownCodePage();
+    void warnsWhereReadingStopped_data();
+    void warnsWhereReadingStopped();
+    void warnsWhenOutputWillNotReadBack();
+    void readErrorFailsAndWritesNothing_data();
+    void readErrorFailsAndWritesNothing();
+    void refusesArgumentsThatAreNotUtf8_data();
+    void refusesArgumentsThatAreNotUtf8();
 };
 
 void TestCli::help() {
@@ -155,6 +178,27 @@ void TestCli::failedWriteKeepsOldOutput() {
     QCOMPARE(fileContents(output), QByteArray("old\r\n"));
 }
 
+void TestCli::failedWriteSaysWhy() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("big.orv"), dataFile("p1.orv").repeated(5000));
+    writeFile(dir.filePath("big.gsi"), dataFile("p1-gsi16.gsi").repeated(5000));
+    for (const char* name : {"out.pts", "out.dxf"}) {
+        const QString output = dir.filePath(name);
+        writeFile(output, "earlier");
+        const QString input = dir.filePath(output.endsWith("dxf") ? "big.gsi" : "big.orv");
+        // The shell keeps the files vorlix-cli writes below 4 KiB, as a disk that fills up would: Qt reports
+        // the write cut short without a reason of its own.
+        const ProgramRun run =
+            runProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" convert \"$1\" \"$2\"",
+                                   QStringLiteral(VORLIX_CLI), input, output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(name + QByteArray(": cannot write: File too large")), run.err.constData());
+        QCOMPARE(fileContents(output), QByteArray("earlier"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"big.gsi", "big.orv", "out.dxf", "out.pts"}));
+}
+
 void TestCli::neverReplacesADevice() {
     // Replacing through a rename would swap the device itself for a plain file.
     QTemporaryDir dir;
@@ -203,6 +247,171 @@ void TestCli::timeoutRange() {
         QVERIFY2(run.err.contains("--timeout takes a number of seconds from 0.001 to 3600"),
                  run.err.constData());
     }
+}
+
+void TestCli::refusesUnknownCodePage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("show") << QStringList{"show", data("p1-gsi16.gsi")};
+    QTest::newRow("convert") << QStringList{"convert", data("p1-gsi16.gsi"), "OUT/p1.orv"};
+    QTest::newRow("drawing") << QStringList{"convert", data("p1-gsi16.gsi"), "OUT/p1.dxf"};
+    QTest::newRow("ports") << QStringList{"ports"};
+    QTest::newRow("dir") << QStringList{"dir", "--port", "/nonexistent-port"};
+}
+
+void TestCli::refusesUnknownCodePage() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir out;
+    for (QString& argument : arguments)
+        argument.replace("OUT/", out.path() + '/');
+    for (const char* variable : {"VORLIX_ANSI_CODEPAGE", "VORLIX_OEM_CODEPAGE"}) {
+        qputenv(variable, "windows-1252x");
+        const ProgramRun run = cli(arguments);
+        qunsetenv(variable);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QByteArray(variable) + "=\"windows-1252x\""), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("badArgument"); // 0: all are UTF-8 and the command succeeds
+    const QByteArray orv = data("p1.orv").toUtf8();
+    QTest::newRow("show, Latin-1 name") << QList<QByteArray>{"show", "OUT/caf\xe9.orv"} << 2;
+    QTest::newRow("convert, GBK output name")
+        << QList<QByteArray>{"convert", orv, "OUT/\xbf\xd8\xd6\xc6.gsi"} << 3;
+    QTest::newRow("convert, option") << QList<QByteArray>{"convert", "--gsi\xff", orv, "OUT/a.gsi"} << 2;
+    QTest::newRow("the command itself") << QList<QByteArray>{"sh\xffow", orv} << 1;
+    QTest::newRow("instrument command") << QList<QByteArray>{"dir", "--port", "/dev/tty\x80"} << 3;
+    QTest::newRow("overlong slash") << QList<QByteArray>{"show", "OUT/\xc0\xaf.orv"} << 2;
+    QTest::newRow("surrogate half") << QList<QByteArray>{"show", "OUT/\xed\xa0\x80.orv"} << 2;
+    QTest::newRow("sequence cut at the end") << QList<QByteArray>{"show", "OUT/a.orv\xe6\xb5"} << 2;
+    QTest::newRow("Chinese UTF-8 name is fine")
+        << QList<QByteArray>{"convert", orv, QString::fromUtf8("OUT/控制.gsi").toUtf8()} << 0;
+}
+
+void TestCli::refusesArgumentsThatAreNotUtf8() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, badArgument);
+    QTemporaryDir out;
+    for (QByteArray& argument : arguments)
+        argument.replace("OUT/", QFile::encodeName(out.path()) + '/');
+    const ProgramRun run = cliWithBytes(arguments);
+    const QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    if (badArgument == 0) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(written, QStringList{QString::fromUtf8("控制.gsi")});
+        return;
+    }
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("argument " + QByteArray::number(badArgument) + " ("), run.err.constData());
+    QVERIFY2(run.err.contains("not valid UTF-8"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(written, QStringList()); // nothing is written, under no name
+}
+
+void TestCli::warnsWhereReadingStopped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("command"); // show, or convert to this extension
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("warning");
+    const QByteArray g16 = dataFile("p1-gsi16.gsi");
+    const QByteArray row = "1\tP1\t1234.567\t2345.678\t12.345\n";
+    QTest::newRow("show: GSI line that is no record")
+        << "a.gsi" << g16 + g16 + "HEADER\r\n" + g16 << "show"
+        << row + QByteArray(row).replace("1\tP1", "2\tP1")
+        << QByteArray(", line 3: not a GSI record; reading stopped there");
+    QTest::newRow("show: line of 10,000 characters")
+        << "a.orv" << dataFile("p1.orv") + QByteArray(10000, 'x') + "\r\n" + dataFile("p1.orv") << "show"
+        << row << QByteArray(", line 2: the line is longer than 99 bytes; reading stopped there");
+    QTest::newRow("show: CR-only line ends")
+        << "a.pts" << QByteArray("1,2,3,4,A\r2,5,6,7,B\r") << "show" << QByteArray("1\tA\r2\t3\t2\t4\n")
+        << QByteArray(", line 1: a line ends with CR alone");
+    QTest::newRow("show: coordinate too large for a number")
+        << "a.gsi" << g16 + QByteArray(g16).replace(56, 17, "+00000000001e9999") + g16 << "show" << row
+        << QByteArray(", line 2: a coordinate is too large to be a number; reading stopped there");
+    QTest::newRow("drawing: GSI line that is no record")
+        << "a.gsi" << g16 + g16.left(50) + "\r\n" + g16 << "dxf"
+        << QByteArray("Writing dxf file done, 1 Point convert OK !\n")
+        << QByteArray(", line 2: not a GSI record; reading stopped there");
+}
+
+void TestCli::warnsWhereReadingStopped() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, warning);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeFile(path, file);
+    const ProgramRun run =
+        command == u"show" ? cli({"show", path}) : cli({"convert", path, dir.filePath("out." + command)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.startsWith("vorlix-cli: warning: " + path.toUtf8() + warning), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestCli::warnsWhenOutputWillNotReadBack() {
+    // Every ORV line fits in 99 bytes; the IDX line of the second point does not, so reading stops there.
+    QTemporaryDir dir;
+    const QString orv = dir.filePath("a.orv");
+    const QString idx = dir.filePath("a.idx");
+    writeFile(orv, "1,P1,2,1,3\r\n2," + QByteArray(40, 'N') +
+                       ",2345678.912,1234567.891,123.456\r\n3,P3,2,1,3\r\n");
+    const ProgramRun convert = cli({"convert", orv, idx});
+    QCOMPARE(convert.exitCode, 0);
+    QCOMPARE(convert.err, "vorlix-cli: warning: " + idx.toUtf8() +
+                              ", line 19: the line is longer than 99 bytes; reading the file stops there\n");
+    QVERIFY(fileContents(idx).contains(QByteArray(40, 'N'))); // written all the same
+
+    const ProgramRun show = cli({"show", idx});
+    QCOMPARE(show.exitCode, 0);
+    QCOMPARE(show.out, QByteArray("1\tP1\t1\t2\t3\n"));
+    QCOMPARE(show.err, "vorlix-cli: warning: " + idx.toUtf8() +
+                           ", line 19: the line is longer than 99 bytes; reading stopped there\n");
+
+    // A comma in a GSI name is name data; in the ORV file it splits the name.
+    const QString gsi = dir.filePath("b.gsi");
+    writeFile(gsi, dataFile("p1-gsi16.gsi").replace(8, 16, "0000000000000A,B"));
+    const ProgramRun comma = cli({"convert", gsi, dir.filePath("b.orv")});
+    QCOMPARE(comma.exitCode, 0);
+    QVERIFY2(comma.err.contains("b.orv, line 1: a cell holds a comma"), comma.err.constData());
+}
+
+void TestCli::readErrorFailsAndWritesNothing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    // Reading the memory of a process at address 0 fails with EIO.
+    QTest::newRow("show") << QStringList{"show", "DIR/mem.gsi"} << QByteArray("Input/output error");
+    QTest::newRow("convert") << QStringList{"convert", "DIR/mem.orv", "DIR/out.gsi"}
+                             << QByteArray("Input/output error");
+    QTest::newRow("drawing") << QStringList{"convert", "DIR/mem.gsi", "DIR/out.dxf"}
+                             << QByteArray("Input/output error");
+    QTest::newRow("folder") << QStringList{"convert", "DIR/folder.idx", "DIR/out.pts"}
+                            << QByteArray("folder.idx");
+}
+
+void TestCli::readErrorFailsAndWritesNothing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    QVERIFY(QFile::link("/proc/self/mem", dir.filePath("mem.gsi")));
+    QVERIFY(QFile::link("/proc/self/mem", dir.filePath("mem.orv")));
+    QVERIFY(QDir(dir.path()).mkdir("folder.idx"));
+    writeFile(dir.filePath("out.dxf"), "earlier");
+    for (QString& argument : arguments)
+        argument.replace("DIR/", dir.path() + '/');
+    const ProgramRun run = cli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("cannot read") && run.err.contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"mem.gsi", "mem.orv", "out.dxf"}));
+    QCOMPARE(fileContents(dir.filePath("out.dxf")), QByteArray("earlier"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

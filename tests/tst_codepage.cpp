@@ -13,6 +13,8 @@ private slots:
     void canEncode_data();
     void canEncode();
     void unknownNameFallsBack();
+    void environmentProblem_data();
+    void environmentProblem();
 
 private:
     void setEnvironment(const QStringList& assignments);
@@ -116,6 +118,35 @@ void TestCodePage::unknownNameFallsBack() {
     const CodePage page("no-such-code-page");
     QVERIFY(!page.isValid());
     QCOMPARE(page.encode(QString::fromUtf8("é")), QByteArray("\xe9"));
+}
+
+void TestCodePage::environmentProblem_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("expected"); // texts the problem must hold; none: no problem
+    QTest::newRow("nothing set") << QStringList() << QStringList();
+    QTest::newRow("empty values are unset")
+        << QStringList{"VORLIX_ANSI_CODEPAGE=", "VORLIX_OEM_CODEPAGE="} << QStringList();
+    QTest::newRow("known names") << QStringList{"VORLIX_ANSI_CODEPAGE=GB18030", "VORLIX_OEM_CODEPAGE=IBM850"}
+                                 << QStringList();
+    QTest::newRow("misspelt ANSI") << QStringList{"VORLIX_ANSI_CODEPAGE=GBKK", "VORLIX_OEM_CODEPAGE=IBM437"}
+                                   << QStringList{"VORLIX_ANSI_CODEPAGE=\"GBKK\""};
+    QTest::newRow("misspelt OEM") << QStringList{"VORLIX_OEM_CODEPAGE=windows-125"}
+                                  << QStringList{"VORLIX_OEM_CODEPAGE=\"windows-125\""};
+    QTest::newRow("both misspelt") << QStringList{"VORLIX_ANSI_CODEPAGE=latin-9x",
+                                                  "VORLIX_OEM_CODEPAGE=cp-none"}
+                                   << QStringList{"VORLIX_ANSI_CODEPAGE=\"latin-9x\"",
+                                                  "VORLIX_OEM_CODEPAGE=\"cp-none\""};
+}
+
+void TestCodePage::environmentProblem() {
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, expected);
+    setEnvironment(environment);
+    const QString problem = CodePage::environmentProblem();
+    setEnvironment({});
+    QCOMPARE(problem.isEmpty(), expected.isEmpty());
+    for (const QString& text : expected)
+        QVERIFY2(problem.contains(text), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)

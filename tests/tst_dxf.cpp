@@ -2,8 +2,11 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -54,6 +57,9 @@ private slots:
     void replacesExistingFileCompletely();
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
+    void failedWriteSaysWhy();
+    void readErrorFailsTheDrawing();
+    void coordinateThatIsNoNumberEndsTheDrawing();
 };
 
 void TestDxf::workedExample_data() {
@@ -113,6 +119,9 @@ void TestDxf::stopsAtFirstBadLine() {
     const Converted c = convert(good + good + good.left(80) + "\r\n" + good);
     QCOMPARE(c.result.points, 2);
     QCOMPARE(c.dxf.count("\r\n"), 83 + 2 * 24 + 3);
+    // The drawing is made, and where it stopped is noted as the editor's reader notes it.
+    QVERIFY(c.result.ok);
+    QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{3, FileNote::NotARecord}}));
 }
 
 void TestDxf::doneMessage() {
@@ -153,6 +162,31 @@ void TestDxf::failedOutputIsReportedAndKeepsOldFile() {
     const DxfConversion noFolder = convertGsiToDxf(QString(VORLIX_TEST_DATA "/p1-gsi16.gsi"),
                                                    QStringLiteral("/nonexistent-folder/out.dxf"));
     QVERIFY(!noFolder.ok);
+
+    // A drawing that cannot be written completely leaves the earlier file as it was, and nothing beside it.
+    QTemporaryDir dir;
+    const QString gsi = dir.filePath("in.gsi");
+    const QString dxf = dir.filePath("out.dxf");
+    const QByteArray earlier = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    {
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(writeAs(CoordinateFormat::Gsi16, manyPoints(5000)));
+        QFile old(dxf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    DxfConversion cutShort;
+    {
+        FileSizeLimit limit(64 * 1024); // the new drawing needs about 4 MB
+        cutShort = convertGsiToDxf(gsi, dxf);
+    }
+    QVERIFY(!cutShort.ok);
+    QVERIFY(!cutShort.error.isEmpty());
+    QFile f(dxf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.gsi", "out.dxf"}));
 }
 
 void TestDxf::missingInputGivesEmptyDrawing() {
@@ -166,6 +200,55 @@ void TestDxf::missingInputGivesEmptyDrawing() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), dataFile("empty.dxf"));
     }
+}
+
+void TestDxf::failedWriteSaysWhy() {
+    const QByteArray gsi = writeAs(CoordinateFormat::Gsi16, manyPoints(5000));
+    QTemporaryDir dir;
+    for (const QString& path : {QStringLiteral("/dev/full"), dir.filePath("out.dxf")}) {
+        const bool cutShort = path != u"/dev/full";
+        QBuffer in;
+        in.setData(gsi);
+        in.open(QIODevice::ReadOnly);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        DxfConversion result;
+        {
+            // Qt returns a write that the limit cuts short without a reason of its own.
+            std::optional<FileSizeLimit> limit;
+            if (cutShort)
+                limit.emplace(4096);
+            result = convertGsiToDxf(in, out);
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, cutShort ? QString("File too large") : QString("No space left on device"));
+    }
+}
+
+void TestDxf::readErrorFailsTheDrawing() {
+    const QByteArray gsi = dataFile("p1-gsi16.gsi").repeated(3);
+    for (qint64 failAt : {qint64(0), qint64(99 + 50), qint64(gsi.size())}) {
+        FailingDevice in(gsi, failAt);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const DxfConversion result = convertGsiToDxf(in, out);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.input.ok);
+        QCOMPARE(result.error, QString::fromLatin1(FailingDevice::reason));
+    }
+}
+
+void TestDxf::coordinateThatIsNoNumberEndsTheDrawing() {
+    // Scaled from thousandths of a foot to metres, the elevation no longer fits a double.
+    const QByteArray good = dataFile("p1-gsi16.gsi");
+    const QByteArray huge =
+        gsi16("00000000000000P2", "+0000000000001000", "+0000000000002000", "+000000000001e308", '1');
+    const Converted c = convert(good + huge + good);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, 1);
+    QCOMPARE(c.dxf.count("\r\n"), 83 + 24 + 3);
+    QVERIFY(!c.dxf.contains("inf"));
+    QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{2, FileNote::NotFiniteCoordinate}}));
 }
 
 QTEST_GUILESS_MAIN(TestDxf)

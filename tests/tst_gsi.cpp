@@ -20,11 +20,14 @@ private slots:
     void readsWorkedExamples();
     void readingRules_data();
     void readingRules();
+    void readingNotes_data();
+    void readingNotes();
     void readsUnitsCodes_data();
     void readsUnitsCodes();
     void chineseNamesRoundTrip();
     void unencodableNameBecomesQuestionMark();
     void reportsFailedWrite();
+    void notesNameThatBreaksItsRecord();
 };
 
 void TestGsi::encodeValue_data() {
@@ -175,6 +178,61 @@ void TestGsi::readingRules() {
         QCOMPARE(after.at(i).number, QString::number(i + 1));
 }
 
+void TestGsi::readingNotes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows"); // -1: nothing taken
+    QTest::addColumn<QList<FileNote>>("notes");
+    const QByteArray crlf = "\r\n";
+    QTest::newRow("whole file") << g16 + crlf + g16 + crlf << 2 << QList<FileNote>{};
+    QTest::newRow("blank lines at the end lose nothing")
+        << g8 + crlf + crlf + "  \r\n\x1a" << 1 << QList<FileNote>{};
+    QTest::newRow("empty file") << QByteArray() << -1 << QList<FileNote>{};
+    QTest::newRow("header first") << "HEADER" + crlf + g16 + crlf << -1
+                                  << QList<FileNote>{{1, FileNote::NotARecord}};
+    QTest::newRow("blank line before more records")
+        << g16 + crlf + crlf + g16 + crlf << 1 << QList<FileNote>{{2, FileNote::NotARecord}};
+    QTest::newRow("short line in the middle") << g16 + crlf + g16 + crlf + g16.left(80) + crlf + g16 + crlf
+                                              << 2 << QList<FileNote>{{3, FileNote::NotARecord}};
+    QTest::newRow("short line at the end is a loss too")
+        << g16 + crlf + g16.left(80) + crlf << 1 << QList<FileNote>{{2, FileNote::NotARecord}};
+    QTest::newRow("96-character record before more") << g16 + crlf + g16.left(96) + crlf + g16 + crlf << 2
+                                                     << QList<FileNote>{{2, FileNote::IrregularRecord}};
+    QTest::newRow("96-character record last") << g16 + crlf + g16.left(96) + crlf << 2 << QList<FileNote>{};
+    QTest::newRow("long record taken cut, then stop")
+        << g16 + crlf + g16 + "xxxxxxxxxxxxxxxxxx" + crlf + g16 + crlf << 2
+        << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("10,000-character first line")
+        << QByteArray(10000, '*') + crlf + g16 + crlf << -1 << QList<FileNote>{{1, FileNote::LineTooLong}};
+    QTest::newRow("CR-only line ends")
+        << g16 + "\r" + g16 + "\r" << -1
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    // Digits and an exponent that overflow a double, alone or once the units code scales them to metres.
+    const QByteArray overflow = QByteArray(g16).replace(32, 16, "00000000001e9999");
+    const QByteArray overflowInFeet = QByteArray(g16).replace(78, 1, "1").replace(80, 16, "000000000001e308");
+    QTest::newRow("first record overflows")
+        << overflow + crlf + g16 + crlf << -1 << QList<FileNote>{{1, FileNote::NotFiniteCoordinate}};
+    QTest::newRow("second record overflows in feet") << g16 + crlf + overflowInFeet + crlf + g16 + crlf << 1
+                                                     << QList<FileNote>{{2, FileNote::NotFiniteCoordinate}};
+    QTest::newRow("GSI-8 record overflows") << g8 + crlf + QByteArray(g8).replace(39, 8, "9e999999") + crlf
+                                            << 1 << QList<FileNote>{{2, FileNote::NotFiniteCoordinate}};
+    QTest::newRow("GSI-8 with a CR-only line end in the middle: taken cut, then stop")
+        << g8 + crlf + g8 + "\r" + g8 + crlf << 2
+        << QList<FileNote>{{2, FileNote::LoneCarriageReturn}, {2, FileNote::LineTooLong}};
+}
+
+void TestGsi::readingNotes() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QList<FileNote>, notes);
+    const ReadOutcome read = readFrom("gsi", file, PointTable::withStartRow());
+    QVERIFY(read.status.ok);
+    if (rows < 0)
+        QCOMPARE(read.table, PointTable::withStartRow());
+    else
+        QCOMPARE(read.table.size(), qsizetype(rows));
+    QCOMPARE(noteTexts(read.status.notes), noteTexts(notes));
+}
+
 void TestGsi::readsUnitsCodes_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<PointRow>("expected");
@@ -247,6 +305,22 @@ void TestGsi::reportsFailedWrite() {
     const IoStatus status = writeGsiRecords(full, p1Table(), GsiKind::Gsi16, true);
     QVERIFY(!status.ok);
     QVERIFY(!status.message.isEmpty());
+}
+
+void TestGsi::notesNameThatBreaksItsRecord() {
+    // A comma or a CR is only name data in GSI; a line feed ends the record when it is read back.
+    const PointTable rows = table({row("1", "A,B", "1", "2", "3"), row("2", "C\rD", "1", "2", "3"),
+                                   row("3", "E\nF", "1", "2", "3"), row("4", "G\nH", "1", "2", "3")});
+    for (CoordinateFormat format : {CoordinateFormat::Gsi16, CoordinateFormat::Gsi8}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, rows);
+        QVERIFY(status.ok);
+        QCOMPARE(noteTexts(status.notes), noteTexts({{3, FileNote::LineBreakInCell}}));
+        QCOMPARE(out.data().size(),
+                 4 * (format == CoordinateFormat::Gsi16 ? 99 : 66)); // written all the same
+        QCOMPARE(readAs("gsi", out.data()).size(), 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGsi)

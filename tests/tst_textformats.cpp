@@ -3,6 +3,9 @@
 #include "TextLines.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -22,6 +25,14 @@ private slots:
     void saveFormats();
     void openByExtension();
     void reportsFailedWrite();
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
+    void readingNotes_data();
+    void readingNotes();
+    void readErrorIsNoEndOfFile_data();
+    void readErrorIsNoEndOfFile();
+    void writingNotes_data();
+    void writingNotes();
 };
 
 void TestTextFormats::workedExamples_data() {
@@ -181,6 +192,175 @@ void TestTextFormats::reportsFailedWrite() {
         QVERIFY(full.open(QIODevice::WriteOnly));
         QVERIFY(!writeCoordinateFile(format, full, p1Table()).ok);
     }
+}
+
+void TestTextFormats::failedWriteSaysWhy_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("cutShort"); // a real file that stops growing, else /dev/full
+    QTest::addColumn<QString>("reason");
+    const std::pair<CoordinateFormat, const char*> formats[] = {
+        {CoordinateFormat::Gsi16, "GSI-16"},
+        {CoordinateFormat::Gsi8, "GSI-8"},
+        {CoordinateFormat::Gsi16Unchecked, "GSI-16 unchecked"},
+        {CoordinateFormat::Orv, "ORV"},
+        {CoordinateFormat::South, "SOUTH"},
+        {CoordinateFormat::Topcon, "TOPCON"},
+        {CoordinateFormat::Idx, "IDX"}};
+    for (const auto& [format, label] : formats) {
+        QTest::addRow("%s, device full", label) << int(format) << false << "No space left on device";
+        // Qt returns a write that the limit cuts short without a reason of its own.
+        QTest::addRow("%s, write cut short", label) << int(format) << true << "File too large";
+    }
+}
+
+void TestTextFormats::failedWriteSaysWhy() {
+    QFETCH(int, format);
+    QFETCH(bool, cutShort);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QFile file(cutShort ? dir.filePath("out") : QStringLiteral("/dev/full"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    IoStatus status;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (cutShort)
+            limit.emplace(4096);
+        status = writeCoordinateFile(CoordinateFormat(format), file, manyPoints(5000));
+    }
+    QVERIFY(!status.ok);
+    QCOMPARE(status.message, reason);
+}
+
+void TestTextFormats::readingNotes_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<FileNote>>("notes");
+    const QByteArray a = "1,2,3,4,A\r\n";
+    QTest::newRow("clean file") << "pts" << a + a << 2 << QList<FileNote>{};
+    QTest::newRow("rejected and short lines are the rules, not a loss")
+        << "dat" << QByteArray("bad,,\r\n1,2\r\nP3,,1,2,3\r\n") << 1 << QList<FileNote>{};
+    QTest::newRow("line of 100 bytes") << "pts" << a + "1,2,3,4," + QByteArray(92, 'N') + "\r\n" + a << 1
+                                       << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("10,000-character line") << "orv" << a + a + QByteArray(10000, 'x') + "\n" + a << 2
+                                           << QList<FileNote>{{3, FileNote::LineTooLong}};
+    QTest::newRow("long last line without line end")
+        << "pts" << a + "1,2,3,4," + QByteArray(200, 'N') << 1 << QList<FileNote>{{2, FileNote::LineTooLong}};
+    QTest::newRow("CR-only line ends give one row")
+        << "orv" << QByteArray("1,A,2,3,4\r2,B,5,6,7\r3,C,8,9,10\r") << 1
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}};
+    QTest::newRow("CR-only line ends, longer than a line")
+        << "pts" << a.left(9).repeated(12).replace('A', "A\r") << 0
+        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    QTest::newRow("IDX line of our own writer with long cells")
+        << "idx"
+        << writeAs(CoordinateFormat::Idx,
+                   table({row("1", "P1", "1", "2", "3"),
+                          row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"),
+                          row("3", "P3", "1", "2", "3")}))
+        << 1 << QList<FileNote>{{19, FileNote::LineTooLong}};
+}
+
+void TestTextFormats::readingNotes() {
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QList<FileNote>, notes);
+    const ReadOutcome read = readFrom(extension, file);
+    QVERIFY(read.status.ok);
+    QCOMPARE(read.table.size(), qsizetype(rows));
+    QCOMPARE(noteTexts(read.status.notes), noteTexts(notes));
+}
+
+void TestTextFormats::readErrorIsNoEndOfFile_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("file"); // three points
+    QTest::addColumn<qint64>("failAt");
+    const QByteArray gsi = dataFile("p1-gsi16.gsi").repeated(3);
+    const QByteArray orv = dataFile("p1.orv").repeated(3);
+    const QByteArray pts = dataFile("p1.pts").repeated(3);
+    const QByteArray idx = writeAs(CoordinateFormat::Idx, manyPoints(3));
+    QTest::newRow("GSI at once") << "gsi" << gsi << qint64(0);
+    QTest::newRow("GSI inside the second record") << "gsi" << gsi << qint64(99 + 40);
+    QTest::newRow("GSI after whole records") << "gsi" << gsi << qint64(2 * 99);
+    QTest::newRow("GSI where the file ends") << "gsi" << gsi << qint64(gsi.size());
+    QTest::newRow("ORV inside the second line") << "orv" << orv << qint64(40);
+    QTest::newRow("ORV where the file ends") << "orv" << orv << qint64(orv.size());
+    QTest::newRow("SOUTH at once") << "dat" << dataFile("p1.dat").repeated(3) << qint64(0);
+    QTest::newRow("TOPCON after one line") << "pts" << pts << qint64(31);
+    QTest::newRow("IDX inside the points") << "idx" << idx << qint64(idx.indexOf("FIX;") + 2);
+}
+
+void TestTextFormats::readErrorIsNoEndOfFile() {
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, failAt);
+    // The same device read to its end gives every point: only the failure makes the difference.
+    FailingDevice whole(file, file.size() + 1);
+    const ReadOutcome complete = readFrom(extension, whole);
+    QVERIFY(complete.status.ok);
+    QCOMPARE(complete.table.size(), 3);
+
+    FailingDevice failing(file, failAt);
+    const ReadOutcome read = readFrom(extension, failing, PointTable::withStartRow());
+    QVERIFY(!read.status.ok);
+    QCOMPARE(read.status.message, QString::fromLatin1(FailingDevice::reason));
+    // Never a table cut short: GSI leaves it as it was, the others leave it empty.
+    QCOMPARE(read.table, extension == u"gsi" ? PointTable::withStartRow() : PointTable());
+}
+
+void TestTextFormats::writingNotes_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<PointTable>("rows");
+    QTest::addColumn<QList<FileNote>>("notes");
+    const int orv = int(CoordinateFormat::Orv), south = int(CoordinateFormat::South);
+    const int topcon = int(CoordinateFormat::Topcon), idx = int(CoordinateFormat::Idx);
+    const PointRow p1 = row("1", "P1", "1234.567", "2345.678", "12.345");
+    auto named = [](const QString& number, const QString& name) { return row(number, name, "1", "2", "3"); };
+    QTest::newRow("ORV, reads back") << orv << table({p1, named("2", "P2")}) << QList<FileNote>{};
+    QTest::newRow("ORV, line of 99 bytes")
+        << orv << table({named("1", QString(91, 'N'))}) << QList<FileNote>{};
+    QTest::newRow("ORV, line of 100 bytes") << orv << table({p1, named("2", QString(92, 'N'))})
+                                            << QList<FileNote>{{2, FileNote::LongLineWritten}};
+    QTest::newRow("ORV, comma in a name")
+        << orv << table({p1, named("2", "A,B")}) << QList<FileNote>{{2, FileNote::CommaInCell}};
+    QTest::newRow("SOUTH, comma in an elevation")
+        << south << table({row("1", "P", "1", "2", "3,5")}) << QList<FileNote>{{1, FileNote::CommaInCell}};
+    QTest::newRow("TOPCON, line break in a name")
+        << topcon << table({p1, named("2", "A\nB")}) << QList<FileNote>{{2, FileNote::LineBreakInCell}};
+    QTest::newRow("TOPCON, the first line of each kind")
+        << topcon
+        << table({named("1", "A,B"), named("2", QString(95, 'N')), named("3", "C,D"), named("4", "E\nF")})
+        << QList<FileNote>{
+               {1, FileNote::CommaInCell}, {2, FileNote::LongLineWritten}, {4, FileNote::LineBreakInCell}};
+    QTest::newRow("IDX, reads back") << idx << table({p1, named("2", "P2")}) << QList<FileNote>{};
+    QTest::newRow("IDX, long cells")
+        << idx << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"), p1})
+        << QList<FileNote>{{19, FileNote::LongLineWritten}};
+    QTest::newRow("IDX, comma in a name")
+        << idx << table({named("1", "A,B")}) << QList<FileNote>{{18, FileNote::CommaInCell}};
+    QTest::newRow("IDX, point number T5 after a long line")
+        << idx << table({named("1", QString(90, 'N')), named("T5", "A"), named("6", "B")})
+        << QList<FileNote>{{18, FileNote::LongLineWritten}, {19, FileNote::NumberEndsBlock}};
+}
+
+void TestTextFormats::writingNotes() {
+    QFETCH(int, format);
+    QFETCH(PointTable, rows);
+    QFETCH(QList<FileNote>, notes);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
+    QVERIFY(status.ok);
+    QCOMPARE(noteTexts(status.notes), noteTexts(notes));
+    // The file is written all the same, and a note comes exactly when reading it back loses something.
+    const bool isIdx = format == int(CoordinateFormat::Idx);
+    QCOMPARE(out.data().count("\r\n"), rows.size() + (isIdx ? 17 + 4 : 0));
+    const QString extension = isIdx                                    ? "idx"
+                              : format == int(CoordinateFormat::Orv)   ? "orv"
+                              : format == int(CoordinateFormat::South) ? "dat"
+                                                                       : "pts";
+    QCOMPARE(readAs(extension, out.data()) == rows, notes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTextFormats)
