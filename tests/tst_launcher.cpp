@@ -28,6 +28,8 @@ private slots:
     void exchangeButtonWithoutAdapterKeepsPort();
     void buttonsOpenTheirWindows();
     void exitCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void messageBoxes();
 };
 
@@ -154,6 +156,37 @@ void TestLauncher::exitCloses() {
     CVORLIXDlg launcher;
     whenModalOpens([](QWidget* window) { click(window, CVORLIXDlg::Exit); });
     QCOMPARE(launcher.exec(), int(QDialog::Rejected));
+}
+
+void TestLauncher::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("opened"); // the windows opened before the launcher closes
+    QTest::newRow("EXIT, Return") << int(CVORLIXDlg::Exit) << int(Qt::Key_Return) << QList<int>{};
+    QTest::newRow("EXIT, keypad Enter") << int(CVORLIXDlg::Exit) << int(Qt::Key_Enter) << QList<int>{};
+    QTest::newRow("Coordinate Editor") << int(CVORLIXDlg::CoordinateEditor) << int(Qt::Key_Return)
+                                       << QList<int>{CVORLIXDlg::CoordinateEditor};
+    QTest::newRow("Gsi To Dxf, keypad Enter")
+        << int(CVORLIXDlg::GsiToDxf) << int(Qt::Key_Enter) << QList<int>{CVORLIXDlg::GsiToDxf};
+}
+
+void TestLauncher::enterPressesTheFocusedButton() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(QList<int>, opened);
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QList<int> seen;
+    for (CVORLIXDlg::Control button : {CVORLIXDlg::CoordinateEditor, CVORLIXDlg::GsiToDxf})
+        launcher.setWindowOpener(button, [&seen, button](QWidget*) { seen << button; });
+    whenModalOpens([&](QWidget* window) {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        pressKey(window, focus, Qt::Key(key));
+        if (window->isVisible()) // a picture button opened its window; EXIT ends the run
+            click(window, CVORLIXDlg::Exit);
+    });
+    QCOMPARE(launcher.exec(), int(QDialog::Rejected));
+    QCOMPARE(seen, opened);
 }
 
 void TestLauncher::messageBoxes() {
