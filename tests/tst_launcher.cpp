@@ -30,6 +30,7 @@ private slots:
     void exitCloses();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void focusAndHoverAreVisible();
     void messageBoxes();
 };
 
@@ -187,6 +188,34 @@ void TestLauncher::enterPressesTheFocusedButton() {
     });
     QCOMPARE(launcher.exec(), int(QDialog::Rejected));
     QCOMPARE(seen, opened);
+}
+
+void TestLauncher::focusAndHoverAreVisible() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QVERIFY(showActive(&launcher));
+    QWidget* editor = control(&launcher, CVORLIXDlg::CoordinateEditor);
+    const QRect editorArea = editor->geometry();
+    focus(&launcher, CVORLIXDlg::Exit);
+    const QImage plain = launcher.grab().toImage();
+
+    focus(&launcher, CVORLIXDlg::CoordinateEditor);
+    const QImage focused = launcher.grab().toImage();
+    QVERIFY2(focused.copy(editorArea) != plain.copy(editorArea),
+             "the focused picture button looks unfocused");
+
+    focus(&launcher, CVORLIXDlg::Exit);
+    QCOMPARE(launcher.grab().toImage().copy(editorArea), plain.copy(editorArea));
+
+    // The offscreen platform delivers the enter and leave events of a mouse move.
+    QTest::mouseMove(editor);
+    QVERIFY(editor->underMouse());
+    const QImage hovered = launcher.grab().toImage();
+    QVERIFY2(hovered.copy(editorArea) != plain.copy(editorArea),
+             "the picture button under the mouse looks plain");
+    QTest::mouseMove(control(&launcher, CVORLIXDlg::Exit));
+    QVERIFY(!editor->underMouse());
+    QCOMPARE(launcher.grab().toImage().copy(editorArea), plain.copy(editorArea));
 }
 
 void TestLauncher::messageBoxes() {

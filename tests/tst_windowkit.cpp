@@ -1,5 +1,6 @@
 #include "ControlId.h"
 #include "ControlRules.h"
+#include "PictureButton.h"
 #include "gui/WindowDriver.h"
 
 #include <QDialog>
@@ -39,6 +40,20 @@ struct KitWindow : QDialog {
     }
 };
 
+QImage render(QWidget* widget, qreal devicePixelRatio) {
+    QImage image(widget->size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    widget->render(&image);
+    return image;
+}
+
+QIcon blackPicture() {
+    QPixmap pixmap(40, 20);
+    pixmap.fill(Qt::black);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 class TestWindowKit : public QObject {
@@ -47,6 +62,8 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void boxesOfferOnlyTheirEntries();
+    void pictureButtonFocusFrameIsSharp_data();
+    void pictureButtonFocusFrameIsSharp();
 };
 
 void TestWindowKit::enterPressesTheFocusedButton_data() {
@@ -81,6 +98,55 @@ void TestWindowKit::boxesOfferOnlyTheirEntries() {
     type(&window, KitWindow::Box, "38400");
     QCOMPARE(speeds->currentText(), QString("19200"));
     QCOMPARE(speeds->currentIndex(), 0);
+}
+
+void TestWindowKit::pictureButtonFocusFrameIsSharp_data() {
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestWindowKit::pictureButtonFocusFrameIsSharp() {
+    // The frame is visible and, along its straight edges, made of whole pixels of the highlight colour: no
+    // blurred half-covered pixel at 1x or 2x.
+    QFETCH(qreal, devicePixelRatio);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton("other");
+    auto* button = new PictureButton;
+    button->setIconSize(QSize(40, 20));
+    button->setIcon(blackPicture());
+    layout->addWidget(other);
+    layout->addWidget(button);
+    QVERIFY(showActive(&window));
+    other->setFocus();
+    const QImage plain = render(button, devicePixelRatio);
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+    const QImage focused = render(button, devicePixelRatio);
+    const QRgb highlight = button->palette().color(QPalette::Highlight).rgba();
+
+    const int middleRow = focused.height() / 2, middleColumn = focused.width() / 2;
+    QList<QPoint> changed;
+    for (int x = 0; x < focused.width(); ++x)
+        if (focused.pixel(x, middleRow) != plain.pixel(x, middleRow))
+            changed << QPoint(x, middleRow);
+    for (int y = 0; y < focused.height(); ++y)
+        if (focused.pixel(middleColumn, y) != plain.pixel(middleColumn, y))
+            changed << QPoint(middleColumn, y);
+    QVERIFY2(!changed.isEmpty(), "no focus frame");
+    for (const QPoint& p : changed)
+        QVERIFY2(focused.pixel(p) == highlight, qPrintable(QString("pixel %1,%2 is %3, not the highlight %4")
+                                                               .arg(p.x())
+                                                               .arg(p.y())
+                                                               .arg(focused.pixel(p), 8, 16)
+                                                               .arg(highlight, 8, 16)));
+    // All four sides.
+    const auto on = [&](auto test) { return std::any_of(changed.begin(), changed.end(), test); };
+    QVERIFY(on([](QPoint p) { return p.x() == 0; }));
+    QVERIFY(on([&](QPoint p) { return p.x() == focused.width() - 1; }));
+    QVERIFY(on([](QPoint p) { return p.y() == 0; }));
+    QVERIFY(on([&](QPoint p) { return p.y() == focused.height() - 1; }));
 }
 
 QTEST_MAIN(TestWindowKit)
