@@ -1,3 +1,4 @@
+#include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "LanguageFile.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QWindow>
 
 using namespace testfiles;
 using namespace windowdriver;
@@ -31,6 +33,8 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void focusAndHoverAreVisible();
+    void keepsItsSize();
+    void titleIsExactlyTheWindowsOwn();
     void messageBoxes();
 };
 
@@ -218,6 +222,35 @@ void TestLauncher::focusAndHoverAreVisible() {
     QCOMPARE(launcher.grab().toImage().copy(editorArea), plain.copy(editorArea));
 }
 
+void TestLauncher::keepsItsSize() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QVERIFY(showActive(&launcher));
+    const QSize size = launcher.size();
+    QCOMPARE(size, launcher.sizeHint());
+    launcher.resize(size + QSize(200, 150));
+    QCOMPARE(launcher.size(), size);
+    launcher.resize(size - QSize(50, 50));
+    QCOMPARE(launcher.size(), size);
+    QCOMPARE(launcher.minimumSize(), launcher.maximumSize());
+}
+
+void TestLauncher::titleIsExactlyTheWindowsOwn() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    launcher.winId(); // creates the native window, whose title the window manager receives
+    QCOMPARE(launcher.windowHandle()->title(), QString("KPL300_COM V1.03"));
+    // Qt appends the application's display name to every title it hands the window manager, once one is set.
+    // This test runs under the program's own application object: none may be set, so the display name still
+    // follows the application name.
+    QVERIFY(qobject_cast<CVORLIXApp*>(QCoreApplication::instance()));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("probe");
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(displayName, QString("probe"));
+}
+
 void TestLauncher::messageBoxes() {
     // Every window shows its failures this way, in both languages.
     for (UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
@@ -242,5 +275,13 @@ void TestLauncher::messageBoxes() {
     windowkit::useLanguage(UiLanguage::English);
 }
 
-QTEST_MAIN(TestLauncher)
+// The program's own application object instead of QTEST_MAIN's plain one, so what it sets up is tested too.
+int main(int argc, char* argv[]) {
+    CVORLIXApp app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLauncher test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_launcher.moc"
