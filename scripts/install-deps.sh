@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
   g++ cmake make
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
+  qt6-translations-l10n
   clang-format
 )
 for option in "$@"; do

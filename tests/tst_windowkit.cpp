@@ -1,10 +1,14 @@
 #include "ControlId.h"
 #include "ControlRules.h"
 #include "PictureButton.h"
+#include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,6 +68,7 @@ private slots:
     void boxesOfferOnlyTheirEntries();
     void pictureButtonFocusFrameIsSharp_data();
     void pictureButtonFocusFrameIsSharp();
+    void qtTextsFollowTheLanguage();
 };
 
 void TestWindowKit::enterPressesTheFocusedButton_data() {
@@ -147,6 +152,30 @@ void TestWindowKit::pictureButtonFocusFrameIsSharp() {
     QVERIFY(on([&](QPoint p) { return p.x() == focused.width() - 1; }));
     QVERIFY(on([](QPoint p) { return p.y() == 0; }));
     QVERIFY(on([&](QPoint p) { return p.y() == focused.height() - 1; }));
+}
+
+void TestWindowKit::qtTextsFollowTheLanguage() {
+    if (!QFile::exists(windowkit::qtChineseTranslationsPath()))
+        QSKIP(qPrintable(windowkit::qtChineseTranslationsPath() +
+                         " is missing (Debian: qt6-translations-l10n)"));
+    struct Case {
+        UiLanguage language;
+        const char* ok;
+        const char* selectAll;
+    };
+    // Chinese, then back to English: the Chinese set must go again.
+    const Case cases[] = {{UiLanguage::Chinese, "确定", "全选"}, {UiLanguage::English, "OK", "Select All"}};
+    for (const Case& c : cases) {
+        windowkit::useLanguage(c.language);
+        QMessageBox box(QMessageBox::NoIcon, windowkit::programName(), "Open Port Fail!", QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QString::fromUtf8(c.ok));
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList actions;
+        for (const QAction* action : menu->actions())
+            actions << action->text().section('\t', 0, 0);
+        QVERIFY2(actions.contains(QString::fromUtf8(c.selectAll)), qPrintable(actions.join(", ")));
+    }
 }
 
 QTEST_MAIN(TestWindowKit)
