@@ -95,8 +95,8 @@ int main(int argc, char* argv[]) {
         }
         qputenv("QT_SCALE_FACTOR", argv[2]);
     }
-    CVORLIXApp app(argc,
-                   argv); // the program's own application object, so titles are as the program sets them
+    // The program's own application object, so the titles are the ones the program gives its windows.
+    CVORLIXApp app(argc, argv);
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(folder);
     QTemporaryDir workDir;

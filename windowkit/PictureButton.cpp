@@ -12,10 +12,7 @@ constexpr int pictureMargin = 5;
 } // namespace
 
 PictureButton::PictureButton(QWidget* parent)
-    : QPushButton(parent) {
-    setFlat(true);
-    setAttribute(Qt::WA_Hover);
-}
+    : QPushButton(parent) {}
 
 QSize PictureButton::sizeHint() const {
     return iconSize() + QSize(2 * pictureMargin, 2 * pictureMargin);
