@@ -1,5 +1,6 @@
 #include "CIdiomatDlg.h"
 
+#include "ControlRules.h"
 #include "IdiomatIcon.h"
 #include "LanguageFile.h"
 #include "ui_CIdiomatDlg.h"
@@ -10,6 +11,7 @@ CIdiomatDlg::CIdiomatDlg(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::CIdiomatDlg>()) {
     m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(idiomatIcon());
 
@@ -28,9 +30,7 @@ CIdiomatDlg::CIdiomatDlg(QWidget* parent)
 CIdiomatDlg::~CIdiomatDlg() = default;
 
 void CIdiomatDlg::store() {
-    // Typed text that matches no entry leaves nothing selected, and then nothing is written.
-    QComboBox* box = m_ui->languageBox;
-    const int chosen = box->currentText() == box->itemText(box->currentIndex()) ? box->currentIndex() : -1;
+    const int chosen = m_ui->languageBox->currentIndex();
     if (chosen != m_loadedIndex && (chosen == 0 || chosen == 1)) {
         QString error;
         const QString path = languagefile::path();

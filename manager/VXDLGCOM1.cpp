@@ -1,5 +1,6 @@
 #include "VXDLGCOM1.h"
 
+#include "ControlRules.h"
 #include "ExchangeSettings.h"
 #include "FolderListing.h"
 #include "ManagerArt.h"
@@ -17,6 +18,7 @@
 #include <QDesktopServices>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,6 +44,7 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     ExchangeSettings& settings = exchangeSettings();
     windowkit::useLanguage(settings.language);
     m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
     // A fixed frame with a system menu and a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -120,6 +123,15 @@ VXDLGCOM1::~VXDLGCOM1() {
     // The port goes with the window.
     if (m_comm->portOpen())
         m_comm->setPortOpen(false);
+}
+
+void VXDLGCOM1::keyPressEvent(QKeyEvent* event) {
+    // Enter that no button took closes the window as OK does; Escape as Cancel does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool VXDLGCOM1::eventFilter(QObject* watched, QEvent* event) {

@@ -90,6 +90,7 @@ public:
 protected:
     // A right button press on a tree does not select: the context menu acts on the current selection.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // The transfer commands; the transfer windows take them from here.

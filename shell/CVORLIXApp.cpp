@@ -5,8 +5,9 @@
 
 CVORLIXApp::CVORLIXApp(int& argc, char** argv)
     : QApplication(argc, argv) {
+    // No display name: Qt would append it to every window title, and the launcher's title is exactly
+    // "KPL300_COM V1.03". Message boxes set their caption "VORLIX" themselves.
     setApplicationName(QStringLiteral("vorlix"));
-    setApplicationDisplayName(QStringLiteral("VORLIX"));
 }
 
 int CVORLIXApp::initInstance() {

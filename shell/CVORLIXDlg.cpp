@@ -1,6 +1,7 @@
 #include "CVORLIXDlg.h"
 
 #include "ControlId.h"
+#include "ControlRules.h"
 #include "DetectAdapterPort.h"
 #include "ExchangeSettings.h"
 #include "LanguageFile.h"
@@ -12,6 +13,7 @@ CVORLIXDlg::CVORLIXDlg(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::CVORLIXDlg>()) {
     m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
     // A title bar, but no system menu and no close, minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowIcon(launcherart::programIcon());

@@ -15,6 +15,10 @@ private slots:
     void defaultAppliesAtOnce();
     void okStores_data();
     void okStores();
+    void typingPicksOnlyListedEntries_data();
+    void typingPicksOnlyListedEntries();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void texts_data();
     void texts();
 };
@@ -78,13 +82,12 @@ void TestComSettings::defaultAppliesAtOnce() {
 }
 
 void TestComSettings::okStores_data() {
-    QTest::addColumn<int>("baudEntry");    // -1: text typed over the box
-    QTest::addColumn<int>("endMarkEntry"); // -1: text typed over the box
+    QTest::addColumn<int>("baudEntry");
+    QTest::addColumn<int>("endMarkEntry");
     QTest::addColumn<int>("baudIndex");
     QTest::addColumn<int>("endMarkIndex");
     QTest::newRow("9600 and CR") << 1 << 1 << 1 << 1;
     QTest::newRow("1200 and CRLF") << 3 << 0 << 3 << 0;
-    QTest::newRow("typed speed and end mark") << -1 << -1 << 0 << 0;
 }
 
 void TestComSettings::okStores() {
@@ -95,24 +98,97 @@ void TestComSettings::okStores() {
     exchangeSettings().baudIndex = 2;
     exchangeSettings().setEndMark(1);
     VXCOMCHK window;
-    QComboBox* baud = box(&window, VXCOMCHK::BaudBox);
-    QComboBox* endMark = box(&window, VXCOMCHK::EndMarkBox);
-    if (baudEntry < 0)
-        baud->setEditText("57600");
-    else
-        baud->setCurrentIndex(baudEntry);
-    if (endMarkEntry < 0)
-        endMark->setEditText("LF");
-    else
-        endMark->setCurrentIndex(endMarkEntry);
+    box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(baudEntry);
+    box(&window, VXCOMCHK::EndMarkBox)->setCurrentIndex(endMarkEntry);
     // The port box is for information only.
-    box(&window, VXCOMCHK::PortBox)->setEditText("COM9");
+    type(&window, VXCOMCHK::PortBox, "COM9");
     click(&window, VXCOMCHK::Ok);
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(exchangeSettings().baudIndex, baudIndex);
     QCOMPARE(exchangeSettings().endMarkIndex, endMarkIndex);
     QCOMPARE(exchangeSettings().endMarkChar, endMarkIndex == 1 ? '\r' : '\n');
     QCOMPARE(exchangeSettings().portNumber, 1);
+}
+
+void TestComSettings::typingPicksOnlyListedEntries_data() {
+    // The window opens on 4800 and CR; typing can pick another entry but never leave a value the box lacks.
+    QTest::addColumn<int>("boxId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("baudIndex");
+    QTest::addColumn<int>("endMarkIndex");
+    const int baud = VXCOMCHK::BaudBox, endMark = VXCOMCHK::EndMarkBox;
+    QTest::newRow("38400, not listed") << baud << "38400"
+                                       << "4800" << 2 << 1;
+    QTest::newRow("57600, not listed") << baud << "57600"
+                                       << "4800" << 2 << 1;
+    QTest::newRow("9600") << baud << "9600"
+                          << "9600" << 1 << 1;
+    QTest::newRow("1200") << baud << "1200"
+                          << "1200" << 3 << 1;
+    QTest::newRow("start of 19200") << baud << "19"
+                                    << "19200" << 0 << 1;
+    QTest::newRow("LF, not listed") << endMark << "LF"
+                                    << "CR" << 2 << 1;
+    QTest::newRow("CRLF") << endMark << "CRLF"
+                          << "CRLF" << 2 << 0;
+    QTest::newRow("parity typed over")
+        << int(VXCOMCHK::ParityBox) << "even" << QString::fromUtf8("无") << 2 << 1;
+}
+
+void TestComSettings::typingPicksOnlyListedEntries() {
+    QFETCH(int, boxId);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, baudIndex);
+    QFETCH(int, endMarkIndex);
+    exchangeSettings().baudIndex = 2;
+    exchangeSettings().setEndMark(1);
+    VXCOMCHK window;
+    QVERIFY(!box(&window, boxId)->isEditable());
+    type(&window, boxId, typed);
+    QCOMPARE(text(&window, boxId), shown);
+    QVERIFY(entries(&window, boxId).contains(text(&window, boxId)));
+    click(&window, VXCOMCHK::Ok);
+    QCOMPARE(exchangeSettings().baudIndex, baudIndex);
+    QCOMPARE(exchangeSettings().endMarkIndex, endMarkIndex);
+}
+
+void TestComSettings::enterPressesTheFocusedButton_data() {
+    // The user picks 9600 (the window opened on 4800), moves the focus and presses Enter.
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("baudIndex");
+    const int rejected = QDialog::Rejected, accepted = QDialog::Accepted;
+    QTest::newRow("CANCEL, Return") << int(VXCOMCHK::Cancel) << int(Qt::Key_Return) << false << rejected << 2;
+    QTest::newRow("CANCEL, keypad Enter")
+        << int(VXCOMCHK::Cancel) << int(Qt::Key_Enter) << false << rejected << 2;
+    QTest::newRow("Default") << int(VXCOMCHK::Default) << int(Qt::Key_Return) << true << rejected << 0;
+    QTest::newRow("OK") << int(VXCOMCHK::Ok) << int(Qt::Key_Return) << false << accepted << 1;
+    QTest::newRow("speed box: the default OK")
+        << int(VXCOMCHK::BaudBox) << int(Qt::Key_Return) << false << accepted << 1;
+    QTest::newRow("end mark box: the default OK")
+        << int(VXCOMCHK::EndMarkBox) << int(Qt::Key_Enter) << false << accepted << 1;
+}
+
+void TestComSettings::enterPressesTheFocusedButton() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(bool, stillOpen);
+    QFETCH(int, result);
+    QFETCH(int, baudIndex);
+    exchangeSettings().baudIndex = 2;
+    VXCOMCHK window;
+    box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(1);
+    QVERIFY(showActive(&window));
+    // The focus passes over CANCEL first, as Tab from the top of the window does.
+    windowdriver::focus(&window, VXCOMCHK::Cancel);
+    pressKey(&window, focus, Qt::Key(key));
+    QCOMPARE(window.isVisible(), stillOpen);
+    QCOMPARE(window.result(), result);
+    QCOMPARE(exchangeSettings().baudIndex, baudIndex);
 }
 
 void TestComSettings::texts_data() {

@@ -18,6 +18,10 @@ private slots:
     void okWritesOnlyAChange();
     void unchangedChoiceKeepsFileDate();
     void typedTextWritesNothing();
+    void typingPicksOnlyListedEntries_data();
+    void typingPicksOnlyListedEntries();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void unwritableFolderIsReported();
 };
 
@@ -91,13 +95,82 @@ void TestIdiomat::unchangedChoiceKeepsFileDate() {
 }
 
 void TestIdiomat::typedTextWritesNothing() {
+    // A name the box does not list cannot be typed in: the box stays on English, and OK writes nothing.
     ScopedCurrentDir dir;
     CIdiomatDlg window;
-    QComboBox* languages = box(&window, CIdiomatDlg::LanguageBox);
-    languages->setCurrentIndex(1);
-    languages->setEditText("Klingon");
+    type(&window, CIdiomatDlg::LanguageBox, "Klingon");
+    QCOMPARE(text(&window, CIdiomatDlg::LanguageBox), QString("English"));
     click(&window, CIdiomatDlg::Ok);
     QVERIFY(!QFile::exists(dir.filePath("Language.txt")));
+}
+
+void TestIdiomat::typingPicksOnlyListedEntries_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("after");
+    const QString chinese = QString::fromUtf8("中文");
+    QTest::newRow("the Chinese entry")
+        << QByteArray("English\r\n") << chinese << chinese << QByteArray("Chinese\r\n");
+    QTest::newRow("its first character")
+        << QByteArray("English\r\n") << QString::fromUtf8("中") << chinese << QByteArray("Chinese\r\n");
+    QTest::newRow("English") << QByteArray("Chinese\r\n") << "English"
+                             << "English" << QByteArray("English\r\n");
+    QTest::newRow("Chinese in Latin letters, not listed") << QByteArray("English\r\n") << "Chinese"
+                                                          << "English" << QByteArray("English\r\n");
+    QTest::newRow("Deutsch, not listed")
+        << QByteArray("Chinese\r\n") << "Deutsch" << chinese << QByteArray("Chinese\r\n");
+}
+
+void TestIdiomat::typingPicksOnlyListedEntries() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, after);
+    ScopedCurrentDir dir;
+    const QString path = dir.filePath("Language.txt");
+    writeFile(path, before);
+    CIdiomatDlg window;
+    QVERIFY(!box(&window, CIdiomatDlg::LanguageBox)->isEditable());
+    type(&window, CIdiomatDlg::LanguageBox, typed);
+    QCOMPARE(text(&window, CIdiomatDlg::LanguageBox), shown);
+    click(&window, CIdiomatDlg::Ok);
+    QCOMPARE(fileContents(path), after);
+}
+
+void TestIdiomat::enterPressesTheFocusedButton_data() {
+    // The file holds English; the user chooses 中文, moves the focus and presses Enter.
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("after");
+    const int rejected = QDialog::Rejected, accepted = QDialog::Accepted;
+    const QByteArray english("English\r\n"), chinese("Chinese\r\n");
+    QTest::newRow("Cancel, Return") << int(CIdiomatDlg::Cancel) << int(Qt::Key_Return) << rejected << english;
+    QTest::newRow("Cancel, keypad Enter")
+        << int(CIdiomatDlg::Cancel) << int(Qt::Key_Enter) << rejected << english;
+    QTest::newRow("OK") << int(CIdiomatDlg::Ok) << int(Qt::Key_Return) << accepted << chinese;
+    QTest::newRow("box: the default OK")
+        << int(CIdiomatDlg::LanguageBox) << int(Qt::Key_Return) << accepted << chinese;
+}
+
+void TestIdiomat::enterPressesTheFocusedButton() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    QFETCH(QByteArray, after);
+    ScopedCurrentDir dir;
+    const QString path = dir.filePath("Language.txt");
+    writeFile(path, "English\r\n");
+    CIdiomatDlg window;
+    box(&window, CIdiomatDlg::LanguageBox)->setCurrentIndex(1);
+    QVERIFY(showActive(&window));
+    // The focus passes over Cancel first, as Tab from OK does.
+    windowdriver::focus(&window, CIdiomatDlg::Cancel);
+    pressKey(&window, focus, Qt::Key(key));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), result);
+    QCOMPARE(fileContents(path), after);
 }
 
 void TestIdiomat::unwritableFolderIsReported() {

@@ -1,3 +1,4 @@
+#include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "LanguageFile.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QWindow>
 
 using namespace testfiles;
 using namespace windowdriver;
@@ -28,6 +30,11 @@ private slots:
     void exchangeButtonWithoutAdapterKeepsPort();
     void buttonsOpenTheirWindows();
     void exitCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void focusAndHoverAreVisible();
+    void keepsItsSize();
+    void titleIsExactlyTheWindowsOwn();
     void messageBoxes();
 };
 
@@ -156,6 +163,94 @@ void TestLauncher::exitCloses() {
     QCOMPARE(launcher.exec(), int(QDialog::Rejected));
 }
 
+void TestLauncher::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("opened"); // the windows opened before the launcher closes
+    QTest::newRow("EXIT, Return") << int(CVORLIXDlg::Exit) << int(Qt::Key_Return) << QList<int>{};
+    QTest::newRow("EXIT, keypad Enter") << int(CVORLIXDlg::Exit) << int(Qt::Key_Enter) << QList<int>{};
+    QTest::newRow("Coordinate Editor") << int(CVORLIXDlg::CoordinateEditor) << int(Qt::Key_Return)
+                                       << QList<int>{CVORLIXDlg::CoordinateEditor};
+    QTest::newRow("Gsi To Dxf, keypad Enter")
+        << int(CVORLIXDlg::GsiToDxf) << int(Qt::Key_Enter) << QList<int>{CVORLIXDlg::GsiToDxf};
+}
+
+void TestLauncher::enterPressesTheFocusedButton() {
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(QList<int>, opened);
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QList<int> seen;
+    for (CVORLIXDlg::Control button : {CVORLIXDlg::CoordinateEditor, CVORLIXDlg::GsiToDxf})
+        launcher.setWindowOpener(button, [&seen, button](QWidget*) { seen << button; });
+    whenModalOpens([&](QWidget* window) {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        pressKey(window, focus, Qt::Key(key));
+        if (window->isVisible()) // a picture button opened its window; EXIT ends the run
+            click(window, CVORLIXDlg::Exit);
+    });
+    QCOMPARE(launcher.exec(), int(QDialog::Rejected));
+    QCOMPARE(seen, opened);
+}
+
+void TestLauncher::focusAndHoverAreVisible() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QVERIFY(showActive(&launcher));
+    QWidget* editor = control(&launcher, CVORLIXDlg::CoordinateEditor);
+    const QRect editorArea = editor->geometry();
+    focus(&launcher, CVORLIXDlg::Exit);
+    const QImage plain = launcher.grab().toImage();
+
+    focus(&launcher, CVORLIXDlg::CoordinateEditor);
+    const QImage focused = launcher.grab().toImage();
+    QVERIFY2(focused.copy(editorArea) != plain.copy(editorArea),
+             "the focused picture button looks unfocused");
+
+    focus(&launcher, CVORLIXDlg::Exit);
+    QCOMPARE(launcher.grab().toImage().copy(editorArea), plain.copy(editorArea));
+
+    // The offscreen platform delivers the enter and leave events of a mouse move.
+    QTest::mouseMove(editor);
+    QVERIFY(editor->underMouse());
+    const QImage hovered = launcher.grab().toImage();
+    QVERIFY2(hovered.copy(editorArea) != plain.copy(editorArea),
+             "the picture button under the mouse looks plain");
+    QTest::mouseMove(control(&launcher, CVORLIXDlg::Exit));
+    QVERIFY(!editor->underMouse());
+    QCOMPARE(launcher.grab().toImage().copy(editorArea), plain.copy(editorArea));
+}
+
+void TestLauncher::keepsItsSize() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    QVERIFY(showActive(&launcher));
+    const QSize size = launcher.size();
+    QCOMPARE(size, launcher.sizeHint());
+    launcher.resize(size + QSize(200, 150));
+    QCOMPARE(launcher.size(), size);
+    launcher.resize(size - QSize(50, 50));
+    QCOMPARE(launcher.size(), size);
+    QCOMPARE(launcher.minimumSize(), launcher.maximumSize());
+}
+
+void TestLauncher::titleIsExactlyTheWindowsOwn() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    launcher.winId(); // creates the native window, whose title the window manager receives
+    QCOMPARE(launcher.windowHandle()->title(), QString("KPL300_COM V1.03"));
+    // Qt appends the application's display name to every title it hands the window manager, once one is set.
+    // This test runs under the program's own application object: none may be set, so the display name still
+    // follows the application name.
+    QVERIFY(qobject_cast<CVORLIXApp*>(QCoreApplication::instance()));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("probe");
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(displayName, QString("probe"));
+}
+
 void TestLauncher::messageBoxes() {
     // Every window shows its failures this way, in both languages.
     for (UiLanguage language : {UiLanguage::English, UiLanguage::Chinese}) {
@@ -180,5 +275,13 @@ void TestLauncher::messageBoxes() {
     windowkit::useLanguage(UiLanguage::English);
 }
 
-QTEST_MAIN(TestLauncher)
+// The program's own application object instead of QTEST_MAIN's plain one, so what it sets up is tested too.
+int main(int argc, char* argv[]) {
+    CVORLIXApp app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLauncher test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_launcher.moc"

@@ -96,6 +96,7 @@ private slots:
     void kplSimReading();
     void silentInstrument();
     void launcherOpensTheManager();
+    void keyboard();
 
 private:
     QTemporaryDir m_home;
@@ -436,6 +437,35 @@ void TestManager::launcherOpensTheManager() {
     click(&launcher, CVORLIXDlg::ExchangeManager);
     QCOMPARE(opened, QStringLiteral("VXDLGCOM1"));
     QCOMPARE(exchangeSettings().baudIndex, 0);
+}
+
+void TestManager::keyboard() {
+    FakeSerialComponent port;
+    {
+        // Enter on a focused command button presses it.
+        VXDLGCOM1 window(nullptr, &port);
+        QVERIFY(showActive(&window));
+        bool pressed = false;
+        connect(&window, &VXDLGCOM1::eraseRequested, this, [&] { pressed = true; });
+        focus(&window, VXDLGCOM1::DeleteButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(pressed);
+        QVERIFY(window.isVisible());
+    }
+    {
+        // Elsewhere Enter closes the window as OK, Escape as Cancel.
+        VXDLGCOM1 window(nullptr, &port);
+        QVERIFY(showActive(&window));
+        window.pcTree()->setFocus();
+        QTest::keyClick(window.pcTree(), Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+    VXDLGCOM1 window(nullptr, &port);
+    QVERIFY(showActive(&window));
+    QTest::keyClick(window.instrumentTree(), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestManager)

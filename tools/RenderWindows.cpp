@@ -1,40 +1,102 @@
 // Renders every window in both languages to PNG files for review: render-windows OUTPUT_FOLDER [SCALE]
+//
+// Under an X server with a window manager (scripts/screenshots.sh) each picture is the window as the screen
+// shows it, frame and title bar included, read back from the screen. Without a window manager there is no
+// frame to show: the picture is then the window's content alone, and the tool says so.
 
 #include "CIdiomatDlg.h"
+#include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "VXCOMCHK.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
+void processEventsFor(int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// The window manager frames a window shortly after it is mapped and paints the frame on its own schedule;
+// wait for the frame, then until two reads of the screen agree.
+QPixmap grabFramed(QWidget& window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QPixmap();
+    QDeadlineTimer framing(5000);
+    while (window.frameGeometry() == window.geometry() && !framing.hasExpired())
+        processEventsFor(50);
+    if (window.frameGeometry() == window.geometry())
+        return QPixmap();
+    QScreen* screen = window.screen();
+    const QRect frame = window.frameGeometry();
+    QImage previous;
+    QDeadlineTimer settling(5000);
+    while (!settling.hasExpired()) {
+        processEventsFor(150);
+        const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        if (!previous.isNull() && shot.toImage() == previous)
+            return shot;
+        previous = shot.toImage();
+    }
+    return QPixmap();
+}
+
 bool save(QWidget& window, const QString& folder, const QString& name) {
+    // The pointer waits in a corner, away from the window: a picture button under it would show its hover.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        QCursor::setPos(screen, screen->geometry().bottomRight());
     window.adjustSize();
     window.show();
-    QApplication::processEvents();
+    QPixmap picture = grabFramed(window);
+    const bool framed = !picture.isNull();
+    if (!framed)
+        picture = window.grab();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    const bool ok = window.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    const bool ok = picture.save(path);
+    std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", qPrintable(path),
+                framed ? "" : " (content only: no window manager framed the window)");
     window.hide();
+    processEventsFor(100);
     return ok;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: render-windows OUTPUT_FOLDER\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: render-windows OUTPUT_FOLDER [SCALE]\n");
         return 2;
     }
+    if (argc == 3) {
+        // The scale must be in place before the application object reads the screens.
+        char* end = nullptr;
+        const double scale = std::strtod(argv[2], &end);
+        if (end == argv[2] || *end != '\0' || scale <= 0 || scale > 8) {
+            std::fprintf(stderr, "render-windows: SCALE must be a number above 0 and at most 8, not %s\n",
+                         argv[2]);
+            return 2;
+        }
+        qputenv("QT_SCALE_FACTOR", argv[2]);
+    }
+    // The program's own application object, so the titles are the ones the program gives its windows.
+    CVORLIXApp app(argc, argv);
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(folder);
     QTemporaryDir workDir;

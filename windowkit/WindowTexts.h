@@ -13,8 +13,13 @@ class QWidget;
 namespace windowkit {
 
 // Installs the Chinese set for UiLanguage::Chinese and removes it for English. Cheap to call again: each
-// window calls it when it opens, with the process-wide language.
+// window calls it when it opens, with the process-wide language. Qt's own texts (message-box buttons, the
+// edit fields' context menus, file dialogs) follow too, from Qt's Chinese translations when they are
+// installed.
 void useLanguage(UiLanguage language);
+
+// Where Qt's Chinese translations are expected (Debian: package qt6-translations-l10n).
+QString qtChineseTranslationsPath();
 
 // A message box as the program shows every failure: caption "VORLIX", the text, an OK button, and the icon
 // that message has (a stop sign for "Open Port Fail!", an exclamation mark for the connection time-out, none

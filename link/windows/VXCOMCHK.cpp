@@ -1,5 +1,6 @@
 #include "VXCOMCHK.h"
 
+#include "ControlRules.h"
 #include "ExchangeSettings.h"
 #include "WindowTexts.h"
 #include "ui_VXCOMCHK.h"
@@ -12,12 +13,6 @@ void fill(QComboBox* box, const QStringList& entries, int selected) {
     box->setCurrentIndex(selected);
 }
 
-// The entry the box shows, or -1 when typed text matches none.
-int selectedEntry(const QComboBox* box) {
-    const int index = box->currentIndex();
-    return index >= 0 && box->currentText() == box->itemText(index) ? index : -1;
-}
-
 } // namespace
 
 VXCOMCHK::VXCOMCHK(QWidget* parent)
@@ -25,6 +20,7 @@ VXCOMCHK::VXCOMCHK(QWidget* parent)
     , m_ui(std::make_unique<Ui::VXCOMCHK>()) {
     windowkit::useLanguage(exchangeSettings().language);
     m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
     fillBoxes();
     connect(m_ui->defaultButton, &QPushButton::clicked, this, &VXCOMCHK::applyDefault);
     connect(m_ui->okButton, &QPushButton::clicked, this, &VXCOMCHK::store);
@@ -72,10 +68,10 @@ void VXCOMCHK::applyDefault() {
 
 void VXCOMCHK::store() {
     ExchangeSettings& settings = exchangeSettings();
-    // A line speed typed over the list selects nothing; 19200 is the one speed every instrument starts with.
-    const int baud = selectedEntry(m_ui->baudBox);
+    // The boxes always show one of their entries; should one be empty, 19200 and CR LF are what every
+    // instrument starts with.
+    const int baud = m_ui->baudBox->currentIndex();
     settings.baudIndex = baud >= 0 ? baud : 0;
-    const int endMark = selectedEntry(m_ui->endMarkBox);
-    settings.setEndMark(endMark == 1 ? 1 : 0);
+    settings.setEndMark(m_ui->endMarkBox->currentIndex() == 1 ? 1 : 0);
     accept();
 }

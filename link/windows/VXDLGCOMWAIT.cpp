@@ -1,5 +1,6 @@
 #include "VXDLGCOMWAIT.h"
 
+#include "ControlRules.h"
 #include "ExchangeSettings.h"
 #include "TransferControl.h"
 #include "WindowTexts.h"
@@ -12,6 +13,10 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(QWidget* parent, int tickIntervalMs)
     , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
     windowkit::useLanguage(exchangeSettings().language);
     m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+    // CANCEL is the window's only control, so it has the focus: Enter there still only closes the window and
+    // lets the reading go on, as Enter does anywhere in it.
+    m_ui->cancelButton->setAutoDefault(false);
     // No title bar: the window is a notice, not something to move about.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGCOMWAIT::reject);

@@ -62,6 +62,39 @@ inline QStringList entries(const QWidget* window, int id) {
     return list;
 }
 
+// Shows the window and waits until it is the active one, so keyboard focus works as on a desktop.
+inline bool showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Gives control `id` the keyboard focus, as the Tab key would. The window must be active (showActive).
+inline QWidget* focus(const QWidget* window, int id) {
+    QWidget* target = control(window, id);
+    target->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != target)
+        qFatal("control %d cannot take the keyboard focus", id);
+    return target;
+}
+
+// Presses `key` on control `id` with the keyboard focus there.
+inline void pressKey(const QWidget* window, int id, Qt::Key key) {
+    QTest::keyClick(focus(window, id), key);
+}
+
+// Types `text` into a drop-down box key by key, as a user would.
+inline void type(const QWidget* window, int id, const QString& text) {
+    QComboBox* target = box(window, id);
+    // One search for the whole text, however slowly the machine delivers the keys.
+    QApplication::setKeyboardInputInterval(60000);
+    for (const QChar c : text) {
+        const bool plain = c.unicode() < 128 && c.isLetterOrNumber();
+        QTest::sendKeyEvent(QTest::Click, target, plain ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+    }
+}
+
 // Calls `answer` with the next modal window that opens on top of `below` (nullptr: any), from the event loop
 // that the code under test runs; gives up after five seconds.
 inline void whenModalOpens(std::function<void(QWidget*)> answer, QWidget* below = nullptr) {
