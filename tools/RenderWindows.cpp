@@ -8,7 +8,10 @@
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
+#include "TransferControl.h"
 #include "VXCOMCHK.h"
+#include "VXDLGCOM1.h"
+#include "VXDLGCOMWAIT.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -16,9 +19,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +70,10 @@ bool save(QWidget& window, const QString& folder, const QString& name) {
     window.adjustSize();
     window.show();
     QPixmap picture = grabFramed(window);
-    const bool framed = !picture.isNull();
+    // A window without a title bar may get no frame, or a frame read back before it was drawn.
+    const bool framed = !picture.isNull() &&
+                        picture.deviceIndependentSize().toSize().width() >= window.width() &&
+                        picture.deviceIndependentSize().toSize().height() >= window.height();
     if (!framed)
         picture = window.grab();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
@@ -74,6 +82,71 @@ bool save(QWidget& window, const QString& folder, const QString& name) {
                 framed ? "" : " (content only: no window manager framed the window)");
     window.hide();
     processEventsFor(100);
+    return ok;
+}
+
+// A home folder with a few jobs to browse, so the PC tree shows what a surveyor's does.
+void makeDemoHome(const QString& home) {
+    QDir dir(home);
+    for (const char* folder : {"jobs/bridge", "jobs/road12", "Desktop", "Documents"})
+        dir.mkpath(QString::fromLatin1(folder));
+    for (const char* name : {"jobs/bridge/control.gsi", "jobs/bridge/stakeout.dat", "jobs/bridge/survey.idx",
+                             "jobs/road12/centreline.gsi"})
+        QFile::copy(QStringLiteral(VORLIX_SAMPLE), dir.filePath(QString::fromLatin1(name)));
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+// The manager after a reading of the simulator's demo job lists, with a job list and a folder open.
+bool saveManager(const QString& folder, const QString& name) {
+    QProcess sim;
+    sim.start(QStringLiteral(KPL_SIM), QStringList());
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
+        return false;
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    qputenv("VORLIX_VIRTUAL_PORTS",
+            QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
+    exchangeSettings().portNumber = 5;
+    transferControl() = TransferControl();
+    bool ok = false;
+    {
+        VXDLGCOM1 manager;
+        manager.engine().setLinkTimerInterval(20);
+        manager.show();
+        QTreeWidget* instruments = manager.instrumentTree();
+        instruments->setCurrentItem(manager.portItem());
+        manager.connectInstrument();
+        if (QTreeWidgetItem* job = manager.portItem()->child(0)) {
+            instruments->expandItem(manager.portItem());
+            instruments->expandItem(job);
+            instruments->expandItem(manager.jobListItem(1));
+            instruments->setCurrentItem(manager.fixPointItem(1));
+        }
+        QTreeWidget* pc = manager.pcTree();
+        QTreeWidgetItem* home = pc->topLevelItem(0)->child(0);
+        pc->expandItem(pc->topLevelItem(0));
+        emit pc->itemDoubleClicked(home, 0);
+        pc->expandItem(home);
+        if (QTreeWidgetItem* jobs = childNamed(home, QStringLiteral("jobs"))) {
+            emit pc->itemDoubleClicked(jobs, 0);
+            pc->expandItem(jobs);
+            if (QTreeWidgetItem* bridge = childNamed(jobs, QStringLiteral("bridge"))) {
+                emit pc->itemDoubleClicked(bridge, 0);
+                pc->expandItem(bridge);
+                pc->setCurrentItem(childNamed(bridge, QStringLiteral("control.gsi")));
+            }
+        }
+        ok = save(manager, folder, name);
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+    qunsetenv("VORLIX_VIRTUAL_PORTS");
     return ok;
 }
 
@@ -101,6 +174,9 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
     QTemporaryDir workDir;
     QDir::setCurrent(workDir.path());
+    QTemporaryDir demoHome;
+    makeDemoHome(demoHome.path());
+    qputenv("HOME", QFile::encodeName(demoHome.path()));
 
     bool ok = true;
     const std::pair<UiLanguage, const char*> languages[] = {{UiLanguage::English, "en"},
@@ -120,6 +196,12 @@ int main(int argc, char* argv[]) {
 
         CIdiomatDlg idiomat; // idiomat has one set of texts and opens on the language of the file
         ok &= save(idiomat, folder, QStringLiteral("idiomat-%1").arg(suffix));
+
+        ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix));
+
+        transferControl().pendingAction = PendingAction::None;
+        VXDLGCOMWAIT wait;
+        ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }
