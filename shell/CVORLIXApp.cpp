@@ -8,6 +8,7 @@ CVORLIXApp::CVORLIXApp(int& argc, char** argv)
     // No display name: Qt would append it to every window title, and the launcher's title is exactly
     // "KPL300_COM V1.03". Message boxes set their caption "VORLIX" themselves.
     setApplicationName(QStringLiteral("vorlix"));
+    setApplicationVersion(QStringLiteral("1.03"));
 }
 
 int CVORLIXApp::initInstance() {

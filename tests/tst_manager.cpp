@@ -13,6 +13,7 @@
 #include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -97,6 +98,9 @@ private slots:
     void silentInstrument();
     void launcherOpensTheManager();
     void keyboard();
+    void commands_data();
+    void commands();
+    void openPortFailSaysWhy();
 
 private:
     QTemporaryDir m_home;
@@ -466,6 +470,93 @@ void TestManager::keyboard() {
     QTest::keyClick(window.instrumentTree(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+// What each command does that needs no instrument: the transfer commands are handed on, the settings window
+// opens, File Info asks the desktop to open the path, About names the program and Qt.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+void TestManager::commands_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("outcome");
+    for (int command : std::initializer_list<int>{VXDLGCOM1::FileMove, VXDLGCOM1::FileRename,
+                                                  VXDLGCOM1::InstrumentMove, VXDLGCOM1::MoveButton})
+        QTest::addRow("%d", command) << command << "download";
+    for (int command : std::initializer_list<int>{VXDLGCOM1::FileDelete, VXDLGCOM1::InstrumentDelete,
+                                                  int(VXDLGCOM1::DeleteButton)})
+        QTest::addRow("%d", command) << command << "erase";
+    QTest::addRow("%d", int(VXDLGCOM1::PcMove)) << int(VXDLGCOM1::PcMove) << "upload";
+    for (int command :
+         std::initializer_list<int>{VXDLGCOM1::OptionsPortSettings, int(VXDLGCOM1::PortSettingsButton)})
+        QTest::addRow("%d", command) << command << "VXCOMCHK";
+    QTest::addRow("%d", int(VXDLGCOM1::HelpAbout)) << int(VXDLGCOM1::HelpAbout) << "about";
+    QTest::addRow("%d", int(VXDLGCOM1::PcFileInfo)) << int(VXDLGCOM1::PcFileInfo) << "open";
+    for (int command :
+         std::initializer_list<int>{VXDLGCOM1::PcCopy, VXDLGCOM1::InstrumentCopy, VXDLGCOM1::ViewStatusbar})
+        QTest::addRow("%d", command) << command << "";
+}
+
+void TestManager::commands() {
+    QFETCH(int, command);
+    QFETCH(QString, outcome);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    transferSelection().pcPath = m_home.path() + u'/';
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    QStringList seen;
+    connect(&window, &VXDLGCOM1::downloadRequested, this, [&] { seen << "download"; });
+    connect(&window, &VXDLGCOM1::eraseRequested, this, [&] { seen << "erase"; });
+    connect(&window, &VXDLGCOM1::uploadRequested, this, [&] { seen << "upload"; });
+    if (outcome == u"VXCOMCHK" || outcome == u"about") {
+        whenModalOpens([&](QWidget* modal) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            seen << (box ? QStringLiteral("about") : QString::fromLatin1(modal->metaObject()->className()));
+            if (box)
+                QVERIFY(box->text().contains(QString::fromLatin1(qVersion())));
+            modal->close();
+        });
+    }
+    window.runCommand(command);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (outcome == u"open") {
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_home.path() + u'/')});
+        return;
+    }
+    QVERIFY(catcher.urls.isEmpty());
+    QCOMPARE(seen, outcome.isEmpty() ? QStringList() : QStringList{outcome});
+    QVERIFY(!window.commandAction(VXDLGCOM1::OptionsFileInfo)->isEnabled());
+}
+
+void TestManager::openPortFailSaysWhy() {
+    FakeSerialComponent port;
+    port.refuseOpen = true;
+    VXDLGCOM1 window(nullptr, &port);
+    window.show();
+    window.instrumentTree()->setCurrentItem(window.portItem());
+    QString text;
+    QString detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->text();
+        detail = box->detailedText();
+        icon = box->icon();
+        box->accept();
+    });
+    window.connectInstrument();
+    QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
+    QCOMPARE(text, QStringLiteral("Open Port Fail!"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY2(detail.contains(u"Permission denied") && detail.contains(u"dialout"), qPrintable(detail));
+    QVERIFY(port.written.isEmpty());
 }
 
 QTEST_MAIN(TestManager)
