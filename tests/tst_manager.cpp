@@ -78,6 +78,29 @@ void answerReading(FakeSerialComponent& port) {
         port.deliver("OK\r\n");
 }
 
+// kpl-sim on a pseudo-terminal, named through VORLIX_VIRTUAL_PORTS as the USB adapter on COM5, which the
+// settings then select; the manager reaches it through the real serial port.
+class SimulatorOnCom5 {
+public:
+    bool start(const QStringList& options = {}) {
+        m_process.start(QStringLiteral(KPL_SIM), options);
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
+            return false;
+        const QString device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        qputenv("VORLIX_VIRTUAL_PORTS",
+                QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
+        exchangeSettings().portNumber = 5;
+        return true;
+    }
+    ~SimulatorOnCom5() {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestManager : public QObject {
@@ -362,14 +385,8 @@ void TestManager::instrumentSelection() {
 }
 
 void TestManager::kplSimReading() {
-    // The simulator on a pseudo-terminal, named as the adapter's port, through the real serial port.
-    QProcess sim;
-    sim.start(QStringLiteral(KPL_SIM), QStringList());
-    QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    qputenv("VORLIX_VIRTUAL_PORTS",
-            QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
-    exchangeSettings().portNumber = 5;
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start());
     {
         VXDLGCOM1 window;
         window.engine().setLinkTimerInterval(20);
@@ -389,18 +406,11 @@ void TestManager::kplSimReading() {
     // Reopened: the port nodes only.
     VXDLGCOM1 again;
     QCOMPARE(again.portItem()->childCount(), 0);
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 
 void TestManager::silentInstrument() {
-    QProcess sim;
-    sim.start(QStringLiteral(KPL_SIM), {"--silent"});
-    QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    qputenv("VORLIX_VIRTUAL_PORTS",
-            QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
-    exchangeSettings().portNumber = 5;
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--silent"}));
     VXDLGCOM1 window;
     window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(10);
@@ -425,8 +435,6 @@ void TestManager::silentInstrument() {
     window.connectInstrument();
     QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
     QVERIFY(QTest::qWaitFor([&] { return transferControl().pendingAction == PendingAction::None; }, 2000));
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 
 void TestManager::launcherOpensTheManager() {
