@@ -325,6 +325,33 @@ Delete it for good?</source>
     </message>
 </context>
 <context>
+    <name>VXDLGDWNWAIT</name>
+    <message>
+        <source>Send/Receive...</source>
+        <translation>发送/接收...</translation>
+    </message>
+    <message>
+        <source>File Type:</source>
+        <translation>文件格式:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>从:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>Block:</source>
+        <translation>块:</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>pcdelete</name>
     <message>
         <source>a hidden or read-only folder is not deleted</source>

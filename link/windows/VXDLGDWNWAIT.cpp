@@ -1,0 +1,86 @@
+#include "VXDLGDWNWAIT.h"
+
+#include "ControlRules.h"
+#include "ExchangeSettings.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGDWNWAIT.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+QString dataTypeLabel(DataType type) {
+    switch (type) {
+    case DataType::Gsi:
+        return QStringLiteral("GSI(*.gsi)");
+    case DataType::Idex:
+        return QStringLiteral("IDEX(*.gsi)");
+    case DataType::Cass:
+        return QStringLiteral("CASS(*.dat)");
+    }
+    return {};
+}
+
+} // namespace
+
+VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    TransferControl& control = transferControl();
+    m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
+    const int slot = control.targetSlot;
+    switch (control.pendingAction) {
+    case PendingAction::StartDownload:
+        m_ui->destinationEdit->setText(transferSelection().pcPath);
+        break;
+    case PendingAction::StartUpload:
+    case PendingAction::StartUploadNewJob:
+        if (slot >= 0 && slot < jobListCount)
+            m_ui->destinationEdit->setText(control.jobLabels[size_t(slot)].name);
+        break;
+    default:
+        break;
+    }
+    m_ui->countEdit->setText(transferSelection().pointCount);
+    control.transferDone = 0;
+    control.recordsDone = 0;
+    m_ui->hundredBar->setValue(0);
+    m_ui->thousandBar->setValue(0);
+    m_timer.setInterval(pollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &VXDLGDWNWAIT::poll);
+    m_timer.start();
+}
+
+VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
+
+void VXDLGDWNWAIT::poll() {
+    TransferControl& control = transferControl();
+    if (control.recordsDone > 0) {
+        m_ui->countEdit->setText(QString::number(control.recordsDone));
+        // A bar stays full beyond its maximum.
+        m_ui->hundredBar->setValue(std::min(control.recordsDone, m_ui->hundredBar->maximum()));
+        m_ui->thousandBar->setValue(std::min(control.recordsDone, m_ui->thousandBar->maximum()));
+    }
+    if (control.transferDone == 1) {
+        control.transferDone = 0;
+        control.recordsDone = 0;
+        m_timer.stop();
+        accept();
+    }
+}
+
+void VXDLGDWNWAIT::keyPressEvent(QKeyEvent* event) {
+    // Enter hides the progress like CANCEL: the window has nothing to confirm.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
