@@ -9,9 +9,11 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "TransferControl.h"
+#include "TransferSelection.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOM1.h"
 #include "VXDLGCOMWAIT.h"
+#include "VXDLGDWNWAIT.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -202,6 +204,15 @@ int main(int argc, char* argv[]) {
         transferControl().pendingAction = PendingAction::None;
         VXDLGCOMWAIT wait;
         ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
+
+        // A download of 150 records under way.
+        transferControl().pendingAction = PendingAction::StartDownload;
+        transferControl().dataType = DataType::Gsi;
+        transferSelection().pcPath = demoHome.path() + QStringLiteral("/jobs/bridge/");
+        transferSelection().pointCount = QStringLiteral("214");
+        VXDLGDWNWAIT progress;
+        transferControl().recordsDone = 150;
+        ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }
