@@ -1,0 +1,49 @@
+#include "VXDLGFILDWN.h"
+
+#include "ControlRules.h"
+#include "ExchangeSettings.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGFILDWN.h"
+
+VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
+    , m_progressPollMs(progressPollMs) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+
+    const TransferSelection& selection = transferSelection();
+    m_ui->portEdit->setText(selection.portName);
+    m_ui->pathEdit->setText(selection.pcPath);
+    m_ui->fileNameEdit->setText(selection.jobName);
+    m_ui->dataTypeBox->addItems(
+        {QStringLiteral("GSI(*.gsi)"), QStringLiteral("IDEX(*.gsi)"), QStringLiteral("CASS(*.dat)")});
+    m_ui->dataTypeBox->setCurrentIndex(0);
+    transferControl().dataType = DataType::Gsi;
+
+    // A download needs a file name: without one the file would be nothing but its extension.
+    const auto nameGiven = [this] {
+        m_ui->okButton->setEnabled(!m_ui->fileNameEdit->text().trimmed().isEmpty());
+    };
+    nameGiven();
+    connect(m_ui->fileNameEdit, &QLineEdit::textChanged, this, nameGiven);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &VXDLGFILDWN::confirm);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+VXDLGFILDWN::~VXDLGFILDWN() = default;
+
+void VXDLGFILDWN::confirm() {
+    if (!m_ui->okButton->isEnabled())
+        return;
+    TransferControl& control = transferControl();
+    transferSelection().jobName = m_ui->fileNameEdit->text();
+    control.dataType = DataType(m_ui->dataTypeBox->currentIndex());
+    control.pendingAction = PendingAction::StartDownload;
+    VXDLGDWNWAIT progress(this, m_progressPollMs);
+    progress.exec();
+    accept();
+}

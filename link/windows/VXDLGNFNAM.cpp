@@ -1,0 +1,54 @@
+#include "VXDLGNFNAM.h"
+
+#include "ControlRules.h"
+#include "ExchangeSettings.h"
+#include "JobName.h"
+#include "TransferControl.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGNFNAM.h"
+
+#include <QKeyEvent>
+
+VXDLGNFNAM::VXDLGNFNAM(QWidget* parent, int progressPollMs)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGNFNAM>())
+    , m_progressPollMs(progressPollMs) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+    // Enter starts nothing here, not even on a focused OK.
+    m_ui->okButton->setAutoDefault(false);
+    m_ui->cancelButton->setAutoDefault(false);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &VXDLGNFNAM::confirm);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+VXDLGNFNAM::~VXDLGNFNAM() = default;
+
+void VXDLGNFNAM::confirm() {
+    TransferControl& control = transferControl();
+    const int slot = control.targetSlot;
+    if (slot < 0 || slot >= jobListCount) {
+        reject();
+        return;
+    }
+    const QString name = m_ui->nameEdit->text();
+    if (const JobNameCheck check = checkJobName(name); check != JobNameCheck::Accepted) {
+        windowkit::showMessage(this, jobNameMessage(check, name), QMessageBox::Warning);
+        m_ui->nameEdit->setFocus();
+        return;
+    }
+    control.jobLabels[size_t(slot)].name = name;
+    control.pendingAction = PendingAction::StartUploadNewJob;
+    VXDLGDWNWAIT progress(this, m_progressPollMs);
+    progress.exec();
+    accept();
+}
+
+void VXDLGNFNAM::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,67 @@
+#include "VXDLGPCTFD.h"
+
+#include "ControlRules.h"
+#include "ExchangeSettings.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "VXDLGNFNAM.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGPCTFD.h"
+
+#include <QKeyEvent>
+
+VXDLGPCTFD::VXDLGPCTFD(QWidget* parent, int progressPollMs)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGPCTFD>())
+    , m_progressPollMs(progressPollMs) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+    // Enter starts nothing here, not even on a focused OK.
+    m_ui->okButton->setAutoDefault(false);
+    m_ui->cancelButton->setAutoDefault(false);
+
+    const TransferSelection& selection = transferSelection();
+    m_ui->fileEdit->setText(selection.pcPath);
+    for (const JobLabel& label : transferControl().jobLabels)
+        m_ui->jobListBox->addItem(label.prefix + label.name);
+    m_ui->jobListBox->setCurrentIndex(
+        selection.jobNumber >= 1 && selection.jobNumber <= jobListCount ? selection.jobNumber - 1 : -1);
+    // Offered as the instrument's own window offers it; the upload sends the file's records as they are.
+    m_ui->dataTypeBox->addItems({QStringLiteral("GSI"), QStringLiteral("IDEX")});
+    m_ui->dataTypeBox->setCurrentIndex(-1);
+
+    const auto listChosen = [this] { m_ui->okButton->setEnabled(m_ui->jobListBox->currentIndex() >= 0); };
+    listChosen();
+    connect(m_ui->jobListBox, &QComboBox::currentIndexChanged, this, listChosen);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &VXDLGPCTFD::confirm);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+VXDLGPCTFD::~VXDLGPCTFD() = default;
+
+void VXDLGPCTFD::confirm() {
+    const int slot = m_ui->jobListBox->currentIndex();
+    if (slot < 0)
+        return;
+    TransferControl& control = transferControl();
+    control.targetSlot = slot;
+    // This window closes once the window opened next has closed.
+    if (control.jobLabels[size_t(slot)].name == u"<empty>") {
+        VXDLGNFNAM name(this, m_progressPollMs);
+        name.exec();
+    } else {
+        control.pendingAction = PendingAction::StartUpload;
+        VXDLGDWNWAIT progress(this, m_progressPollMs);
+        progress.exec();
+    }
+    accept();
+}
+
+void VXDLGPCTFD::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "VXDLGDWNWAIT.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class VXDLGPCTFD;
+}
+
+// The upload window: the file and the target job list. OK on a job list without a name asks for one first
+// (VXDLGNFNAM); otherwise it leaves StartUpload for the engine's timer 1 and shows the progress. OK needs a
+// job list chosen from the list. Enter, like CANCEL and Escape, closes the window and starts nothing.
+class VXDLGPCTFD : public QDialog {
+    Q_OBJECT
+public:
+    enum Control { Ok = 1000, Cancel = 2, From = 1005, JobListBox = 1007, DataTypeBox = 1009 };
+
+    explicit VXDLGPCTFD(QWidget* parent = nullptr, int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    ~VXDLGPCTFD() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void confirm();
+
+    std::unique_ptr<Ui::VXDLGPCTFD> m_ui;
+    int m_progressPollMs;
+};

@@ -1,0 +1,230 @@
+// The download, upload and new-name windows: what they show, what their OK leaves for the engine, the
+// progress window they open over themselves, and the keys that start nothing.
+
+#include "ExchangeSettings.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
+#include "VXDLGDWNWAIT.h"
+#include "VXDLGFILDWN.h"
+#include "VXDLGNFNAM.h"
+#include "VXDLGPCTFD.h"
+#include "WindowTexts.h"
+#include "gui/WindowDriver.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+using namespace windowdriver;
+
+namespace {
+
+constexpr int fastPoll = 5; // ms
+
+QLineEdit* lineEdit(const QWidget* window, int id) {
+    return qobject_cast<QLineEdit*>(control(window, id));
+}
+
+// Answers the progress window that opens: notes what it shows, then ends the transfer so it closes itself.
+void whenProgressOpens(QStringList& seen) {
+    whenModalOpens([&seen](QWidget* modal) {
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        if (qobject_cast<VXDLGDWNWAIT*>(modal)) {
+            seen << lineEdit(modal, VXDLGDWNWAIT::FileType)->text()
+                 << lineEdit(modal, VXDLGDWNWAIT::Destination)->text();
+            transferControl().transferDone = 1;
+        }
+    });
+}
+
+} // namespace
+
+class TestTransferWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void downloadWindowTexts_data();
+    void downloadWindowTexts();
+    void downloadWindowConfirms();
+    void downloadWindowNeedsAName();
+    void uploadWindowListsTheJobLists();
+    void uploadIntoANamedList();
+    void uploadIntoAnUnnamedListAsksForAName();
+    void newNameRefusedByTheInstrumentsRules();
+    void keysThatStartNothing_data();
+    void keysThatStartNothing();
+};
+
+void TestTransferWindows::init() {
+    exchangeSettings() = ExchangeSettings();
+    transferControl() = TransferControl();
+    transferSelection() = TransferSelection();
+    windowkit::useLanguage(UiLanguage::English);
+    TransferControl& control = transferControl();
+    for (int k = 1; k <= jobListCount; ++k)
+        control.jobLabels[size_t(k - 1)] = {QStringLiteral("JobList %1:").arg(k),
+                                            k == 5 ? QStringLiteral("<empty>")
+                                                   : QStringLiteral("J%1").arg(k)};
+    TransferSelection& selection = transferSelection();
+    selection.portName = QStringLiteral("COM5");
+    selection.pcPath = QStringLiteral("/home/sv/jobs/");
+    selection.jobName = QStringLiteral("BRIDGE");
+    selection.jobNumber = 7;
+}
+
+void TestTransferWindows::downloadWindowTexts_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // title, 1018..1021, OK, CANCEL
+    QTest::newRow("English") << int(UiLanguage::English)
+                             << QStringList{"File Down...", "From:", "To:",   "File Name:",
+                                            "Data Type:",   "OK",    "CANCEL"};
+    QTest::newRow("Chinese")
+        << int(UiLanguage::Chinese)
+        << QString::fromUtf8("文件下载... 从: 到: 文件名: 数据格式: 确定 取消").split(u' ');
+}
+
+void TestTransferWindows::downloadWindowTexts() {
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    exchangeSettings().language = UiLanguage(language);
+    transferControl().dataType = DataType::Cass;
+    VXDLGFILDWN window;
+    QCOMPARE(window.windowTitle(), texts[0]);
+    QCOMPARE((QStringList{text(&window, 1018), text(&window, 1019), text(&window, 1020), text(&window, 1021),
+                          text(&window, VXDLGFILDWN::Ok), text(&window, VXDLGFILDWN::Cancel)}),
+             texts.mid(1));
+    QCOMPARE(lineEdit(&window, VXDLGFILDWN::From)->text(), QStringLiteral("COM5"));
+    QCOMPARE(lineEdit(&window, VXDLGFILDWN::To)->text(), QStringLiteral("/home/sv/jobs/"));
+    QCOMPARE(lineEdit(&window, VXDLGFILDWN::FileName)->text(), QStringLiteral("BRIDGE"));
+    QCOMPARE(entries(&window, VXDLGFILDWN::DataTypeBox),
+             (QStringList{"GSI(*.gsi)", "IDEX(*.gsi)", "CASS(*.dat)"}));
+    QCOMPARE(box(&window, VXDLGFILDWN::DataTypeBox)->currentIndex(), 0);
+    QCOMPARE(transferControl().dataType, DataType::Gsi);
+}
+
+void TestTransferWindows::downloadWindowConfirms() {
+    VXDLGFILDWN window(nullptr, fastPoll);
+    window.show();
+    lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
+    box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
+    QStringList seen;
+    whenProgressOpens(seen);
+    click(&window, VXDLGFILDWN::Ok);
+    QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
+    QCOMPARE(transferSelection().jobName, QStringLiteral("bridge-day1"));
+    QCOMPARE(transferControl().dataType, DataType::Idex);
+    QCOMPARE(transferControl().pendingAction, PendingAction::StartDownload);
+    QVERIFY(!window.isVisible()); // closed once the progress had closed
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void TestTransferWindows::downloadWindowNeedsAName() {
+    VXDLGFILDWN window;
+    lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("  "));
+    QVERIFY(!control(&window, VXDLGFILDWN::Ok)->isEnabled());
+    lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("x"));
+    QVERIFY(control(&window, VXDLGFILDWN::Ok)->isEnabled());
+}
+
+void TestTransferWindows::uploadWindowListsTheJobLists() {
+    VXDLGPCTFD window;
+    const QStringList lists = entries(&window, VXDLGPCTFD::JobListBox);
+    QCOMPARE(lists.size(), 17);
+    QCOMPARE(lists[4], QStringLiteral("JobList 5:<empty>"));
+    QCOMPARE(box(&window, VXDLGPCTFD::JobListBox)->currentIndex(), 6); // job list 7 was selected
+    QCOMPARE(entries(&window, VXDLGPCTFD::DataTypeBox), (QStringList{"GSI", "IDEX"}));
+    QCOMPARE(box(&window, VXDLGPCTFD::DataTypeBox)->currentIndex(), -1);
+    QCOMPARE(lineEdit(&window, VXDLGPCTFD::From)->text(), QStringLiteral("/home/sv/jobs/"));
+
+    // No job list selected: nothing can be confirmed until one is chosen.
+    transferSelection().jobNumber = 0;
+    VXDLGPCTFD none;
+    QCOMPARE(box(&none, VXDLGPCTFD::JobListBox)->currentIndex(), -1);
+    QVERIFY(!control(&none, VXDLGPCTFD::Ok)->isEnabled());
+    box(&none, VXDLGPCTFD::JobListBox)->setCurrentIndex(2);
+    QVERIFY(control(&none, VXDLGPCTFD::Ok)->isEnabled());
+}
+
+void TestTransferWindows::uploadIntoANamedList() {
+    transferSelection().pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
+    VXDLGPCTFD window(nullptr, fastPoll);
+    window.show();
+    box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
+    QStringList seen;
+    whenProgressOpens(seen);
+    click(&window, VXDLGPCTFD::Ok);
+    QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
+    QCOMPARE(transferControl().targetSlot, 9);
+    QCOMPARE(transferControl().pendingAction, PendingAction::StartUpload);
+    QVERIFY(!window.isVisible());
+}
+
+void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
+    VXDLGPCTFD window(nullptr, fastPoll);
+    window.show();
+    box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
+    QStringList seen;
+    whenModalOpens([&](QWidget* name) {
+        seen << QString::fromLatin1(name->metaObject()->className());
+        lineEdit(name, VXDLGNFNAM::Name)->setText(QStringLiteral("ROAD"));
+        whenProgressOpens(seen);
+        click(name, VXDLGNFNAM::Ok);
+    });
+    click(&window, VXDLGPCTFD::Ok);
+    QCOMPARE(seen, (QStringList{"VXDLGNFNAM", "VXDLGDWNWAIT", "GSI(*.gsi)", "ROAD"}));
+    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("ROAD"));
+    QCOMPARE(transferControl().pendingAction, PendingAction::StartUploadNewJob);
+    QVERIFY(!window.isVisible());
+}
+
+void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
+    transferControl().targetSlot = 4;
+    VXDLGNFNAM window;
+    window.show();
+    lineEdit(&window, VXDLGNFNAM::Name)->setText(QStringLiteral("A,B"));
+    QString message;
+    whenModalOpens([&](QWidget* modal) {
+        message = qobject_cast<QMessageBox*>(modal)->text();
+        modal->close();
+    });
+    click(&window, VXDLGNFNAM::Ok);
+    QVERIFY2(message.contains(u"\",\""), qPrintable(message));
+    QVERIFY(window.isVisible()); // the user may correct the name
+    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
+    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+}
+
+void TestTransferWindows::keysThatStartNothing_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusOn");
+    QTest::newRow("download, Escape") << "145" << int(Qt::Key_Escape) << int(VXDLGFILDWN::FileName);
+    QTest::newRow("download, Enter on CANCEL") << "145" << int(Qt::Key_Return) << int(VXDLGFILDWN::Cancel);
+    QTest::newRow("upload, Enter") << "147" << int(Qt::Key_Return) << int(VXDLGPCTFD::JobListBox);
+    QTest::newRow("upload, Enter on OK") << "147" << int(Qt::Key_Return) << int(VXDLGPCTFD::Ok);
+    QTest::newRow("upload, Escape") << "147" << int(Qt::Key_Escape) << int(VXDLGPCTFD::Ok);
+    QTest::newRow("new name, Enter") << "148" << int(Qt::Key_Return) << int(VXDLGNFNAM::Name);
+    QTest::newRow("new name, Escape") << "148" << int(Qt::Key_Escape) << int(VXDLGNFNAM::Name);
+}
+
+void TestTransferWindows::keysThatStartNothing() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(int, focusOn);
+    transferControl().targetSlot = 4;
+    std::unique_ptr<QDialog> dialog;
+    if (window == u"145")
+        dialog = std::make_unique<VXDLGFILDWN>();
+    else if (window == u"147")
+        dialog = std::make_unique<VXDLGPCTFD>();
+    else
+        dialog = std::make_unique<VXDLGNFNAM>();
+    QVERIFY(showActive(dialog.get()));
+    pressKey(dialog.get(), focusOn, Qt::Key(key));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
+}
+
+QTEST_MAIN(TestTransferWindows)
+#include "tst_transferwindows.moc"
