@@ -308,6 +308,16 @@ Delete it for good?</source>
         <translation>以下内容未被删除：
 %1</translation>
     </message>
+    <message>
+        <source>Choose a folder in the PC tree first.</source>
+        <translation>请先在电脑一侧选择一个文件夹。</translation>
+    </message>
+    <message>
+        <source>Erase the coordinates of job list %1 (%2, %3 fixed points) on the instrument?
+This cannot be undone.</source>
+        <translation>要删除仪器上作业列表 %1（%2，%3 个固定点）的坐标吗？
+此操作无法撤销。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGCOMWAIT</name>

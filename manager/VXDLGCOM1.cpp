@@ -12,6 +12,8 @@
 #include "TransferSelection.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOMWAIT.h"
+#include "VXDLGFILDWN.h"
+#include "VXDLGPCTFD.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGCOM1.h"
 
@@ -90,6 +92,13 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
 
     connect(m_engine.get(), &ProtocolEngine::directoryReady, this, &VXDLGCOM1::buildJobTree);
     connect(m_engine.get(), &ProtocolEngine::directoryRefreshed, this, &VXDLGCOM1::refreshJobTree);
+    connect(m_engine.get(), &ProtocolEngine::jobListRenamed, this, [this](int k) {
+        if (QTreeWidgetItem* item = m_jobListItems[size_t(k - 1)]) {
+            const JobLabel& label = transferControl().jobLabels[size_t(k - 1)];
+            item->setText(0, label.prefix + label.name);
+        }
+    });
+    connect(m_engine.get(), &ProtocolEngine::downloadFileCreated, this, &VXDLGCOM1::addDownloadedFile);
     // Message boxes wait until the engine has finished the line it is handling.
     connect(m_engine.get(), &ProtocolEngine::linkError, this, &VXDLGCOM1::showLinkError,
             Qt::QueuedConnection);
@@ -241,14 +250,17 @@ void VXDLGCOM1::runCommand(int command) {
     case InstrumentMove:
     case MoveButton:
         emit downloadRequested();
+        beginDownload();
         break;
     case FileDelete:
     case InstrumentDelete:
     case DeleteButton:
         emit eraseRequested();
+        beginErase();
         break;
     case PcMove:
         emit uploadRequested();
+        beginUpload("11");
         break;
     case PcDelete:
         deletePcNode();
@@ -301,6 +313,64 @@ void VXDLGCOM1::connectInstrument() {
         return;
     VXDLGCOMWAIT wait(this, m_waitTickInterval);
     wait.exec();
+}
+
+void VXDLGCOM1::beginDownload() {
+    QTreeWidgetItem* node = m_ui->instrumentTree->currentItem();
+    if (!node || !node->parent() || !node->parent()->parent() || !node->parent()->parent()->parent())
+        return;
+    // The file goes into a folder of the PC: "My Computer" or nothing chosen is no place for it.
+    if (!transferSelection().pcPath.startsWith(u'/')) {
+        windowkit::showMessage(this, tr("Choose a folder in the PC tree first."), QMessageBox::Warning);
+        return;
+    }
+    m_engine->beginDownload();
+    VXDLGFILDWN window(this, m_progressPollInterval);
+    window.exec();
+}
+
+void VXDLGCOM1::beginUpload(QByteArrayView gsi8Test) {
+    switch (m_engine->beginUpload(gsi8Test)) {
+    case UploadFileCheck::Ignored:
+        return;
+    case UploadFileCheck::Refused:
+        windowkit::showMessage(this, QStringLiteral("Please Sellect Right File!"), QMessageBox::NoIcon);
+        return;
+    case UploadFileCheck::Accepted:
+        break;
+    }
+    VXDLGPCTFD window(this, m_progressPollInterval);
+    window.exec();
+}
+
+void VXDLGCOM1::beginErase() {
+    const int k = transferSelection().jobNumber;
+    if (m_engine->mode() == EngineMode::ReadDirectory || k < 1 || k > jobListCount)
+        return;
+    // Erasing cannot be undone on the instrument: ask first, No being the answer Enter gives.
+    const JobDirectory& directory = m_engine->directory();
+    QMessageBox ask(QMessageBox::Question, windowkit::programName(),
+                    tr("Erase the coordinates of job list %1 (%2, %3 fixed points) on the instrument?\n"
+                       "This cannot be undone.")
+                        .arg(k)
+                        .arg(directory.jobNames[size_t(k - 1)], directory.fixPointCounts[size_t(k - 1)]),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() == QMessageBox::Yes)
+        m_engine->beginErase();
+}
+
+void VXDLGCOM1::addDownloadedFile(const QString& path, const QString& label) {
+    // Only under a folder that has been listed; a file of that exact name is there already.
+    QTreeWidgetItem* folder = m_selectedPcItem;
+    if (!folder || folder->childCount() == 0 || label.isEmpty())
+        return;
+    for (int i = 0; i < folder->childCount(); ++i) {
+        if (folder->child(i)->text(0) == label)
+            return;
+    }
+    auto* node = new QTreeWidgetItem(folder, {label});
+    node->setIcon(0, iconFor(path, false));
 }
 
 void VXDLGCOM1::buildJobTree() {

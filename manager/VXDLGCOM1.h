@@ -79,13 +79,20 @@ public:
 
     // Double-click on a port node: opens the port, sends "a" and waits in the wait window.
     void connectInstrument();
+    // The transfer starts of the commands: wake the instrument and open the window that confirms the
+    // transfer. The download needs a point-kind node and a folder of the PC; the upload a ".gsi" file that
+    // passes the first-line test; the erase a job list and the user's yes.
+    void beginDownload();
+    void beginUpload(QByteArrayView gsi8Test);
+    void beginErase();
     // The instrument node's job list, name, point kind and count into TransferSelection.
     void resolveInstrumentItem(QTreeWidgetItem* node);
     // The full path of a PC node by the chain of its ancestors, and TransferSelection.pcPath with it.
     void computePcPath(QTreeWidgetItem* node);
 
-    // Tests shorten the wait window's one-second ticks.
+    // Tests shorten the wait window's one-second ticks and the progress window's polling.
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
+    void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
 protected:
     // A right button press on a tree does not select: the context menu acts on the current selection.
@@ -104,6 +111,7 @@ private:
     void addPortNodes();
     void addDrives();
     void buildJobTree();
+    void addDownloadedFile(const QString& path, const QString& label);
     void refreshJobTree();
     void listPcFolder(QTreeWidgetItem* node);
     void pcSelectionChanged();
@@ -130,4 +138,5 @@ private:
     QTreeWidgetItem* m_selectedPcItem = nullptr;
     QHash<QString, QIcon> m_iconCache;
     int m_waitTickInterval = 1000;
+    int m_progressPollInterval = 200;
 };

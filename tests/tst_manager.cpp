@@ -5,6 +5,7 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "FakeSerialComponent.h"
+#include "SerialPortList.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -90,6 +91,8 @@ public:
         qputenv("VORLIX_VIRTUAL_PORTS",
                 QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
         exchangeSettings().portNumber = 5;
+        // Port numbers come from the last enumeration, as the launcher's detection leaves it.
+        enumerateSerialPorts();
         return true;
     }
     ~SimulatorOnCom5() {
@@ -124,6 +127,7 @@ private slots:
     void commands_data();
     void commands();
     void openPortFailSaysWhy();
+    void transfersAgainstTheSimulator();
 
 private:
     QTemporaryDir m_home;
@@ -390,7 +394,7 @@ void TestManager::kplSimReading() {
     {
         VXDLGCOM1 window;
         window.engine().setLinkTimerInterval(20);
-        window.setWaitTickInterval(50);
+        window.setWaitTickInterval(100);
         window.show();
         window.instrumentTree()->setCurrentItem(window.portItem());
         window.connectInstrument();
@@ -565,6 +569,95 @@ void TestManager::openPortFailSaysWhy() {
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY2(detail.contains(u"Permission denied") && detail.contains(u"dialout"), qPrintable(detail));
     QVERIFY(port.written.isEmpty());
+}
+
+void TestManager::transfersAgainstTheSimulator() {
+    const QByteArray p1 =
+        "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
+    const QByteArray p2 =
+        "*11....+0000000000000ST2 81..10-0000000000001500 82..10+0000000000000250 83..10+0000000000100000 ";
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("dl"));
+    writeFile(home.filePath("dl/old.txt"), "x");
+    writeFile(home.filePath("fix.gsi"), p1 + "\r\n" + p2 + "\r\n");
+    writeFile(home.filePath("up.gsi"), p1 + "\r\n");
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("log");
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--log", log}));
+
+    VXDLGCOM1 window;
+    window.engine().setLinkTimerInterval(20);
+    window.setWaitTickInterval(100);
+    window.setProgressPollInterval(5);
+    window.show();
+    QTreeWidget* instruments = window.instrumentTree();
+    instruments->setCurrentItem(window.portItem());
+    window.connectInstrument();
+    QVERIFY(window.portItem()->childCount() == 1);
+    QTreeWidget* pc = window.pcTree();
+    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
+    pc->expandItem(pc->topLevelItem(0));
+    doubleClick(pc, homeNode);
+
+    // Download by the menu: the fixed points of job list 5 into the listed folder "dl".
+    QTreeWidgetItem* dl = childNamed(homeNode, "dl");
+    doubleClick(pc, dl);
+    instruments->setCurrentItem(window.fixPointItem(5));
+    whenModalOpens([](QWidget* download) { click(download, 1); });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QCOMPARE(testfiles::fileContents(home.filePath("dl/STAKE.gsi")), p1 + "\r\n" + p2 + "\r\n");
+    QVERIFY(childNamed(dl, "STAKE.gsi"));
+
+    // Upload into the unnamed job list 2: the upload window, the name, the progress.
+    pc->setCurrentItem(childNamed(homeNode, "up.gsi"));
+    instruments->setCurrentItem(window.jobListItem(2));
+    whenModalOpens([](QWidget* upload) {
+        whenModalOpens(
+            [](QWidget* name) {
+                qobject_cast<QLineEdit*>(control(name, 1005))->setText(QStringLiteral("NEW1"));
+                click(name, 1000);
+            },
+            upload);
+        click(upload, 1000);
+    });
+    window.runCommand(VXDLGCOM1::PcMove);
+    QCOMPARE(window.jobListItem(2)->text(0), QStringLiteral("JobList 2:NEW1"));
+    QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(2)->text(0) == u"FixPoints: 1"; }, 5000));
+    QVERIFY(testfiles::fileContents(log).contains("JOB/SET/NEW1/2\\r\\n"));
+
+    // Erase: No leaves the job list alone, Yes erases it.
+    instruments->setCurrentItem(window.jobListItem(5));
+    for (const bool yes : {false, true}) {
+        whenModalOpens([yes](QWidget* question) {
+            auto* box = qobject_cast<QMessageBox*>(question);
+            QVERIFY(box->text().contains(u"job list 5 (STAKE, 2 fixed points)"));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        window.runCommand(VXDLGCOM1::FileDelete);
+        if (yes) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return testfiles::fileContents(log).contains("JOB/ERASE/COORDS/5"); }, 5000));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!testfiles::fileContents(log).contains("JOB/ERASE"));
+        }
+    }
+    QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(5)->text(0) == u"FixPoints: 0"; }, 5000));
+
+    // A ".gsi" file whose first line is no record is refused with the window's words.
+    writeFile(home.filePath("bad.gsi"), "HEADER\r\n");
+    delete childNamed(homeNode, "dl");
+    homeNode->takeChildren();
+    doubleClick(pc, homeNode);
+    pc->setCurrentItem(childNamed(homeNode, "bad.gsi"));
+    QString refusal;
+    whenModalOpens([&](QWidget* modal) {
+        refusal = qobject_cast<QMessageBox*>(modal)->text();
+        modal->close();
+    });
+    window.runCommand(VXDLGCOM1::PcMove);
+    QCOMPARE(refusal, QStringLiteral("Please Sellect Right File!"));
 }
 
 QTEST_MAIN(TestManager)

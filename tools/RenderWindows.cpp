@@ -8,6 +8,7 @@
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
+#include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "VXCOMCHK.h"
@@ -115,6 +116,7 @@ bool saveManager(const QString& folder, const QString& name) {
     qputenv("VORLIX_VIRTUAL_PORTS",
             QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
     exchangeSettings().portNumber = 5;
+    enumerateSerialPorts(); // as the launcher's detection does
     transferControl() = TransferControl();
     bool ok = false;
     {
