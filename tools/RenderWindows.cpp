@@ -15,6 +15,9 @@
 #include "VXDLGCOM1.h"
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGDWNWAIT.h"
+#include "VXDLGFILDWN.h"
+#include "VXDLGNFNAM.h"
+#include "VXDLGPCTFD.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -215,6 +218,23 @@ int main(int argc, char* argv[]) {
         VXDLGDWNWAIT progress;
         transferControl().recordsDone = 150;
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
+
+        // The download, upload and new-name windows as a transfer from the demo set opens them.
+        TransferSelection& selection = transferSelection();
+        selection.portName = QStringLiteral("COM5");
+        selection.jobName = QStringLiteral("BRIDGE");
+        selection.jobNumber = 2;
+        VXDLGFILDWN download;
+        ok &= save(download, folder, QStringLiteral("download-%1").arg(suffix));
+        selection.pcPath = demoHome.path() + QStringLiteral("/jobs/road12/centreline.gsi");
+        const char* names[] = {"BRIDGE", "ROAD12", "<empty>", "PARCEL7", "<empty>", "CONTROL"};
+        for (int k = 1; k <= jobListCount; ++k)
+            transferControl().jobLabels[size_t(k - 1)] = {
+                QStringLiteral("JobList %1:").arg(k), QString::fromLatin1(k <= 6 ? names[k - 1] : "<empty>")};
+        VXDLGPCTFD upload;
+        ok &= save(upload, folder, QStringLiteral("upload-%1").arg(suffix));
+        VXDLGNFNAM newName;
+        ok &= save(newName, folder, QStringLiteral("newname-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }
