@@ -391,6 +391,12 @@ This cannot be undone.</source>
         <source>CANCEL</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>%1 exists already.
+Replace it?</source>
+        <translation>%1 已存在。
+要替换它吗？</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGNFNAM</name>
@@ -440,6 +446,10 @@ This cannot be undone.</source>
     <message>
         <source>CANCEL</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Send them anyway?</source>
+        <translation>仍要发送这些记录吗？</translation>
     </message>
 </context>
 <context>

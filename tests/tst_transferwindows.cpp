@@ -2,6 +2,7 @@
 // progress window they open over themselves, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
+#include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "VXDLGDWNWAIT.h"
@@ -13,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace windowdriver;
 
@@ -50,6 +53,8 @@ private slots:
     void uploadIntoANamedList();
     void uploadIntoAnUnnamedListAsksForAName();
     void newNameRefusedByTheInstrumentsRules();
+    void downloadAsksBeforeReplacingAFile();
+    void partialUploadIsSaidFirst();
     void keysThatStartNothing_data();
     void keysThatStartNothing();
 };
@@ -191,6 +196,64 @@ void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
     QVERIFY(window.isVisible()); // the user may correct the name
     QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
     QCOMPARE(transferControl().pendingAction, PendingAction::None);
+}
+
+void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
+    QTemporaryDir dir;
+    transferSelection().pcPath = dir.path() + u'/';
+    testfiles::writeFile(dir.filePath("BRIDGE.idex"), "yesterday");
+    VXDLGFILDWN window(nullptr, fastPoll);
+    window.show();
+    box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
+    for (const bool yes : {false, true}) {
+        QStringList seen;
+        whenModalOpens([&](QWidget* question) {
+            auto* box = qobject_cast<QMessageBox*>(question);
+            seen << box->text();
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+            if (yes)
+                whenProgressOpens(seen);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        click(&window, VXDLGFILDWN::Ok);
+        QVERIFY2(seen.value(0).contains(dir.filePath("BRIDGE.idex")), qPrintable(seen.value(0)));
+        // No keeps the window open to change the name, and starts nothing.
+        QCOMPARE(window.isVisible(), !yes);
+        QCOMPARE(transferControl().pendingAction, yes ? PendingAction::StartDownload : PendingAction::None);
+    }
+    // Another type is another file: no question.
+    transferControl().pendingAction = PendingAction::None;
+    VXDLGFILDWN gsi(nullptr, fastPoll);
+    gsi.show();
+    QStringList seen;
+    whenProgressOpens(seen);
+    click(&gsi, VXDLGFILDWN::Ok);
+    QCOMPARE(seen.value(0), QStringLiteral("VXDLGDWNWAIT"));
+}
+
+void TestTransferWindows::partialUploadIsSaidFirst() {
+    QTemporaryDir dir;
+    const QByteArray record =
+        "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
+    testfiles::writeFile(dir.filePath("gap.gsi"), record + "\r\n" + record + "\r\n\r\n" + record + "\r\n");
+    transferSelection().pcPath = dir.filePath("gap.gsi");
+    for (const bool yes : {false, true}) {
+        VXDLGPCTFD window(nullptr, fastPoll);
+        window.show();
+        QStringList seen;
+        whenModalOpens([&](QWidget* question) {
+            auto* box = qobject_cast<QMessageBox*>(question);
+            seen << box->text();
+            if (yes)
+                whenProgressOpens(seen);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        click(&window, VXDLGPCTFD::Ok);
+        QVERIFY2(seen.value(0).contains(u"Line 3") && seen.value(0).contains(u"2 records"),
+                 qPrintable(seen.value(0)));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(transferControl().pendingAction, yes ? PendingAction::StartUpload : PendingAction::None);
+    }
 }
 
 void TestTransferWindows::keysThatStartNothing_data() {

@@ -2,10 +2,14 @@
 
 #include "ControlRules.h"
 #include "ExchangeSettings.h"
+#include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGFILDWN.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
 
 VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
     : QDialog(parent)
@@ -36,9 +40,31 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
 
 VXDLGFILDWN::~VXDLGFILDWN() = default;
 
+bool VXDLGFILDWN::mayWriteFile() {
+    static const char* const extensions[] = {".gsi", ".idex", ".dat"};
+    const int type = m_ui->dataTypeBox->currentIndex();
+    const QString path = transferSelection().pcPath +
+                         ProtocolEngine::safeFileName(m_ui->fileNameEdit->text()) +
+                         QString::fromLatin1(type >= 0 && type < 3 ? extensions[type] : "");
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    // Yesterday's download of the same job must not go without a word.
+    QMessageBox ask(QMessageBox::Question, windowkit::programName(),
+                    tr("%1 exists already.\nReplace it?").arg(path), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    ask.setDefaultButton(QMessageBox::No);
+    return ask.exec() == QMessageBox::Yes;
+}
+
 void VXDLGFILDWN::confirm() {
     if (!m_ui->okButton->isEnabled())
         return;
+    if (!mayWriteFile()) {
+        m_ui->fileNameEdit->setFocus();
+        m_ui->fileNameEdit->selectAll();
+        return;
+    }
     TransferControl& control = transferControl();
     transferSelection().jobName = m_ui->fileNameEdit->text();
     control.dataType = DataType(m_ui->dataTypeBox->currentIndex());

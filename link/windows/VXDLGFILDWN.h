@@ -29,6 +29,8 @@ public:
 
 private:
     void confirm();
+    // True when the file is new, or the user agrees to replace it; No keeps the window open.
+    bool mayWriteFile();
 
     std::unique_ptr<Ui::VXDLGFILDWN> m_ui;
     int m_progressPollMs;

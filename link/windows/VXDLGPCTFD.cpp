@@ -4,11 +4,13 @@
 #include "ExchangeSettings.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "UploadFile.h"
 #include "VXDLGNFNAM.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGPCTFD.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
 
 VXDLGPCTFD::VXDLGPCTFD(QWidget* parent, int progressPollMs)
     : QDialog(parent)
@@ -44,6 +46,18 @@ void VXDLGPCTFD::confirm() {
     const int slot = m_ui->jobListBox->currentIndex();
     if (slot < 0)
         return;
+    // Records stop at the first line that is no record: say so before anything is sent.
+    const UploadSurvey survey = surveyUploadFile(transferSelection().pcPath);
+    if (survey.partial()) {
+        QMessageBox ask(QMessageBox::Question, windowkit::programName(),
+                        partialUploadMessage(survey) + u'\n' + tr("Send them anyway?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setDefaultButton(QMessageBox::No);
+        if (ask.exec() != QMessageBox::Yes) {
+            reject();
+            return;
+        }
+    }
     TransferControl& control = transferControl();
     control.targetSlot = slot;
     // This window closes once the window opened next has closed.
