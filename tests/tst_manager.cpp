@@ -79,6 +79,19 @@ void answerReading(FakeSerialComponent& port) {
         port.deliver("OK\r\n");
 }
 
+// Connects on the port node, by a double-click or directly, while the scripted instrument answers the
+// reading; returns once the wait window has closed.
+void readDirectory(VXDLGCOM1& window, FakeSerialComponent& port, bool byDoubleClick) {
+    window.setWaitTickInterval(5);
+    window.show();
+    window.instrumentTree()->setCurrentItem(window.portItem());
+    QTimer::singleShot(20, [&] { answerReading(port); });
+    if (byDoubleClick)
+        doubleClick(window.instrumentTree(), window.portItem());
+    else
+        window.connectInstrument();
+}
+
 // kpl-sim on a pseudo-terminal, named through VORLIX_VIRTUAL_PORTS as the USB adapter on COM5, which the
 // settings then select; the manager reaches it through the real serial port.
 class SimulatorOnCom5 {
@@ -319,12 +332,7 @@ void TestManager::jobTreeFromAReading() {
     exchangeSettings().portNumber = 3;
     FakeSerialComponent port;
     VXDLGCOM1 window(nullptr, &port);
-    window.setWaitTickInterval(5);
-    window.show();
-    QTreeWidget* tree = window.instrumentTree();
-    tree->setCurrentItem(window.portItem());
-    QTimer::singleShot(20, [&] { answerReading(port); });
-    doubleClick(tree, window.portItem()); // runs the wait window until the reading has ended
+    readDirectory(window, port, true);
     QCOMPARE(port.written.first(), QByteArray("a\r\n"));
     QTreeWidgetItem* job = window.portItem()->child(0);
     QVERIFY(job);
@@ -355,12 +363,8 @@ void TestManager::instrumentSelection() {
     exchangeSettings().portNumber = 3;
     FakeSerialComponent port;
     VXDLGCOM1 window(nullptr, &port);
-    window.setWaitTickInterval(5);
-    window.show();
+    readDirectory(window, port, false);
     QTreeWidget* tree = window.instrumentTree();
-    tree->setCurrentItem(window.portItem());
-    QTimer::singleShot(20, [&] { answerReading(port); });
-    window.connectInstrument();
     TransferSelection& selection = transferSelection();
     selection.portName = QStringLiteral("unchanged");
 
