@@ -651,8 +651,7 @@ void TestManager::transfersAgainstTheSimulator() {
 
     // A ".gsi" file whose first line is no record is refused with the window's words.
     writeFile(home.filePath("bad.gsi"), "HEADER\r\n");
-    delete childNamed(homeNode, "dl");
-    homeNode->takeChildren();
+    qDeleteAll(homeNode->takeChildren());
     doubleClick(pc, homeNode);
     pc->setCurrentItem(childNamed(homeNode, "bad.gsi"));
     QString refusal;
