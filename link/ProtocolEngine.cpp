@@ -63,18 +63,6 @@ long long countOf(const QString& text) {
     return negative ? -value : value;
 }
 
-QString extensionOf(DataType type) {
-    switch (type) {
-    case DataType::Gsi:
-        return QStringLiteral(".gsi");
-    case DataType::Idex:
-        return QStringLiteral(".idex");
-    case DataType::Cass:
-        return QStringLiteral(".dat");
-    }
-    return {};
-}
-
 } // namespace
 
 ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings,
@@ -137,6 +125,18 @@ void ProtocolEngine::runDeferredStart() {
     const std::function<void()> start = std::move(m_deferredStart);
     m_deferredStart = nullptr;
     start();
+}
+
+QString ProtocolEngine::downloadExtension(DataType type) {
+    switch (type) {
+    case DataType::Gsi:
+        return QStringLiteral(".gsi");
+    case DataType::Idex:
+        return QStringLiteral(".idex");
+    case DataType::Cass:
+        return QStringLiteral(".dat");
+    }
+    return {};
 }
 
 QString ProtocolEngine::safeFileName(const QString& jobName) {
@@ -485,7 +485,7 @@ void ProtocolEngine::startDownloadFile(bool observations) {
         return;
     }
     const DataType type = observations ? DataType::Gsi : m_downloadType;
-    const QString extension = extensionOf(type);
+    const QString extension = downloadExtension(type);
     const QString name = safeFileName(m_transfer.jobName);
     const QString path = m_transfer.pcPath + name + extension;
     m_recordForm = extension.isEmpty()      ? RecordForm::Nothing
@@ -549,6 +549,10 @@ void ProtocolEngine::storeRecord(QByteArrayView line) {
         failDownload(m_downloadFile.errorString());
 }
 
+QString ProtocolEngine::withKeptFile(const QString& message, const QString& kept) {
+    return kept.isEmpty() ? message : tr("%1. What was received is kept in %2.").arg(message, kept);
+}
+
 QString ProtocolEngine::keepReceived() {
     if (!m_downloadFile.isActive())
         return {};
@@ -565,16 +569,14 @@ void ProtocolEngine::finishDownload() {
     }
     const QString why = m_downloadFile.errorString();
     const QString kept = keepReceived();
-    emit linkError(LinkErrorKind::File,
-                   kept.isEmpty() ? why : tr("%1. What was received is kept in %2.").arg(why, kept));
+    emit linkError(LinkErrorKind::File, withKeptFile(why, kept));
 }
 
 void ProtocolEngine::failDownload(const QString& message) {
     const QString kept = keepReceived();
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    emit linkError(LinkErrorKind::File,
-                   kept.isEmpty() ? message : tr("%1. What was received is kept in %2.").arg(message, kept));
+    emit linkError(LinkErrorKind::File, withKeptFile(message, kept));
     emit transferFinished();
 }
 
@@ -738,8 +740,7 @@ void ProtocolEngine::giveUpLink(const QString& message) {
     m_rxLength = 0;
     if (transferRunning)
         m_control.transferDone = 1;
-    emit linkError(LinkErrorKind::Port,
-                   kept.isEmpty() ? message : tr("%1. What was received is kept in %2.").arg(message, kept));
+    emit linkError(LinkErrorKind::Port, withKeptFile(message, kept));
     if (transferRunning)
         emit transferFinished();
 }

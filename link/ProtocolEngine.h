@@ -125,6 +125,8 @@ public:
     // File name (no folder) for a job name: separators and control characters become "_", and a name of
     // dots only becomes underscores, so the name can never leave the folder it is put in.
     static QString safeFileName(const QString& jobName);
+    // ".gsi", ".idex" or ".dat" for a coordinate download's type; empty for no valid type.
+    static QString downloadExtension(DataType type);
 
 signals:
     // The first directory reading has ended: job tables and TransferControl.jobLabels are filled. Once per
@@ -167,6 +169,7 @@ private:
     void finishDownload();
     void failDownload(const QString& message);
     QString keepReceived();
+    static QString withKeptFile(const QString& message, const QString& kept);
     void endPause();
     void finishUpload();
     void refuseTransfer(const QString& message);

@@ -136,7 +136,7 @@ VXDLGCOM1::~VXDLGCOM1() {
 
 void VXDLGCOM1::keyPressEvent(QKeyEvent* event) {
     // Enter that no button took closes the window as OK does; Escape as Cancel does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (windowkit::isEnterKey(event)) {
         accept();
         return;
     }

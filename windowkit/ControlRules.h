@@ -1,5 +1,6 @@
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 // The keyboard and choice rules every window follows; each window calls applyControlRules(this) right after
@@ -12,5 +13,8 @@ class QWidget;
 namespace windowkit {
 
 void applyControlRules(QWidget* window);
+
+// Return or the keypad's Enter: for windows whose Enter does something other than press a button.
+bool isEnterKey(const QKeyEvent* event);
 
 } // namespace windowkit

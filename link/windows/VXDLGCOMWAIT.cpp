@@ -58,7 +58,7 @@ void VXDLGCOMWAIT::reject() {
 }
 
 void VXDLGCOMWAIT::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (windowkit::isEnterKey(event)) {
         m_timer.stop();
         QDialog::done(Accepted);
         return;

@@ -1,6 +1,7 @@
 #include "VXDLGDWNWAIT.h"
 
 #include "ControlRules.h"
+#include "DataTypeLabel.h"
 #include "ExchangeSettings.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -8,22 +9,6 @@
 #include "ui_VXDLGDWNWAIT.h"
 
 #include <QKeyEvent>
-
-namespace {
-
-QString dataTypeLabel(DataType type) {
-    switch (type) {
-    case DataType::Gsi:
-        return QStringLiteral("GSI(*.gsi)");
-    case DataType::Idex:
-        return QStringLiteral("IDEX(*.gsi)");
-    case DataType::Cass:
-        return QStringLiteral("CASS(*.dat)");
-    }
-    return {};
-}
-
-} // namespace
 
 VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
     : QDialog(parent)
@@ -78,7 +63,7 @@ void VXDLGDWNWAIT::poll() {
 
 void VXDLGDWNWAIT::keyPressEvent(QKeyEvent* event) {
     // Enter hides the progress like CANCEL: the window has nothing to confirm.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (windowkit::isEnterKey(event)) {
         reject();
         return;
     }

@@ -1,6 +1,7 @@
 #include "VXDLGFILDWN.h"
 
 #include "ControlRules.h"
+#include "DataTypeLabel.h"
 #include "ExchangeSettings.h"
 #include "ProtocolEngine.h"
 #include "TransferControl.h"
@@ -23,8 +24,7 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
     m_ui->portEdit->setText(selection.portName);
     m_ui->pathEdit->setText(selection.pcPath);
     m_ui->fileNameEdit->setText(selection.jobName);
-    m_ui->dataTypeBox->addItems(
-        {QStringLiteral("GSI(*.gsi)"), QStringLiteral("IDEX(*.gsi)"), QStringLiteral("CASS(*.dat)")});
+    m_ui->dataTypeBox->addItems(dataTypeLabels());
     m_ui->dataTypeBox->setCurrentIndex(0);
     transferControl().dataType = DataType::Gsi;
 
@@ -41,11 +41,9 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
 VXDLGFILDWN::~VXDLGFILDWN() = default;
 
 bool VXDLGFILDWN::mayWriteFile() {
-    static const char* const extensions[] = {".gsi", ".idex", ".dat"};
-    const int type = m_ui->dataTypeBox->currentIndex();
     const QString path = transferSelection().pcPath +
                          ProtocolEngine::safeFileName(m_ui->fileNameEdit->text()) +
-                         QString::fromLatin1(type >= 0 && type < 3 ? extensions[type] : "");
+                         ProtocolEngine::downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
     const QFileInfo file(path);
     if (!file.exists() && !file.isSymLink())
         return true;

@@ -46,7 +46,7 @@ void VXDLGNFNAM::confirm() {
 }
 
 void VXDLGNFNAM::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (windowkit::isEnterKey(event)) {
         reject();
         return;
     }

@@ -73,7 +73,7 @@ void VXDLGPCTFD::confirm() {
 }
 
 void VXDLGPCTFD::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (windowkit::isEnterKey(event)) {
         reject();
         return;
     }
