@@ -18,6 +18,12 @@ public:
     const PointRow& at(qsizetype i) const { return m_rows[size_t(i)]; }
     PointRow& operator[](qsizetype i) { return m_rows[size_t(i)]; }
 
+    // One cell by row and column: what the editor's grid reads and writes.
+    QString cell(qsizetype row, int column) const { return m_rows[size_t(row)].cell(column); }
+    void setCell(qsizetype row, int column, const QString& text) { m_rows[size_t(row)].cell(column) = text; }
+    // Takes one row out; the numbers of the other rows stay as they are.
+    void removeRow(qsizetype row) { m_rows.erase(m_rows.begin() + row); }
+
     void clear() { m_rows.clear(); }
     void reserve(qsizetype n) { m_rows.reserve(size_t(n)); }
     void append(PointRow row) { m_rows.push_back(std::move(row)); }
