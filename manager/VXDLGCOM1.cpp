@@ -10,6 +10,7 @@
 #include "QtSerialComponent.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TreeDragGesture.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGFILDWN.h"
@@ -122,6 +123,12 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
                 runCommand(chosen->property(commandProperty).toInt());
         });
     }
+    m_drag = new TreeDragGesture(instruments, pc, this);
+    m_drag->setUndraggable(
+        [this](const QTreeWidgetItem* item) { return item == m_portItem || item == m_com1Item; });
+    connect(m_drag, &TreeDragGesture::dropped, this, &VXDLGCOM1::drop);
+    connect(m_drag, &TreeDragGesture::fileDropped, this, &VXDLGCOM1::dropFile);
+
     connect(m_ui->moveButton, &QPushButton::clicked, this, [this] { runCommand(MoveButton); });
     connect(m_ui->deleteButton, &QPushButton::clicked, this, [this] { runCommand(DeleteButton); });
     connect(m_ui->portSettingsButton, &QPushButton::clicked, this,
@@ -135,6 +142,9 @@ VXDLGCOM1::~VXDLGCOM1() {
 }
 
 void VXDLGCOM1::keyPressEvent(QKeyEvent* event) {
+    // A drag has no cancel key; it ends with the release of the button only.
+    if (m_drag->underWay())
+        return;
     // Enter that no button took closes the window as OK does; Escape as Cancel does.
     if (windowkit::isEnterKey(event)) {
         accept();
@@ -315,10 +325,21 @@ void VXDLGCOM1::connectInstrument() {
     wait.exec();
 }
 
+namespace {
+
+// The point-kind nodes of the instrument tree are the nodes with three ancestors.
+bool hasThreeAncestors(const QTreeWidgetItem* node) {
+    return node && node->parent() && node->parent()->parent() && node->parent()->parent()->parent();
+}
+
+} // namespace
+
 void VXDLGCOM1::beginDownload() {
-    QTreeWidgetItem* node = m_ui->instrumentTree->currentItem();
-    if (!node || !node->parent() || !node->parent()->parent() || !node->parent()->parent()->parent())
-        return;
+    if (hasThreeAncestors(m_ui->instrumentTree->currentItem()))
+        startDownload();
+}
+
+void VXDLGCOM1::startDownload() {
     // The file goes into a folder of the PC: "My Computer" or nothing chosen is no place for it.
     if (!transferSelection().pcPath.startsWith(u'/')) {
         windowkit::showMessage(this, tr("Choose a folder in the PC tree first."), QMessageBox::Warning);
@@ -327,6 +348,37 @@ void VXDLGCOM1::beginDownload() {
     m_engine->beginDownload();
     VXDLGFILDWN window(this, m_progressPollInterval);
     window.exec();
+}
+
+void VXDLGCOM1::drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetItem* target) {
+    // Released where no node of the other tree was ever hit: no drop. "My Computer" is no folder either.
+    if (!target)
+        return;
+    if (!fromInstrument) {
+        if (source != target)
+            dropOnInstrument(target);
+        return;
+    }
+    if (!hasThreeAncestors(source) || target == m_myComputerItem)
+        return;
+    m_selectedPcItem = target;
+    computePcPath(target);
+    m_ui->pcPathText->setText(transferSelection().pcPath);
+    startDownload();
+}
+
+void VXDLGCOM1::dropFile(const QString& path, QTreeWidgetItem* target) {
+    transferSelection().pcPath = path;
+    m_ui->pcPathText->setText(path);
+    dropOnInstrument(target);
+}
+
+void VXDLGCOM1::dropOnInstrument(QTreeWidgetItem* target) {
+    resolveInstrumentItem(target);
+    if (m_engine->mode() != EngineMode::Idle)
+        return;
+    beginUpload("1");
+    transferControl().recordsDone = 0;
 }
 
 void VXDLGCOM1::beginUpload(QByteArrayView gsi8Test) {

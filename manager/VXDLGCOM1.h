@@ -13,6 +13,7 @@
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TreeDragGesture;
 
 namespace Ui {
 class VXDLGCOM1;
@@ -85,6 +86,11 @@ public:
     void beginDownload();
     void beginUpload(QByteArrayView gsi8Test);
     void beginErase();
+    // The end of a drag between the trees: a download into the PC node, or an upload of the PC file.
+    void drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetItem* target);
+    // A ".gsi" file from the desktop dropped on a node of the instrument tree: the upload of a drop.
+    void dropFile(const QString& path, QTreeWidgetItem* target);
+    TreeDragGesture& dragGesture() { return *m_drag; }
     // The instrument node's job list, name, point kind and count into TransferSelection.
     void resolveInstrumentItem(QTreeWidgetItem* node);
     // The full path of a PC node by the chain of its ancestors, and TransferSelection.pcPath with it.
@@ -108,6 +114,8 @@ signals:
 private:
     void buildMenus();
     void relabelMenus();
+    void startDownload();
+    void dropOnInstrument(QTreeWidgetItem* target);
     void addPortNodes();
     void addDrives();
     void buildJobTree();
@@ -127,6 +135,7 @@ private:
     SerialComponent* m_comm = nullptr;
     std::unique_ptr<ProtocolEngine> m_engine;
     QList<QMenu*> m_menus;
+    TreeDragGesture* m_drag = nullptr;
 
     QTreeWidgetItem* m_portItem = nullptr;
     QTreeWidgetItem* m_com1Item = nullptr;

@@ -3,8 +3,8 @@
 # Safe to run again; never asks a question. Run as root (or through sudo).
 # usage: install-deps.sh [--fuzz] [--display]
 #   --fuzz     adds clang and its libFuzzer runtime
-#   --display  adds a virtual X display, a window manager, a VNC server for the display and a Chinese font, for
-#              screenshots and for running vorlix without a desktop
+#   --display  adds a virtual X display, a window manager, a VNC server for the display, a Chinese font and a
+#              pointer driver (xdotool), for screenshots and for running vorlix without a desktop
 set -euo pipefail
 
 packages=(
@@ -16,7 +16,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --display) packages+=(xvfb xauth x11-utils x11vnc openbox fonts-wqy-microhei) ;;
+    --display) packages+=(xvfb xauth x11-utils x11vnc openbox fonts-wqy-microhei xdotool) ;;
     *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

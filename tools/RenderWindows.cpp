@@ -11,6 +11,7 @@
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TreeDragGesture.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOM1.h"
 #include "VXDLGCOMWAIT.h"
@@ -27,8 +28,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -109,8 +112,73 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text) {
     return nullptr;
 }
 
+// Runs xdotool with `args` and keeps the program answering the X server meanwhile.
+bool runXdotool(const QStringList& args) {
+    QProcess xdotool;
+    xdotool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
+    if (!xdotool.waitForStarted(5000))
+        return false;
+    while (xdotool.state() != QProcess::NotRunning)
+        processEventsFor(20);
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// The manager while the real pointer (moved and pressed through the X server's test extension) drags
+// `source` onto `target` of the PC tree: the node's image follows the pointer and the folder is highlighted.
+// The release then drops it, and the download window that opens is closed again.
+bool saveDrag(VXDLGCOM1& manager, QTreeWidgetItem* source, QTreeWidgetItem* target, const QString& folder,
+              const QString& name) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        std::printf("SKIPPED %s (needs an X server and xdotool)\n", qPrintable(name));
+        return true;
+    }
+    manager.show();
+    const QPixmap framed = grabFramed(manager);
+    QTreeWidget* instruments = manager.instrumentTree();
+    QTreeWidget* pc = manager.pcTree();
+    instruments->setCurrentItem(source);
+    const qreal ratio = manager.devicePixelRatioF(); // xdotool speaks in device pixels
+    auto device = [ratio](QPoint p) {
+        return QStringList{QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))};
+    };
+    const QPoint from = instruments->viewport()->mapToGlobal(instruments->visualItemRect(source).center());
+    const QRect cell = pc->visualRect(pc->indexFromItem(target));
+    const QPoint to = pc->viewport()->mapToGlobal(QPoint(cell.left() + 40, cell.center().y()));
+    QStringList args = QStringList{QStringLiteral("mousemove")} + device(from) +
+                       QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 12; ++i)
+        args << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+             << device(from + (to - from) * i / 12);
+    bool ok = !framed.isNull() && runXdotool(args);
+    processEventsFor(300);
+    const TreeDragGesture& drag = manager.dragGesture();
+    ok = ok && drag.underWay() && drag.dropTargetItem() == target && drag.dragImage();
+    if (ok) {
+        const QRect frame = manager.frameGeometry();
+        const QPixmap shot =
+            manager.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        ok = shot.save(path);
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    } else {
+        std::printf("FAILED %s: the pointer did not drag the node onto the folder\n", qPrintable(name));
+    }
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(100);
+    ok &= runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    processEventsFor(300);
+    ok &= !drag.underWay();
+    manager.hide();
+    return ok;
+}
+
 // The manager after a reading of the simulator's demo job lists, with a job list and a folder open.
-bool saveManager(const QString& folder, const QString& name) {
+bool saveManager(const QString& folder, const QString& name, const QString& dragName) {
     QProcess sim;
     sim.start(QStringLiteral(KPL_SIM), QStringList());
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000))
@@ -150,6 +218,9 @@ bool saveManager(const QString& folder, const QString& name) {
             }
         }
         ok = save(manager, folder, name);
+        if (QTreeWidgetItem* jobs = childNamed(home, QStringLiteral("jobs")))
+            ok &= saveDrag(manager, manager.fixPointItem(1), childNamed(jobs, QStringLiteral("road12")),
+                           folder, dragName);
     }
     sim.terminate();
     sim.waitForFinished(5000);
@@ -204,7 +275,8 @@ int main(int argc, char* argv[]) {
         CIdiomatDlg idiomat; // idiomat has one set of texts and opens on the language of the file
         ok &= save(idiomat, folder, QStringLiteral("idiomat-%1").arg(suffix));
 
-        ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix));
+        ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix),
+                          QStringLiteral("manager-drag-%1").arg(suffix));
 
         transferControl().pendingAction = PendingAction::None;
         VXDLGCOMWAIT wait;
