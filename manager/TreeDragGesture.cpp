@@ -52,7 +52,9 @@ QRect iconAndLabelRect(const QTreeWidget* tree, QTreeWidgetItem* item) {
 TreeDragGesture::TreeDragGesture(QTreeWidget* instrumentTree, QTreeWidget* pcTree, QObject* parent)
     : QObject(parent)
     , m_instrumentTree(instrumentTree)
-    , m_pcTree(pcTree) {
+    , m_pcTree(pcTree)
+    , m_instrumentViewport(instrumentTree->viewport())
+    , m_pcViewport(pcTree->viewport()) {
     instrumentTree->viewport()->installEventFilter(this);
     instrumentTree->viewport()->setAcceptDrops(true);
     pcTree->viewport()->installEventFilter(this);
@@ -61,27 +63,27 @@ TreeDragGesture::TreeDragGesture(QTreeWidget* instrumentTree, QTreeWidget* pcTre
 TreeDragGesture::~TreeDragGesture() = default;
 
 QTreeWidget* TreeDragGesture::treeOfViewport(QObject* viewport) const {
-    if (viewport == m_instrumentTree->viewport())
+    // Compared by address only: events also come while a tree is being taken down.
+    if (viewport == m_instrumentViewport)
         return m_instrumentTree;
-    if (viewport == m_pcTree->viewport())
+    if (viewport == m_pcViewport)
         return m_pcTree;
     return nullptr;
 }
 
 bool TreeDragGesture::eventFilter(QObject* watched, QEvent* event) {
-    QTreeWidget* tree = treeOfViewport(watched);
-    if (!tree)
-        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        return handleMouse(tree, static_cast<QMouseEvent*>(event));
+        if (QTreeWidget* tree = treeOfViewport(watched))
+            return handleMouse(tree, static_cast<QMouseEvent*>(event));
+        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:
     case QEvent::Drop:
-        return tree == m_instrumentTree && handleFileDrag(event);
+        return watched == m_instrumentViewport && handleFileDrag(event);
     default:
         return false;
     }

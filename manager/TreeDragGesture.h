@@ -62,6 +62,8 @@ private:
 
     QTreeWidget* m_instrumentTree;
     QTreeWidget* m_pcTree;
+    const QObject* m_instrumentViewport;
+    const QObject* m_pcViewport;
     std::function<bool(const QTreeWidgetItem*)> m_undraggable;
 
     // The press that may become a drag.

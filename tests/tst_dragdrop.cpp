@@ -175,6 +175,10 @@ void TestDragDrop::dragFromInstrumentToPc() {
     m.mouse.moveTo(instruments->viewport(), instruments->visualItemRect(m.window.jobListItem(1)).center(), 1);
     QCOMPARE(drag.dropTargetItem(), dl);
     QCOMPARE(drag.dragImage()->pos(), m.mouse.globalPos());
+    // A drag has no cancel key, and Escape does not close the window under it.
+    QTest::keyClick(&m.window, Qt::Key_Escape);
+    QVERIFY(m.window.isVisible());
+    QVERIFY(drag.underWay());
 
     // Released over the source tree: the drop goes to the folder, the download window opens for it.
     QString to;
