@@ -47,9 +47,9 @@ bool runTableBench(const QString& path) {
     const double rows = double(table.size());
     std::printf(
         "read %lld points, %.1f MB in %.3f s (%.1f MB/s), CPU %.3f s; RSS %ld -> %ld KiB, peak %ld KiB; "
-        "%.1f bytes per row\n",
+        "%.1f bytes per row (%.1f in the table's store)\n",
         qlonglong(table.size()), double(bytes) / 1e6, seconds, double(bytes) / 1e6 / seconds, cpu,
         residentBefore, residentAfter, peakResidentKiB(),
-        double(residentAfter - residentBefore) * 1024.0 / rows);
+        double(residentAfter - residentBefore) * 1024.0 / rows, double(table.usedBytes()) / rows);
     return true;
 }
