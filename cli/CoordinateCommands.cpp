@@ -103,12 +103,24 @@ int convertToDxf(const QString& input, const QString& output) {
     return 0;
 }
 
+bool isAscii(const char* bytes, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 void appendUtf8(QByteArray& out, QAnyStringView text) {
     text.visit([&out](auto view) {
         if constexpr (std::is_same_v<decltype(view), QStringView>) {
             out.append(view.toUtf8());
         } else {
-            // Latin-1: ASCII as it is, the upper half as two bytes each.
+            // Latin-1: ASCII (nearly every cell) as it is, the upper half as two bytes each.
+            if (isAscii(view.data(), view.size())) {
+                out.append(view.data(), view.size());
+                return;
+            }
             for (const char c : view) {
                 const auto byte = static_cast<unsigned char>(c);
                 if (byte < 0x80) {
