@@ -4,6 +4,7 @@
 #include "DxfBench.h"
 #include "FormatBench.h"
 #include "SamplePoints.h"
+#include "TableBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@ const char usage[] = R"(usage: vorlix-bench MODE ARGUMENTS
   formats DIR [POINTS [RUNS]]   write and read every coordinate format with POINTS generated points
                                 (default 1000000) in DIR, RUNS rounds (default 3), median figures
   read FILE [RUNS]              read one coordinate file (format by extension) RUNS times
+  gsi16 FILE [POINTS]           write a GSI-16 file of POINTS generated points (default 1000000)
+  table FILE                    read one coordinate file into a point table once; time and memory
   dxf GSI DXF                   convert GSI to DXF once; time, MB/s and peak memory
   baseline                      peak memory of this process without any conversion
 )";
@@ -46,6 +49,10 @@ int main(int argc, char* argv[]) {
     }
     if (mode == u"read" && arguments.size() >= 2)
         return runReadBench(arguments[1], toInt(arguments.value(2), 1)) ? 0 : 1;
+    if (mode == u"gsi16" && arguments.size() >= 2)
+        return writeSampleGsi16(arguments[1], toInt(arguments.value(2), 1'000'000)) ? 0 : 1;
+    if (mode == u"table" && arguments.size() == 2)
+        return runTableBench(arguments[1]) ? 0 : 1;
     if (mode == u"dxf" && arguments.size() == 3)
         return runDxfBench(arguments[1], arguments[2], true) ? 0 : 1;
     if (mode == u"baseline")

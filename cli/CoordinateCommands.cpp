@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <type_traits>
 
 namespace {
 
@@ -102,6 +103,60 @@ int convertToDxf(const QString& input, const QString& output) {
     return 0;
 }
 
+bool isAscii(const char* bytes, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+void appendUtf8(QByteArray& out, QAnyStringView text) {
+    text.visit([&out](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            out.append(view.toUtf8());
+        } else {
+            // Latin-1: ASCII (nearly every cell) as it is, the upper half as two bytes each.
+            if (isAscii(view.data(), view.size())) {
+                out.append(view.data(), view.size());
+                return;
+            }
+            for (const char c : view) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x80) {
+                    out.append(c);
+                } else {
+                    out.append(char(0xC0 | (byte >> 6)));
+                    out.append(char(0x80 | (byte & 0x3F)));
+                }
+            }
+        }
+    });
+}
+
+// One line per point: number, name, easting, northing, elevation, tab-separated. A file of a million points
+// makes 40 MB of lines, so they are built from the table's own store in one buffer and written in large
+// pieces, never as a string per cell or per line.
+void printPoints(const PointTable& table) {
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray out;
+    out.reserve(piece + 4096);
+    PointTable::NumberDigits digits;
+    for (qsizetype row = 0; row < table.size(); ++row) {
+        for (int column = PointRow::NumberColumn; column <= PointRow::ElevationColumn; ++column) {
+            if (column != PointRow::NumberColumn)
+                out.append('\t');
+            appendUtf8(out, table.cellView(row, column, digits));
+        }
+        out.append('\n');
+        if (out.size() >= piece) {
+            printBytes(out);
+            out.resize(0); // keeps the capacity, unlike clear()
+        }
+    }
+    printBytes(out);
+}
+
 } // namespace
 
 int runShow(const QStringList& arguments) {
@@ -112,8 +167,7 @@ int runShow(const QStringList& arguments) {
     PointTable table;
     if (!readTable(arguments[0], table))
         return 1;
-    for (const PointRow& row : table)
-        printOut(QStringList{row.number, row.name, row.easting, row.northing, row.elevation}.join(u'\t'));
+    printPoints(table);
     return 0;
 }
 

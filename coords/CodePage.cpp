@@ -137,3 +137,10 @@ QString CodePage::decode(QByteArrayView bytes) const {
     QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
+
+QAnyStringView CodePage::decodeView(QByteArrayView bytes, QString& storage) const {
+    if (isAscii(bytes))
+        return QLatin1StringView(bytes.data(), bytes.size());
+    storage = decode(bytes);
+    return storage;
+}

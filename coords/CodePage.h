@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -33,6 +34,9 @@ public:
 
     QByteArray encode(QStringView text) const;
     QString decode(QByteArrayView bytes) const;
+    // The same text as decode(), without a copy when it can: ASCII bytes (which every code page we use keeps
+    // as they are) come back as a Latin-1 view of themselves, anything else is decoded into `storage`.
+    QAnyStringView decodeView(QByteArrayView bytes, QString& storage) const;
 
     // Encodes whole characters of text, stopping before the one that would exceed maxBytes.
     QByteArray encodeLimited(QStringView text, qsizetype maxBytes) const;

@@ -5,7 +5,9 @@
 #include "GsiRecordReader.h"
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -28,19 +30,35 @@ void appendCoordinateWord(QByteArray& line, const char* index, double value, int
     line.append(' ');
 }
 
-PointRow rowOf(const GsiPoint& point, qsizetype index, const CodePage& codePage) {
-    PointRow row;
-    row.number = PointTable::generatedNumber(index);
-    row.name = codePage.decode(point.name);
-    QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
+// Reused between records, so that a million of them cost no allocation each.
+struct RowText {
+    QString name;
+    QByteArray coordinates[3];
+    char number[24];
+};
+
+// The row of one record: the generated number, the name in the code page, the coordinates with three
+// decimals, put into the table without a QString in between.
+void appendRowOf(PointTable& table, const GsiPoint& point, const CodePage& codePage, RowText& text) {
+    const auto end = std::to_chars(text.number, text.number + sizeof text.number, table.size() + 1).ptr;
     const GsiCoordinate* values[3] = {&point.easting, &point.northing, &point.elevation};
-    QByteArray text;
     for (int i = 0; i < 3; ++i) {
-        text.clear();
-        values[i]->appendFixed(text, 3);
-        *cells[i] = QString::fromLatin1(text);
+        text.coordinates[i].resize(0); // keeps the capacity, unlike clear()
+        values[i]->appendFixed(text.coordinates[i], 3);
     }
-    return row;
+    table.appendRow(QLatin1StringView(text.number, end - text.number),
+                    codePage.decodeView(point.name, text.name), QLatin1StringView(text.coordinates[0]),
+                    QLatin1StringView(text.coordinates[1]), QLatin1StringView(text.coordinates[2]));
+}
+
+// A cell's number by the one text-to-number rule, read straight from the table's store.
+double numberOf(QAnyStringView cell) {
+    return cell.visit([](auto text) {
+        if constexpr (std::is_same_v<decltype(text), QStringView>)
+            return textToNumber(text);
+        else
+            return textToNumber(QByteArrayView(text.data(), text.size()));
+    });
 }
 
 } // namespace
@@ -80,18 +98,18 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
     QByteArray& buffer = writer.buffer();
     IoStatus notes;
     qint64 lineNumber = 0;
-    for (const PointRow& row : table) {
+    PointTable::NumberDigits digits;
+    for (qsizetype row = 0; row < table.size(); ++row) {
         ++lineNumber;
         if (kind == GsiKind::Gsi16)
             buffer.append('*');
-        const QByteArray name = codePage.encodeLimited(row.name, width);
+        const QByteArray name = codePage.encodeLimited(table.cell(row, PointRow::NameColumn), width);
         if (name.contains('\n'))
             notes.note(lineNumber, FileNote::LineBreakInCell);
         appendNameWord(buffer, name, width);
-        const QString* cells[3] = {&row.easting, &row.northing, &row.elevation};
         static const char* const indices[3] = {"81", "82", "83"};
         for (int i = 0; i < 3; ++i) {
-            double value = textToNumber(*cells[i]);
+            double value = numberOf(table.cellView(row, PointRow::EastingColumn + i, digits));
             if (rangeCheck)
                 value = withinRange(value, kind);
             appendCoordinateWord(buffer, indices[i], value, width);
@@ -115,10 +133,14 @@ GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     // Read aside, so that a failed read leaves the table as it was.
     PointTable rows;
-    if (in.size() > 0)
-        rows.reserve(qMin<qint64>(in.size() / gsi::lineLength(reader.kind()) + 1, 1'000'000));
+    if (in.size() > 0) {
+        // About 40 bytes of text a row: a short name and three coordinates of ten characters.
+        const qsizetype expected = qMin<qint64>(in.size() / gsi::lineLength(reader.kind()) + 1, 1'000'000);
+        rows.reserve(expected, expected * 40);
+    }
+    RowText text;
     do {
-        rows.append(rowOf(point, rows.size(), codePage));
+        appendRowOf(rows, point, codePage, text);
     } while (reader.next(point));
     result.status = reader.status();
     if (result.status.ok) {

@@ -82,7 +82,7 @@ IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
                                             QByteArrayView(closing, sizeof closing - 1));
     // The number is the fifth character of its line, where a "T" closes the points block.
     for (qsizetype i = 0; i < table.size(); ++i) {
-        if (table.at(i).number.startsWith(u'T')) {
+        if (table.cell(i, PointRow::NumberColumn).startsWith(u'T')) {
             status.note(headerLines.count('\n') + i + 1, FileNote::NumberEndsBlock);
             std::stable_sort(status.notes.begin(), status.notes.end(),
                              [](const FileNote& a, const FileNote& b) { return a.line < b.line; });

@@ -2,10 +2,22 @@
 
 #include "PointRow.h"
 
+#include <QAnyStringView>
+
+#include <array>
 #include <vector>
 
 // The rows of the editor in display order. Rows are never sorted or renumbered; a generated number is the
 // row's position plus one. Readers replace the whole content; writers walk it first to last.
+//
+// A file of a million points must open in well under a second and a few tens of megabytes, so the cells are
+// not kept as QStrings. Each row is one record in a shared text store: the six cells one after another, each
+// a length (a variable-length integer, the lowest bit telling the width) followed by its characters, one byte
+// each when every character fits in Latin-1, two (UTF-16, aligned) otherwise. A number cell that is the plain
+// decimal text of a positive 32-bit value ("1", "4711", never "07" or "+7") is kept as that value beside the
+// record, so generated numbers cost no text. An empty cell costs one byte. An edited row is written anew at
+// the end of the store (in place when its size stays the same); the store is compacted when more than half
+// of it is left behind by edits and removed rows. Every cell reads back exactly as it was put in.
 class PointTable {
 public:
     PointTable() = default;
@@ -13,31 +25,56 @@ public:
     // The table of a freshly opened editor: one row numbered "1", all other cells empty.
     static PointTable withStartRow();
 
-    qsizetype size() const { return qsizetype(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    const PointRow& at(qsizetype i) const { return m_rows[size_t(i)]; }
-    PointRow& operator[](qsizetype i) { return m_rows[size_t(i)]; }
+    qsizetype size() const { return qsizetype(m_numbers.size()); }
+    bool isEmpty() const { return m_numbers.empty(); }
 
-    // One cell by row and column: what the editor's grid reads and writes.
-    QString cell(qsizetype row, int column) const { return m_rows[size_t(row)].cell(column); }
-    void setCell(qsizetype row, int column, const QString& text) { m_rows[size_t(row)].cell(column) = text; }
+    // One cell by row and column: what the editor's grid reads and writes. A column outside 0 to 4 is the
+    // code.
+    QString cell(qsizetype row, int column) const;
+    void setCell(qsizetype row, int column, const QString& text);
+    // All six cells of one row, as copies.
+    PointRow row(qsizetype index) const;
+
+    // Digits of a number the table keeps as a value; room for any 32-bit value.
+    using NumberDigits = std::array<char, 12>;
+    // The text of one cell without a copy, for writers that walk large tables: Latin-1 or UTF-16 in the
+    // table's own store, or Latin-1 digits written into `digits`. Valid until the table changes.
+    QAnyStringView cellView(qsizetype row, int column, NumberDigits& digits) const;
+
     // Takes one row out; the numbers of the other rows stay as they are.
-    void removeRow(qsizetype row) { m_rows.erase(m_rows.begin() + row); }
+    void removeRow(qsizetype row);
 
-    void clear() { m_rows.clear(); }
-    void reserve(qsizetype n) { m_rows.reserve(size_t(n)); }
-    void append(PointRow row) { m_rows.push_back(std::move(row)); }
+    void clear();
+    // Room for n rows; `textBytes` is a guess of the text they hold, 0 when unknown.
+    void reserve(qsizetype n, qsizetype textBytes = 0);
+    void append(const PointRow& row);
+    // A row from its six cells in column order, stored straight from any kind of string view.
+    void appendRow(QAnyStringView number, QAnyStringView name, QAnyStringView easting,
+                   QAnyStringView northing, QAnyStringView elevation, QAnyStringView code = {});
     // A new empty row whose number is its position plus one.
-    PointRow& appendNumbered();
+    void appendNumbered();
 
     // The generated number of the row at position index: "%d" of index + 1.
     static QString generatedNumber(qsizetype index);
 
-    auto begin() const { return m_rows.begin(); }
-    auto end() const { return m_rows.end(); }
+    // Bytes in use for the rows (store and per-row values, without spare capacity); for measurements.
+    qsizetype usedBytes() const;
 
-    friend bool operator==(const PointTable&, const PointTable&) = default;
+    friend bool operator==(const PointTable& a, const PointTable& b);
 
 private:
-    std::vector<PointRow> m_rows;
+    using Cells = std::array<QAnyStringView, PointRow::columnCount>;
+
+    Cells cellsOf(qsizetype row) const;
+    // Appends the record of cells to `out` (the number cell left empty when `number` holds it).
+    static void encodeRecord(std::vector<char>& out, const Cells& cells, quint32 number);
+    qsizetype recordSize(qsizetype row) const;
+    void appendCells(const Cells& cells);
+    void replaceRecord(qsizetype row, const Cells& cells, quint32 number);
+    void compactIfWasteful();
+
+    std::vector<char> m_text;       // the records
+    std::vector<qsizetype> m_start; // where each row's record begins in m_text (always even)
+    std::vector<quint32> m_numbers; // the row's number as a value, 0 when the record holds its text
+    qsizetype m_unused = 0;         // bytes of m_text that no row points to any more
 };

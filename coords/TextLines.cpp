@@ -110,8 +110,8 @@ IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int sepa
     IoStatus notes;
     qint64 lineNumber = before.count('\n');
     writer.append(before);
-    for (const PointRow& row : table) {
-        const QByteArray line = codePage.encode(lineOf(row));
+    for (qsizetype row = 0; row < table.size(); ++row) {
+        const QByteArray line = codePage.encode(lineOf(table.row(row)));
         ++lineNumber;
         if (line.size() > 99)
             notes.note(lineNumber, FileNote::LongLineWritten);

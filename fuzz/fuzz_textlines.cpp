@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const PointTable whole = readText(bytes, 0, format);
     const PointTable pieces = readText(bytes, pieceSizeFor(bytes.size()), format);
     fuzzCheck(whole == pieces, "reading does not depend on how the bytes arrive");
-    for (const PointRow& row : whole)
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const PointRow row = whole.row(i);
         fuzzCheck(!row.easting.isEmpty() && !row.northing.isEmpty() && row.code.isEmpty(),
                   "a row has easting and northing and never a code");
+    }
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);

@@ -175,7 +175,7 @@ void TestGsi::readingRules() {
     }
     QCOMPARE(after.size(), qsizetype(rows));
     for (qsizetype i = 0; i < after.size(); ++i)
-        QCOMPARE(after.at(i).number, QString::number(i + 1));
+        QCOMPARE(after.row(i).number, QString::number(i + 1));
 }
 
 void TestGsi::readingNotes_data() {
@@ -279,16 +279,16 @@ void TestGsi::chineseNamesRoundTrip() {
     QCOMPARE(g16.size(), 2 * 99);
     QCOMPARE(g16.mid(8, 16), QByteArray::fromHex("b2e2b5e3d2bbb6fec8fdcbc4cee5c1f9"));
     const PointTable back16 = readAs("gsi", g16);
-    QCOMPARE(back16.at(0).name, QString::fromUtf8("测点一二三四五六"));
-    QCOMPARE(back16.at(1).name, QString::fromUtf8("A测点测点"));
+    QCOMPARE(back16.row(0).name, QString::fromUtf8("测点一二三四五六"));
+    QCOMPARE(back16.row(1).name, QString::fromUtf8("A测点测点"));
 
     const QByteArray g8 = writeAs(CoordinateFormat::Gsi8, in);
     QCOMPARE(g8.size(), 2 * 66);
     const PointTable back8 = readAs("gsi", g8);
-    QCOMPARE(back8.at(0).name, QString::fromUtf8("测点一二"));
+    QCOMPARE(back8.row(0).name, QString::fromUtf8("测点一二"));
     // Whole characters only: "A" and three characters make 7 bytes, padded with one "0".
     QCOMPARE(g8.mid(66 + 7, 8), QByteArray("0A") + QByteArray::fromHex("b2e2b5e3b2e2"));
-    QCOMPARE(back8.at(1).name, QString::fromUtf8("A测点测"));
+    QCOMPARE(back8.row(1).name, QString::fromUtf8("A测点测"));
     qunsetenv("VORLIX_ANSI_CODEPAGE");
 }
 

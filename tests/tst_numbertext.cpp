@@ -91,7 +91,7 @@ void TestNumberText::newTableHasStartRow() {
     QCOMPARE(table.size(), 1);
     PointRow expected;
     expected.number = "1";
-    QCOMPARE(table.at(0), expected);
+    QCOMPARE(table.row(0), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
