@@ -145,7 +145,8 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, do
 }
 
 bool hasPointsToDraw(const QString& gsiPath) {
-    if (gsiPath.isEmpty() || QFileInfo(gsiPath).isDir())
+    // Only a regular file: opening a pipe would wait for a writer, and a device may have no end.
+    if (gsiPath.isEmpty() || !QFileInfo(gsiPath).isFile())
         return false;
     QFile gsiFile(gsiPath);
     if (!gsiFile.open(QIODevice::ReadOnly))

@@ -34,6 +34,7 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath,
                               double labelHeight = defaultLabelHeight);
 
 // Whether the file at gsiPath gives at least one point: it opens, and its first line is a GSI record that
-// the drawing takes. False for an empty path, a missing, unreadable or empty file, a folder, and a file
-// that starts with a line of another kind. The converter window asks this before it asks where to save.
+// the drawing takes. False for an empty path, a missing, unreadable or empty file, a folder, a pipe or a
+// device, and a file that starts with a line of another kind. The converter window asks this before it asks
+// where to save.
 bool hasPointsToDraw(const QString& gsiPath);

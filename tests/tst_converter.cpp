@@ -247,12 +247,13 @@ void TestConverter::lastOfTypingOrBrowsingWins() {
 }
 
 void TestConverter::refusesFilesWithoutPoints_data() {
-    QTest::addColumn<QString>("typed"); // inside the test's folder; empty: nothing typed or browsed
+    QTest::addColumn<QString>("typed"); // inside the test's folder unless absolute; empty: nothing typed
     QTest::newRow("no file") << "";
     QTest::newRow("missing file") << "missing.gsi";
     QTest::newRow("folder") << "folder.gsi";
     QTest::newRow("empty file") << "empty.gsi";
     QTest::newRow("header line first") << "header.gsi";
+    QTest::newRow("a device that never ends its line") << "/dev/zero";
 }
 
 void TestConverter::refusesFilesWithoutPoints() {

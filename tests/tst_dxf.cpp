@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <optional>
 
@@ -381,6 +383,7 @@ void TestDxf::pointsToDraw_data() {
     QTest::newRow("no file chosen") << "" << QByteArray() << false;
     QTest::newRow("missing") << "missing.gsi" << QByteArray() << false;
     QTest::newRow("folder") << "folder.gsi/" << QByteArray() << false;
+    QTest::newRow("pipe") << "pipe.gsi|" << QByteArray() << false; // opening it would wait for a writer
     QTest::newRow("empty") << "a.gsi" << QByteArray("") << false;
     QTest::newRow("header line first") << "a.gsi"
                                        << "HEADER\r\n" + dataFile("p1-gsi16.gsi") << false;
@@ -400,6 +403,8 @@ void TestDxf::pointsToDraw() {
         path = dir.filePath(name);
     if (name.endsWith(u'/'))
         QVERIFY(QDir().mkpath(path));
+    else if (name.endsWith(u'|'))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!name.isEmpty() && name != u"missing.gsi") {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
