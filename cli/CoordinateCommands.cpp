@@ -4,6 +4,7 @@
 #include "CoordinateFiles.h"
 #include "DeviceError.h"
 #include "GsiToDxf.h"
+#include "LabelHeight.h"
 #include "OutputFile.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <type_traits>
+#include <optional>
 
 namespace {
 
@@ -61,7 +63,7 @@ bool readTable(const QString& path, PointTable& table) {
     return true;
 }
 
-int convertToDxf(const QString& input, const QString& output) {
+int convertToDxf(const QString& input, const QString& output, double labelHeight) {
     if (extensionOf(input) != u"gsi") {
         printError(QStringLiteral("%1: a drawing is made from a GSI file (extension gsi)").arg(input));
         return 1;
@@ -81,7 +83,7 @@ int convertToDxf(const QString& input, const QString& output) {
         printError(QStringLiteral("%1: cannot write: %2").arg(output, dxfFile.errorString()));
         return 1;
     }
-    const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile);
+    const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
     if (!result.input) {
         dxfFile.cancelWriting();
         printError(QStringLiteral("%1: cannot read: %2").arg(input, result.input.message));
@@ -174,13 +176,25 @@ int runShow(const QStringList& arguments) {
 int runConvert(const QStringList& arguments) {
     bool gsi8 = false;
     bool noRangeCheck = false;
+    std::optional<double> labelHeight;
     QStringList paths;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (argument == u"--gsi8")
             gsi8 = true;
         else if (argument == u"--no-range-check")
             noRangeCheck = true;
-        else if (argument.startsWith(u"--")) {
+        else if (argument == u"--font-height") {
+            const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
+            labelHeight = parseLabelHeight(value);
+            if (!labelHeight) {
+                printError(
+                    QStringLiteral("convert: --font-height needs a number greater than 0, such as 2.5, "
+                                   "not \"%1\"")
+                        .arg(value));
+                return 2;
+            }
+        } else if (argument.startsWith(u"--")) {
             printError(QStringLiteral("convert: unknown option %1").arg(argument));
             return 2;
         } else
@@ -188,6 +202,7 @@ int runConvert(const QStringList& arguments) {
     }
     if (paths.size() != 2) {
         printError(QStringLiteral("usage: vorlix-cli convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
+        printError(QStringLiteral("usage: vorlix-cli convert [--font-height H] INPUT OUTPUT.dxf"));
         return 2;
     }
     const QString& input = paths[0];
@@ -203,8 +218,12 @@ int runConvert(const QStringList& arguments) {
             QStringLiteral("convert: GSI-8 is always written with the range check; choose one option"));
         return 2;
     }
+    if (labelHeight && outputExtension != u"dxf") {
+        printError(QStringLiteral("convert: --font-height applies to a dxf OUTPUT only"));
+        return 2;
+    }
     if (outputExtension == u"dxf")
-        return convertToDxf(input, output);
+        return convertToDxf(input, output, labelHeight.value_or(defaultLabelHeight));
 
     std::optional<CoordinateFormat> format = saveAsFormatFor(outputExtension, gsi8 ? 2 : 1);
     if (noRangeCheck)

@@ -20,11 +20,13 @@ Coordinate files (format by extension, exactly: gsi, orv, dat, pts, idx):
       Prints the points of FILE, one per line, tab-separated:
       number, name, easting, northing, elevation.
   convert [--gsi8] [--no-range-check] INPUT OUTPUT
+  convert [--font-height H] INPUT OUTPUT.dxf
       Reads INPUT and writes OUTPUT in the format of its extension:
         gsi  GSI-16 with range check (--gsi8: GSI-8 with range check,
              --no-range-check: GSI-16 without range check)
         orv  ORV     dat  SOUTH (CASS)     pts  TOPCON     idx  IDX
-        dxf  a DXF drawing of the GSI file INPUT
+        dxf  a DXF drawing of the GSI file INPUT; --font-height H sets the
+             height of its point labels (default 1)
       OUTPUT is replaced only once its new content is completely written.
 
 The instrument (KPL-310 over a serial port):

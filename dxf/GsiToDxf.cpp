@@ -6,9 +6,11 @@
 #include "OutputFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cmath>
 
 namespace {
 
@@ -41,11 +43,13 @@ void writeBeginning(DxfWriter& dxf) {
     dxf.group(2, "ENTITIES");
 }
 
-// The coordinate texts of the point being written; kept from point to point so their memory is reused.
+// The coordinate texts of the point being written; kept from point to point so their memory is reused. The
+// label height is the same for every point.
 struct PointTexts {
     QByteArray x;
     QByteArray y;
     QByteArray z;
+    QByteArray height;
 };
 
 void setFixed(QByteArray& text, const GsiCoordinate& value) {
@@ -69,16 +73,17 @@ void writePoint(DxfWriter& dxf, const GsiPoint& point, PointTexts& texts) {
     dxf.group(8, "ANNOTATION");
     dxf.group(10, point.northing.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.y));
     dxf.group(20, point.elevation.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.z));
-    dxf.group(40, "1.000000");
+    dxf.group(40, texts.height);
     dxf.group(50, "0.000000");
     dxf.group(1, {point.name, "  ", texts.z});
 }
 
 // The records are those the editor's reader takes from the same file.
-qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, IoStatus& input) {
+qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, IoStatus& input) {
     GsiRecordReader reader(gsiFile);
     GsiPoint point;
     PointTexts texts;
+    texts.height = labelHeightText(labelHeight);
     qint64 count = 0;
     while (reader.next(point)) {
         writePoint(dxf, point, texts);
@@ -94,12 +99,16 @@ QString DxfConversion::doneMessage() const {
     return QStringLiteral("Writing dxf file done, %1 Point convert OK !").arg(points);
 }
 
-DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out) {
+DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHeight) {
+    DxfConversion result;
+    if (!std::isfinite(labelHeight) || labelHeight <= 0) {
+        result.error = QStringLiteral("the label height must be a number greater than 0");
+        return result;
+    }
     DxfWriter dxf(out);
     writeBeginning(dxf);
-    DxfConversion result;
     if (gsiFile.isReadable())
-        result.points = writePoints(dxf, gsiFile, result.input);
+        result.points = writePoints(dxf, gsiFile, labelHeight, result.input);
     dxf.group(0, "ENDSEC");
     dxf.group(0, "EOF");
     const IoStatus status = dxf.finish();
@@ -108,7 +117,7 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out) {
     return result;
 }
 
-DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
+DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight) {
     QFile gsiFile(gsiPath);
     if (!gsiPath.isEmpty())
         gsiFile.open(QIODevice::ReadOnly); // a file that cannot be read converts as an empty one
@@ -121,7 +130,7 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
         result.error = dxfFile.errorString();
         return result;
     }
-    result = convertGsiToDxf(gsiFile, dxfFile);
+    result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
     if (!result.ok) {
         dxfFile.cancelWriting();
         return result;
@@ -133,4 +142,16 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath) {
             deviceErrorText(dxfFile, errno, QStringLiteral("the drawing could not be put in place"));
     }
     return result;
+}
+
+bool hasPointsToDraw(const QString& gsiPath) {
+    // Only a regular file: opening a pipe would wait for a writer, and a device may have no end.
+    if (gsiPath.isEmpty() || !QFileInfo(gsiPath).isFile())
+        return false;
+    QFile gsiFile(gsiPath);
+    if (!gsiFile.open(QIODevice::ReadOnly))
+        return false;
+    GsiRecordReader reader(gsiFile);
+    GsiPoint point;
+    return reader.next(point);
 }

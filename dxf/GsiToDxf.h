@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IoStatus.h"
+#include "LabelHeight.h"
 
 #include <QIODevice>
 #include <QString>
@@ -8,7 +9,8 @@
 // Turns GSI coordinate records (GSI-16 or GSI-8, read by the same rules as the editor) into a minimal DXF
 // drawing: empty HEADER, one LAYER table (ATTRIBUTE 3, LINE 2, ANNOTATION 1, PLANFORM 4, SYMBOL 5, POINT 2),
 // and per point a POINT on layer POINT at easting/northing/elevation plus a TEXT on layer ANNOTATION at
-// northing/elevation ("1.0000" where that value is 0), height 1, labelled "<name>  <elevation>".
+// northing/elevation ("1.0000" where that value is 0), labelled "<name>  <elevation>", 1 high unless the
+// caller asks for another label height.
 // Numbers have four decimals; the name is copied as the bytes the GSI file holds. One pass, one line at a
 // time: memory does not grow with the number of points. A GSI input that is empty, cannot be opened or is not
 // GSI still gives a complete drawing without entities; a read error of an open input is a failure.
@@ -24,7 +26,15 @@ struct DxfConversion {
     QString doneMessage() const;
 };
 
-DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf);
+// A label height that is not a number greater than 0 is a failure; nothing is written then.
+DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf, double labelHeight = defaultLabelHeight);
 // Reads gsiPath (a missing file converts as an empty one) and replaces dxfPath only once the new drawing is
 // completely written; on failure the old file stays and nothing partial is left behind.
-DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath);
+DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath,
+                              double labelHeight = defaultLabelHeight);
+
+// Whether the file at gsiPath gives at least one point: it opens, and its first line is a GSI record that
+// the drawing takes. False for an empty path, a missing, unreadable or empty file, a folder, a pipe or a
+// device, and a file that starts with a line of another kind. The converter window asks this before it asks
+// where to save.
+bool hasPointsToDraw(const QString& gsiPath);

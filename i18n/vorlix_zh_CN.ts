@@ -399,6 +399,37 @@ Replace it?</source>
     </message>
 </context>
 <context>
+    <name>VXDLGGSIDXF</name>
+    <message>
+        <source>Open GSI file</source>
+        <translation>打开GSI文件</translation>
+    </message>
+    <message>
+        <source>Font height setting:</source>
+        <translation>字体高度设置:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The font height must be a number greater than 0, for example 1 or 2.5.</source>
+        <translation>字体高度必须是大于 0 的数，例如 1 或 2.5。</translation>
+    </message>
+    <message>
+        <source>The drawing %1 could not be written: %2.</source>
+        <translation>无法写入图形文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The GSI file %1 could not be read: %2.</source>
+        <translation>无法读取 GSI 文件 %1：%2。</translation>
+    </message>
+</context>
+<context>
     <name>VXDLGNFNAM</name>
     <message>
         <source>New File</source>

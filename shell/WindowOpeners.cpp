@@ -2,10 +2,15 @@
 
 #include "CVORLIXDlg.h"
 #include "VXDLGCOM1.h"
+#include "VXDLGGSIDXF.h"
 
 void connectWindowOpeners(CVORLIXDlg& launcher) {
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [](QWidget* parent) {
         VXDLGCOM1 manager(parent);
         manager.exec();
+    });
+    launcher.setWindowOpener(CVORLIXDlg::GsiToDxf, [](QWidget* parent) {
+        VXDLGGSIDXF converter(parent);
+        converter.exec();
     });
 }

@@ -66,6 +66,7 @@ void TestCli::help() {
     const ProgramRun run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
+    QVERIFY(run.out.contains("convert [--font-height H] INPUT OUTPUT.dxf"));
 }
 
 void TestCli::show() {
@@ -121,6 +122,16 @@ void TestCli::drawsDxf() {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("Writing dxf file done, 1 Point convert OK !\n"));
     QCOMPARE(fileContents(dir.filePath("p1.dxf")), dataFile("p1.dxf"));
+
+    // The label height, as the converter window's font height sets it; 1 is the drawing above.
+    QCOMPARE(cli({"convert", "--font-height", "1", data("p1-gsi8.gsi"), dir.filePath("one.dxf")}).exitCode,
+             0);
+    QCOMPARE(fileContents(dir.filePath("one.dxf")), dataFile("p1.dxf"));
+    const ProgramRun tall =
+        cli({"convert", "--font-height", "2.5", data("p1-gsi8.gsi"), dir.filePath("tall.dxf")});
+    QCOMPARE(tall.exitCode, 0);
+    QCOMPARE(fileContents(dir.filePath("tall.dxf")),
+             dataFile("p1.dxf").replace("\r\n40\r\n1.000000\r\n", "\r\n40\r\n2.500000\r\n"));
 }
 
 void TestCli::failures_data() {
@@ -151,6 +162,18 @@ void TestCli::failures_data() {
     QTest::newRow("convert: both options")
         << QStringList{"convert", "--gsi8", "--no-range-check", data("p1.orv"), out + "x.gsi"} << 2
         << QByteArray("choose one");
+    QTest::newRow("convert: font height of 0")
+        << QStringList{"convert", "--font-height", "0", data("p1-gsi16.gsi"), out + "x.dxf"} << 2
+        << QByteArray("--font-height needs a number greater than 0");
+    QTest::newRow("convert: font height with a comma")
+        << QStringList{"convert", "--font-height", "2,5", data("p1-gsi16.gsi"), out + "x.dxf"} << 2
+        << QByteArray("not \"2,5\"");
+    QTest::newRow("convert: font height missing")
+        << QStringList{"convert", data("p1-gsi16.gsi"), out + "x.dxf", "--font-height"} << 2
+        << QByteArray("--font-height needs");
+    QTest::newRow("convert: font height for orv")
+        << QStringList{"convert", "--font-height", "2", data("p1-gsi16.gsi"), out + "x.orv"} << 2
+        << QByteArray("dxf OUTPUT only");
 }
 
 void TestCli::failures() {

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <limits>
 #include <optional>
 
 using namespace testsupport;
@@ -17,13 +20,13 @@ struct Converted {
     QByteArray dxf;
 };
 
-Converted convert(const QByteArray& gsi) {
+Converted convert(const QByteArray& gsi, std::optional<double> labelHeight = std::nullopt) {
     QBuffer in;
     in.setData(gsi);
     in.open(QIODevice::ReadOnly);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    Converted c{convertGsiToDxf(in, out), {}};
+    Converted c{labelHeight ? convertGsiToDxf(in, out, *labelHeight) : convertGsiToDxf(in, out), {}};
     c.dxf = out.data();
     return c;
 }
@@ -60,6 +63,16 @@ private slots:
     void failedWriteSaysWhy();
     void readErrorFailsTheDrawing();
     void coordinateThatIsNoNumberEndsTheDrawing();
+    void labelHeight_data();
+    void labelHeight();
+    void labelHeightThatIsNoSizeWritesNothing_data();
+    void labelHeightThatIsNoSizeWritesNothing();
+    void labelHeightOfAFile();
+    void typedLabelHeight_data();
+    void typedLabelHeight();
+    void pointsToDraw_data();
+    void pointsToDraw();
+    void unreadableFileHasNoPointsToDraw();
 };
 
 void TestDxf::workedExample_data() {
@@ -249,6 +262,170 @@ void TestDxf::coordinateThatIsNoNumberEndsTheDrawing() {
     QCOMPARE(c.dxf.count("\r\n"), 83 + 24 + 3);
     QVERIFY(!c.dxf.contains("inf"));
     QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{2, FileNote::NotFiniteCoordinate}}));
+}
+
+void TestDxf::labelHeight_data() {
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QByteArray>("expected"); // the value of every label's group 40
+    QTest::newRow("1, as always") << 1.0 << QByteArray("1.000000");
+    QTest::newRow("2.5") << 2.5 << QByteArray("2.500000");
+    QTest::newRow("0.1") << 0.1 << QByteArray("0.100000");
+    QTest::newRow("below a millionth keeps its digits") << 1e-7 << QByteArray("0.0000001");
+    QTest::newRow("more than six decimals") << 0.1234567 << QByteArray("0.1234567");
+    QTest::newRow("large") << 1e6 << QByteArray("1000000.000000");
+}
+
+void TestDxf::labelHeight() {
+    QFETCH(double, height);
+    QFETCH(QByteArray, expected);
+    const QByteArray good = dataFile("p1-gsi16.gsi");
+    const Converted c = convert(good + good + good, height);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, 3);
+    // Only the height of each label differs from the drawing of height 1.
+    QByteArray asHeightOne = c.dxf;
+    asHeightOne.replace("\r\n40\r\n" + expected + "\r\n", "\r\n40\r\n1.000000\r\n");
+    QCOMPARE(asHeightOne, convert(good + good + good).dxf);
+    QCOMPARE(c.dxf.count("\r\n40\r\n" + expected + "\r\n"), 3);
+    QCOMPARE(pointLines(c.dxf)[18], expected);
+}
+
+void TestDxf::labelHeightThatIsNoSizeWritesNothing_data() {
+    QTest::addColumn<double>("height");
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("negative") << -2.5;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestDxf::labelHeightThatIsNoSizeWritesNothing() {
+    QFETCH(double, height);
+    const Converted c = convert(dataFile("p1-gsi16.gsi"), height);
+    QVERIFY(!c.result.ok);
+    QVERIFY(!c.result.error.isEmpty());
+    QCOMPARE(c.dxf, QByteArray());
+
+    // Through files, an earlier drawing stays as it was.
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath("out.dxf");
+    {
+        QFile old(dxf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    QVERIFY(!convertGsiToDxf(QString(VORLIX_TEST_DATA "/p1-gsi16.gsi"), dxf, height).ok);
+    QFile f(dxf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("earlier"));
+}
+
+void TestDxf::labelHeightOfAFile() {
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath("out.dxf");
+    const QString gsi = QStringLiteral(VORLIX_TEST_DATA "/p1-gsi8.gsi");
+    QVERIFY(convertGsiToDxf(gsi, dxf, 1.0).ok);
+    QFile one(dxf);
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    QCOMPARE(one.readAll(), dataFile("p1.dxf"));
+    one.close();
+
+    const DxfConversion result = convertGsiToDxf(gsi, dxf, 2.5);
+    QVERIFY(result.ok);
+    QCOMPARE(result.points, 1);
+    QFile tall(dxf);
+    QVERIFY(tall.open(QIODevice::ReadOnly));
+    QCOMPARE(pointLines(tall.readAll())[18], QByteArray("2.500000"));
+}
+
+void TestDxf::typedLabelHeight_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("height"); // 0: refused
+    QTest::newRow("1") << "1" << 1.0;
+    QTest::newRow("2.5") << "2.5" << 2.5;
+    QTest::newRow("blanks around") << " 0.75 " << 0.75;
+    QTest::newRow("exponent") << "1e-3" << 0.001;
+    QTest::newRow("plus sign") << "+3" << 3.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blank") << "  " << 0.0;
+    QTest::newRow("0") << "0" << 0.0;
+    QTest::newRow("0.000") << "0.000" << 0.0;
+    QTest::newRow("negative") << "-1" << 0.0;
+    QTest::newRow("text") << "abc" << 0.0;
+    QTest::newRow("unit after the number") << "2.5m" << 0.0;
+    QTest::newRow("decimal comma") << "2,5" << 0.0;
+    QTest::newRow("group separator") << "1,000" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
+    QTest::newRow("infinite") << "inf" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("too large for a double") << "1e999" << 0.0;
+}
+
+void TestDxf::typedLabelHeight() {
+    QFETCH(QString, typed);
+    QFETCH(double, height);
+    const std::optional<double> parsed = parseLabelHeight(typed);
+    if (height == 0) {
+        QVERIFY2(!parsed, qPrintable(QString::number(parsed.value_or(0))));
+        return;
+    }
+    QVERIFY(parsed);
+    QCOMPARE(*parsed, height);
+}
+
+void TestDxf::pointsToDraw_data() {
+    QTest::addColumn<QString>("name"); // inside a temporary folder; empty: no file chosen
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("hasPoints");
+    QTest::newRow("GSI-16") << "a.gsi" << dataFile("p1-gsi16.gsi") << true;
+    QTest::newRow("GSI-8") << "a.gsi" << dataFile("p1-gsi8.gsi") << true;
+    QTest::newRow("record, then a bad line") << "a.gsi" << dataFile("p1-gsi16.gsi") + "HEADER\r\n" << true;
+    QTest::newRow("any extension") << "a.txt" << dataFile("p1-gsi16.gsi") << true;
+    QTest::newRow("no file chosen") << "" << QByteArray() << false;
+    QTest::newRow("missing") << "missing.gsi" << QByteArray() << false;
+    QTest::newRow("folder") << "folder.gsi/" << QByteArray() << false;
+    QTest::newRow("pipe") << "pipe.gsi|" << QByteArray() << false; // opening it would wait for a writer
+    QTest::newRow("empty") << "a.gsi" << QByteArray("") << false;
+    QTest::newRow("header line first") << "a.gsi"
+                                       << "HEADER\r\n" + dataFile("p1-gsi16.gsi") << false;
+    QTest::newRow("coordinate that is no number")
+        << "a.gsi"
+        << gsi16("00000000000000P2", "+0000000000001000", "+0000000000002000", "+000000000001e308", '1')
+        << false;
+}
+
+void TestDxf::pointsToDraw() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, hasPoints);
+    QTemporaryDir dir;
+    QString path;
+    if (!name.isEmpty())
+        path = dir.filePath(name);
+    if (name.endsWith(u'/'))
+        QVERIFY(QDir().mkpath(path));
+    else if (name.endsWith(u'|'))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (!name.isEmpty() && name != u"missing.gsi") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(hasPointsToDraw(path), hasPoints);
+}
+
+void TestDxf::unreadableFileHasNoPointsToDraw() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.gsi");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dataFile("p1-gsi16.gsi"));
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("this user reads files without read permission (root)");
+    QVERIFY(!hasPointsToDraw(path));
 }
 
 QTEST_GUILESS_MAIN(TestDxf)

@@ -7,6 +7,7 @@
 #include "CIdiomatDlg.h"
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
+#include "ControlId.h"
 #include "ExchangeSettings.h"
 #include "SerialPortList.h"
 #include "TransferControl.h"
@@ -17,6 +18,7 @@
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGDWNWAIT.h"
 #include "VXDLGFILDWN.h"
+#include "VXDLGGSIDXF.h"
 #include "VXDLGNFNAM.h"
 #include "VXDLGPCTFD.h"
 #include "WindowTexts.h"
@@ -26,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -307,6 +310,13 @@ int main(int argc, char* argv[]) {
         ok &= save(upload, folder, QStringLiteral("upload-%1").arg(suffix));
         VXDLGNFNAM newName;
         ok &= save(newName, folder, QStringLiteral("newname-%1").arg(suffix));
+
+        // The converter with a GSI file chosen; the path is only shown, so one that reads the same every
+        // time.
+        VXDLGGSIDXF converter;
+        windowkit::control<QLineEdit>(&converter, VXDLGGSIDXF::GsiPath)
+            ->setText(QStringLiteral("/home/surveyor/jobs/bridge/control.gsi"));
+        ok &= save(converter, folder, QStringLiteral("converter-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ConverterFileDialogs.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class VXDLGGSIDXF;
+}
+
+// The converter window: a GSI file, typed into the path field or chosen with "...", and the height of the
+// point labels. OK first makes sure the file gives points and the height is a number greater than 0 (and
+// otherwise says so and stays open), then asks where to save the drawing and writes it. The window closes
+// once the drawing is written, and when the save dialog is cancelled; a drawing that cannot be written is
+// reported with its path and the reason, and the window stays open for another choice.
+class VXDLGGSIDXF : public QDialog {
+    Q_OBJECT
+public:
+    enum Control {
+        Ok = 1,
+        Cancel = 2,
+        OpenGsiLabel = -1,
+        Browse = 1000,
+        GsiPath = 1005,
+        FontHeight = 1006,
+        FontHeightLabel = 1018,
+    };
+
+    explicit VXDLGGSIDXF(QWidget* parent = nullptr);
+    ~VXDLGGSIDXF() override;
+
+    // The dialogs that choose the GSI file and the drawing; Qt's file dialogs unless replaced.
+    void setFileChoosers(converterdialogs::FileChooser gsiChooser, converterdialogs::FileChooser dxfChooser);
+
+    // The drawing chosen in the save dialog at the last OK; empty before.
+    QString dxfPath() const { return m_dxfPath; }
+
+private:
+    void browse();
+    void convert();
+
+    std::unique_ptr<Ui::VXDLGGSIDXF> m_ui;
+    converterdialogs::FileChooser m_gsiChooser = converterdialogs::chooseGsiFile;
+    converterdialogs::FileChooser m_dxfChooser = converterdialogs::chooseDxfFile;
+    QString m_dxfPath;
+};
