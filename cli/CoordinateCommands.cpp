@@ -12,8 +12,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
