@@ -2,10 +2,15 @@
 
 #include "CVORLIXDlg.h"
 #include "VXDLGCOM1.h"
+#include "VXDLGEDIT.h"
 
 void connectWindowOpeners(CVORLIXDlg& launcher) {
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [](QWidget* parent) {
         VXDLGCOM1 manager(parent);
         manager.exec();
+    });
+    launcher.setWindowOpener(CVORLIXDlg::CoordinateEditor, [](QWidget* parent) {
+        VXDLGEDIT editor(parent);
+        editor.exec();
     });
 }
