@@ -118,6 +118,8 @@ private slots:
     void open();
     void openReplacesNothingWhenItFails_data();
     void openReplacesNothingWhenItFails();
+    void openAsksAboutUnsavedChanges_data();
+    void openAsksAboutUnsavedChanges();
     void saveWritesTheOpenedFileAsGsi16();
     void saveWithoutAFileRunsSaveAs();
     void saveAs_data();
@@ -242,6 +244,37 @@ void TestEditor::openReplacesNothingWhenItFails() {
     QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
     QCOMPARE(editor.currentPath(), path("first.orv"));
     QCOMPARE(title(editor), "File Editor - first.orv");
+}
+
+void TestEditor::openAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("nameAfter"); // the first row's name after Open
+    QTest::addColumn<QByteArray>("firstFileAfter");
+    const QByteArray original = dataFile("p1.pts");
+    QTest::newRow("Cancel: no file dialog, the change stays") << int(QMessageBox::Cancel) << "P9" << original;
+    QTest::newRow("Discard: the other file opens") << int(QMessageBox::Discard) << "Q1" << original;
+    QTest::newRow("Save: saved, then the other file opens")
+        << int(QMessageBox::Save) << "Q1" << QByteArray("1,2345.678,1234.567,12.345,P9\r\n");
+}
+
+void TestEditor::openAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    QFETCH(QString, nameAfter);
+    QFETCH(QByteArray, firstFileAfter);
+    writeFile(path("a.pts"), dataFile("p1.pts"));
+    writeFile(path("b.pts"), "1,1,2,3,Q1\r\n");
+    VXDLGEDIT editor;
+    openFile(editor, path("a.pts"));
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    ScriptedChooser chooser;
+    chooser.answers = {Choice{path("b.pts"), 1}};
+    chooser.attach(editor);
+    MessageAnswerer answerer{QMessageBox::StandardButton(answer)};
+    editor.command(VXDLGEDIT::Open)->trigger();
+    QCOMPARE(answerer.texts, QStringList{"The points have changed. Do you want to save them?"});
+    QCOMPARE(chooser.asked.size(), answer == QMessageBox::Cancel ? 0 : 1);
+    QCOMPARE(editor.grid()->pointModel()->cell(0, PointRow::NameColumn), nameAfter);
+    QCOMPARE(readFile(path("a.pts")), firstFileAfter);
 }
 
 void TestEditor::saveWritesTheOpenedFileAsGsi16() {
