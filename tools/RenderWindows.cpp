@@ -4,6 +4,7 @@
 // shows it, frame and title bar included, read back from the screen. Without a window manager there is no
 // frame to show: the picture is then the window's content alone, and the tool says so.
 
+#include "ASListctrl.h"
 #include "CIdiomatDlg.h"
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
@@ -15,9 +16,11 @@
 #include "VXDLGCOM1.h"
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGDWNWAIT.h"
+#include "VXDLGEDIT.h"
 #include "VXDLGFILDWN.h"
 #include "VXDLGNFNAM.h"
 #include "VXDLGPCTFD.h"
+#include "VXDLGUNIT.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -235,6 +238,18 @@ int main(int argc, char* argv[]) {
         ok &= save(upload, folder, QStringLiteral("upload-%1").arg(suffix));
         VXDLGNFNAM newName;
         ok &= save(newName, folder, QStringLiteral("newname-%1").arg(suffix));
+
+        // The file editor with the demo file open and its third row selected, and its settings dialog.
+        VXDLGEDIT editor;
+        editor.setFileChooser([](QWidget*, VXDLGEDIT::FileDialogKind) {
+            return std::optional<VXDLGEDIT::FileChoice>({QStringLiteral(VORLIX_SAMPLE), 1});
+        });
+        editor.command(VXDLGEDIT::Open)->trigger();
+        editor.resize(760, 420);
+        editor.grid()->selectRow(2);
+        ok &= save(editor, folder, QStringLiteral("editor-%1").arg(suffix));
+        VXDLGUNIT unit;
+        ok &= save(unit, folder, QStringLiteral("unitsettings-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }

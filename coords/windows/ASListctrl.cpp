@@ -77,6 +77,14 @@ ASListctrl::ASListctrl(QWidget* parent)
 
 ASListctrl::~ASListctrl() = default;
 
+QSize ASListctrl::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const int width = horizontalHeader()->length() + verticalScrollBar()->sizeHint().width() + frame;
+    const int height = horizontalHeader()->sizeHint().height() + 12 * verticalHeader()->defaultSectionSize() +
+                       horizontalScrollBar()->sizeHint().height() + frame;
+    return {width, height};
+}
+
 bool ASListctrl::isEditing() const {
     return m_editor && m_editorShown;
 }

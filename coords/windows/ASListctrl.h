@@ -29,6 +29,8 @@ public:
     ~ASListctrl() override;
 
     PointTableModel* pointModel() const { return m_model; }
+    // Room for all six columns and a dozen rows.
+    QSize sizeHint() const override;
 
     int editRow() const { return m_editRow; }
     int editColumn() const { return m_editColumn; }
