@@ -149,6 +149,8 @@ private slots:
     void editorKeepsEnterAndEscapeFromTheWindow();
     void commitAndDiscardForTheWindow();
     void openingAFileClosesTheEditor();
+    void highlightLooksApartFromSelection();
+    void editorFollowsItsColumnWhenResized();
 };
 
 void TestGrid::model() {
@@ -397,6 +399,37 @@ void TestGrid::openingAFileClosesTheEditor() {
     QCOMPARE(w.state(), "edit=-1,-1 hl=-1 editing=0 sel=-1");
     perform(w, "click 0 1");
     QCOMPARE(w.grid->pointModel()->cell(0, 1), "N1");
+}
+
+void TestGrid::highlightLooksApartFromSelection() {
+    GridWindow w(4);
+    QVERIFY(showActive(&w.dialog));
+    perform(w, "dbl 1 0");   // highlights row 1
+    perform(w, "key Down");  // selects row 2
+    perform(w, "key Right"); // the current cell leaves column 0 of row 2
+    QCOMPARE(w.state(), "edit=1,0 hl=1 editing=0 sel=2");
+    const QImage picture = w.grid->viewport()->grab().toImage();
+    // A point in the empty code cell of each row, away from the grid lines and the focus frame.
+    auto colourOf = [&](int row) {
+        const QRect cell = w.grid->visualRect(w.grid->pointModel()->index(row, PointRow::CodeColumn));
+        return picture.pixelColor(cell.center() * picture.devicePixelRatio()).rgb();
+    };
+    const QRgb plain = colourOf(0);
+    const QRgb highlighted = colourOf(1);
+    const QRgb selected = colourOf(2);
+    QVERIFY(highlighted != plain);
+    QVERIFY(highlighted != selected);
+    QVERIFY(selected != plain);
+    QCOMPARE(colourOf(3), plain);
+}
+
+void TestGrid::editorFollowsItsColumnWhenResized() {
+    GridWindow w(3);
+    QVERIFY(showActive(&w.dialog));
+    perform(w, "dbl 1 3");
+    w.grid->horizontalHeader()->resizeSection(1, 180);
+    QCOMPARE(w.grid->cellEditor()->geometry(), w.grid->visualRect(w.grid->pointModel()->index(1, 3)));
+    QVERIFY(w.grid->isEditing());
 }
 
 QTEST_MAIN(TestGrid)
