@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ASListctrl</name>
+    <message>
+        <source>Delete row</source>
+        <translation>删除行</translation>
+    </message>
+</context>
+<context>
     <name>CVORLIXDlg</name>
     <message>
         <source>EXIT</source>
@@ -56,6 +63,29 @@
     <message>
         <source>The job name &quot;%1&quot; is too long: the instrument takes at most %2 bytes, this name needs %3.</source>
         <translation>作业名“%1”太长：仪器最多接受 %2 个字节，此名称需要 %3 个。</translation>
+    </message>
+</context>
+<context>
+    <name>PointTableModel</name>
+    <message>
+        <source>Name</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>Y(Easting)</source>
+        <translation>Y(东)</translation>
+    </message>
+    <message>
+        <source>X(Northing)</source>
+        <translation>X(北)</translation>
+    </message>
+    <message>
+        <source>H(Elevation)</source>
+        <translation>H(高程)</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>编码</translation>
     </message>
 </context>
 <context>
@@ -362,6 +392,73 @@ This cannot be undone.</source>
     </message>
 </context>
 <context>
+    <name>VXDLGEDIT</name>
+    <message>
+        <source>File Editor</source>
+        <translation>坐标编辑器</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.</source>
+        <translation>未打开 %1：只有扩展名 gsi、orv、dat、pts 和 idx 对应坐标格式。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 holds no point that could be read; the table stays as it was.</source>
+        <translation>%1 中没有可读取的点；表格保持不变。</translation>
+    </message>
+    <message>
+        <source>Not every line of %1 was read:</source>
+        <translation>%1 中并非每一行都已读取：</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: only the extensions gsi, orv, dat, pts and idx name a coordinate format.</source>
+        <translation>未保存 %1：只有扩展名 gsi、orv、dat、pts 和 idx 对应坐标格式。</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: %2</source>
+        <translation>未保存 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 was saved, but some lines will not read back as they were written:</source>
+        <translation>%1 已保存，但有些行读回时将与写入时不同：</translation>
+    </message>
+    <message>
+        <source>The points have changed. Do you want to save them?</source>
+        <translation>坐标点已更改。是否保存？</translation>
+    </message>
+    <message>
+        <source>File Editor - %1</source>
+        <translation>坐标编辑器 - %1</translation>
+    </message>
+</context>
+<context>
     <name>VXDLGFILDWN</name>
     <message>
         <source>File Down...</source>
@@ -481,6 +578,33 @@ Replace it?</source>
     <message>
         <source>Send them anyway?</source>
         <translation>仍要发送这些记录吗？</translation>
+    </message>
+</context>
+<context>
+    <name>VXDLGUNIT</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>单位:</translation>
+    </message>
+    <message>
+        <source>Precision:</source>
+        <translation>精度:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>米</translation>
     </message>
 </context>
 <context>

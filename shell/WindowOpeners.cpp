@@ -2,12 +2,17 @@
 
 #include "CVORLIXDlg.h"
 #include "VXDLGCOM1.h"
+#include "VXDLGEDIT.h"
 #include "VXDLGGSIDXF.h"
 
 void connectWindowOpeners(CVORLIXDlg& launcher) {
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [](QWidget* parent) {
         VXDLGCOM1 manager(parent);
         manager.exec();
+    });
+    launcher.setWindowOpener(CVORLIXDlg::CoordinateEditor, [](QWidget* parent) {
+        VXDLGEDIT editor(parent);
+        editor.exec();
     });
     launcher.setWindowOpener(CVORLIXDlg::GsiToDxf, [](QWidget* parent) {
         VXDLGGSIDXF converter(parent);

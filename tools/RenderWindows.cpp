@@ -4,6 +4,7 @@
 // shows it, frame and title bar included, read back from the screen. Without a window manager there is no
 // frame to show: the picture is then the window's content alone, and the tool says so.
 
+#include "ASListctrl.h"
 #include "CIdiomatDlg.h"
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
@@ -17,10 +18,12 @@
 #include "VXDLGCOM1.h"
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGDWNWAIT.h"
+#include "VXDLGEDIT.h"
 #include "VXDLGFILDWN.h"
 #include "VXDLGGSIDXF.h"
 #include "VXDLGNFNAM.h"
 #include "VXDLGPCTFD.h"
+#include "VXDLGUNIT.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -317,6 +320,17 @@ int main(int argc, char* argv[]) {
         windowkit::control<QLineEdit>(&converter, VXDLGGSIDXF::GsiPath)
             ->setText(QStringLiteral("/home/surveyor/jobs/bridge/control.gsi"));
         ok &= save(converter, folder, QStringLiteral("converter-%1").arg(suffix));
+        // The file editor with the demo file open and its third row selected, and its settings dialog.
+        VXDLGEDIT editor;
+        editor.setFileChooser([](QWidget*, VXDLGEDIT::FileDialogKind) {
+            return std::optional<VXDLGEDIT::FileChoice>({QStringLiteral(VORLIX_SAMPLE), 1});
+        });
+        editor.command(VXDLGEDIT::Open)->trigger();
+        editor.resize(760, 420);
+        editor.grid()->selectRow(2);
+        ok &= save(editor, folder, QStringLiteral("editor-%1").arg(suffix));
+        VXDLGUNIT unit;
+        ok &= save(unit, folder, QStringLiteral("unitsettings-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }

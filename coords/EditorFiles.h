@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CoordinateFiles.h"
+
+#include <QString>
+
+#include <optional>
+
+// The editor's Open, Save and Save as without the window: which reader or writer a name calls for, and
+// files that are replaced only once their new content is completely written.
+
+// The extension as a file dialog reports it: what follows the last dot of the file name, case kept.
+QString extensionOf(const QString& path);
+
+// What Open found.
+struct LoadedFile {
+    enum Outcome {
+        Loaded,     // `table` holds the points, `notes` the lines the reading rules cut short
+        NoFormat,   // the extension names no coordinate format
+        CannotRead, // the file cannot be opened or read: `reason` says why
+        NoPoint,    // the file was read but holds no point (a GSI file whose first line is no record)
+    };
+    Outcome outcome = Loaded;
+    QString reason;
+    QList<FileNote> notes;
+    PointTable table;
+};
+
+// Reads a file by its extension ("gsi", "orv", "dat", "pts", "idx", compared exactly). The points land in a
+// table of their own, so whatever goes wrong, the table being edited stays as it was.
+LoadedFile loadCoordinateFile(const QString& path);
+
+// What Save as writes for the name and file type (1 to 6, the order of saveAsFormats()) that were chosen.
+struct SaveAsTarget {
+    QString path;                           // a name without extension gets the file type's extension
+    QString extension;                      // of `path`
+    std::optional<CoordinateFormat> format; // none: the extension names no format, nothing may be written
+};
+
+// The extension decides the format; the file type only tells GSI-8 (type 2) from GSI-16 for a ".gsi" name,
+// so a ".gsi" name saved with a type of another format is still a GSI-16 file.
+SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType);
+
+// Writes the whole table into a temporary file beside `path` and renames it over `path` only once it is
+// complete: a failed write (disk full, folder not writable) leaves an existing file as it was. Only a
+// regular file is ever replaced. On failure the status says why; on success it carries the writer's notes.
+IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table);

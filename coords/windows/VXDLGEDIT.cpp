@@ -1,0 +1,245 @@
+#include "VXDLGEDIT.h"
+
+#include "ASListctrl.h"
+#include "ControlRules.h"
+#include "EditorFiles.h"
+#include "ExchangeSettings.h"
+#include "PointTableModel.h"
+#include "VXDLGUNIT.h"
+#include "WindowTexts.h"
+#include "ui_VXDLGEDIT.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+namespace {
+
+// Notes as lines under a heading, one line per note.
+QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes) {
+    QStringList lines{heading};
+    for (const FileNote& note : notes)
+        lines << fileNoteText(fileName, note);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+VXDLGEDIT::VXDLGEDIT(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::VXDLGEDIT>())
+    , m_chooseFile(&VXDLGEDIT::askForFile) {
+    windowkit::useLanguage(exchangeSettings().language);
+    m_ui->setupUi(this);
+    windowkit::applyControlRules(this);
+    m_ui->windowLayout->setMenuBar(m_ui->menuBar);
+    showTitle();
+
+    connect(m_ui->openAction, &QAction::triggered, this, &VXDLGEDIT::open);
+    connect(m_ui->saveAction, &QAction::triggered, this, &VXDLGEDIT::save);
+    connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
+    connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
+
+    PointTableModel* model = m_ui->grid->pointModel();
+    auto changed = [this] { setModified(true); };
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+}
+
+VXDLGEDIT::~VXDLGEDIT() = default;
+
+QStringList VXDLGEDIT::openFilters() {
+    return {QStringLiteral("GSI file(*.gsi)"), QStringLiteral("ORV(*.orv)"), QStringLiteral("SOUTH(*.dat)"),
+            QStringLiteral("TOPCON(*.pts)"), QStringLiteral("IDX(*.idx)")};
+}
+
+QStringList VXDLGEDIT::saveAsFilters() {
+    QStringList filters;
+    for (const CoordinateFormatInfo& type : saveAsFormats())
+        filters << QLatin1String(type.label);
+    return filters;
+}
+
+std::optional<VXDLGEDIT::FileChoice> VXDLGEDIT::askForFile(QWidget* parent, FileDialogKind kind) {
+    // Qt's dialog works with absolute paths and never changes the process's current folder.
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = kind == FileDialogKind::Open ? openFilters() : saveAsFilters();
+    dialog.setNameFilters(filters);
+    if (kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("gsi"));
+    } else {
+        // A name typed without extension gets the chosen file type's (saveAsTarget), and an existing
+        // file is replaced without a question.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (auto* editor = qobject_cast<VXDLGEDIT*>(parent); editor && !editor->currentPath().isEmpty())
+        dialog.setDirectory(QFileInfo(editor->currentPath()).absolutePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{dialog.selectedFiles().constFirst(),
+                      int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+QAction* VXDLGEDIT::command(Command id) const {
+    switch (id) {
+    case Open:
+        return m_ui->openAction;
+    case Save:
+        return m_ui->saveAction;
+    case SaveAs:
+        return m_ui->saveAsAction;
+    case Settings:
+        return m_ui->settingsAction;
+    }
+    return nullptr;
+}
+
+ASListctrl* VXDLGEDIT::grid() const {
+    return m_ui->grid;
+}
+
+void VXDLGEDIT::open() {
+    if (!keepOrSaveChanges())
+        return;
+    const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::Open);
+    if (!choice)
+        return;
+    const QString& path = choice->path;
+    LoadedFile loaded = loadCoordinateFile(path);
+    const QString fileName = QFileInfo(path).fileName();
+    switch (loaded.outcome) {
+    case LoadedFile::NoFormat:
+        windowkit::showMessage(
+            this,
+            tr("%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.")
+                .arg(path),
+            QMessageBox::Warning);
+        return;
+    case LoadedFile::CannotRead:
+        windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(path, loaded.reason),
+                               QMessageBox::Warning);
+        return;
+    case LoadedFile::NoPoint:
+        windowkit::showMessage(
+            this,
+            withNotes(tr("%1 holds no point that could be read; the table stays as it was.").arg(path),
+                      fileName, loaded.notes),
+            QMessageBox::Warning);
+        return;
+    case LoadedFile::Loaded:
+        break;
+    }
+    grid()->pointModel()->setTable(std::move(loaded.table));
+    m_currentPath = path;
+    m_currentExt = extensionOf(path);
+    setModified(false);
+    showTitle();
+    if (!loaded.notes.isEmpty())
+        windowkit::showMessage(
+            this, withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes),
+            QMessageBox::Warning);
+}
+
+bool VXDLGEDIT::save() {
+    grid()->commitEdit();
+    const std::optional<CoordinateFormat> format = saveFormatFor(m_currentExt);
+    // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
+    if (m_currentPath.isEmpty() || !format)
+        return saveAs();
+    return write(m_currentPath, *format);
+}
+
+bool VXDLGEDIT::saveAs() {
+    grid()->commitEdit();
+    const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::SaveAs);
+    if (!choice)
+        return false;
+    const SaveAsTarget target = saveAsTarget(choice->path, choice->fileType);
+    if (!target.format) {
+        windowkit::showMessage(
+            this,
+            tr("%1 was not saved: only the extensions gsi, orv, dat, pts and idx name a coordinate format.")
+                .arg(target.path),
+            QMessageBox::Warning);
+        return false;
+    }
+    return write(target.path, *target.format);
+}
+
+void VXDLGEDIT::showSettings() {
+    VXDLGUNIT settings(this);
+    settings.exec();
+}
+
+bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
+    const IoStatus status = saveCoordinateFile(path, format, grid()->pointModel()->table());
+    if (!status) {
+        windowkit::showMessage(this, tr("%1 was not saved: %2").arg(path, status.message),
+                               QMessageBox::Warning);
+        return false;
+    }
+    setModified(false);
+    if (!status.notes.isEmpty()) {
+        const QString fileName = QFileInfo(path).fileName();
+        windowkit::showMessage(
+            this,
+            withNotes(
+                tr("%1 was saved, but some lines will not read back as they were written:").arg(fileName),
+                fileName, status.notes),
+            QMessageBox::Warning);
+    }
+    return true;
+}
+
+bool VXDLGEDIT::keepOrSaveChanges() {
+    grid()->commitEdit();
+    if (!m_modified)
+        return true;
+    QMessageBox question(QMessageBox::Question, windowkit::programName(),
+                         tr("The points have changed. Do you want to save them?"),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Save);
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VXDLGEDIT::reject() {
+    if (keepOrSaveChanges())
+        QDialog::reject();
+}
+
+void VXDLGEDIT::keyPressEvent(QKeyEvent* event) {
+    // An open cell editor keeps Enter for itself; here Enter closes the window, as Escape does.
+    if (windowkit::isEnterKey(event)) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void VXDLGEDIT::setModified(bool modified) {
+    m_modified = modified;
+    setWindowModified(modified);
+}
+
+void VXDLGEDIT::showTitle() {
+    // "[*]" shows Qt's mark of unsaved changes.
+    if (m_currentPath.isEmpty())
+        setWindowTitle(tr("File Editor") + QStringLiteral("[*]"));
+    else
+        setWindowTitle(tr("File Editor - %1").arg(QFileInfo(m_currentPath).fileName()) +
+                       QStringLiteral("[*]"));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "CoordinateFiles.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ASListctrl;
+class QAction;
+
+namespace Ui {
+class VXDLGEDIT;
+}
+
+// The coordinate file editor: the grid of the point table and the commands Open, Save, Save as and
+// Settings. Open chooses the reader by the exact extension of the name; Save writes the opened file again
+// in its format (GSI as GSI-16 without the range check); Save as writes the format of the chosen name's
+// extension, GSI-8 for a ".gsi" name with the second file type, and leaves the opened file's name alone.
+//
+// Nothing is lost quietly: files are replaced only when completely written, what cannot be read or written
+// is reported with the path and the reason, lines the reading rules cut short are named after Open, and
+// closing with unsaved changes asks first. Every command takes an open cell editor's text into the table
+// first. Enter and Escape belong to an open cell editor; without one they close the window.
+class VXDLGEDIT : public QDialog {
+    Q_OBJECT
+public:
+    enum Control { Grid = 1008 };
+    enum Command { Open = 32786, Save = 32787, SaveAs = 32788, Settings = 32789 };
+
+    // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
+    struct FileChoice {
+        QString path;
+        int fileType = 1;
+    };
+    enum class FileDialogKind { Open, SaveAs };
+    // Asks for a file; no answer when the dialog is cancelled. Tests put their own answers here.
+    using FileChooser = std::function<std::optional<FileChoice>(QWidget* parent, FileDialogKind kind)>;
+
+    explicit VXDLGEDIT(QWidget* parent = nullptr);
+    ~VXDLGEDIT() override;
+
+    // The filter entries of the Open and the Save as dialogs, in their order; the same in both languages.
+    static QStringList openFilters();
+    static QStringList saveAsFilters();
+    // Qt's own file dialog (not the desktop's), with those filters.
+    static std::optional<FileChoice> askForFile(QWidget* parent, FileDialogKind kind);
+
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    QAction* command(Command id) const;
+    ASListctrl* grid() const;
+    QString currentPath() const { return m_currentPath; }
+    QString currentExt() const { return m_currentExt; }
+    bool hasUnsavedChanges() const { return m_modified; }
+
+    void open();
+    bool save();
+    bool saveAs();
+    void showSettings();
+
+    // Escape, Enter without a cell editor, and the close box come here: unsaved changes are asked about.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool write(const QString& path, CoordinateFormat format);
+    bool keepOrSaveChanges();
+    void setModified(bool modified);
+    void showTitle();
+
+    std::unique_ptr<Ui::VXDLGEDIT> m_ui;
+    FileChooser m_chooseFile;
+    QString m_currentPath;
+    QString m_currentExt;
+    bool m_modified = false;
+};

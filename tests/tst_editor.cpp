@@ -1,0 +1,579 @@
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "ASListctrl.h"
+#include "CVORLIXDlg.h"
+#include "ExchangeSettings.h"
+#include "PointTableModel.h"
+#include "TestSupport.h"
+#include "VXDLGEDIT.h"
+#include "VXDLGUNIT.h"
+#include "WindowOpeners.h"
+#include "gui/WindowDriver.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+
+using namespace windowdriver;
+using testsupport::dataFile;
+using Choice = VXDLGEDIT::FileChoice;
+using Kind = VXDLGEDIT::FileDialogKind;
+
+namespace {
+
+// While it lives, every message box that opens is answered with `button` (OK where the box has no such
+// button), and its text is kept: a test sees exactly the messages a user would, and none hangs.
+class MessageAnswerer {
+public:
+    explicit MessageAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
+        : m_button(button) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            captions << box->windowTitle();
+            QAbstractButton* answer = box->button(m_button);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+    QStringList captions;
+
+private:
+    QMessageBox::StandardButton m_button;
+    QTimer m_timer;
+};
+
+// Answers the editor's file dialogs from a list, and records which dialogs were asked for.
+struct ScriptedChooser {
+    QList<std::optional<Choice>> answers;
+    QList<Kind> asked;
+
+    void attach(VXDLGEDIT& editor) {
+        editor.setFileChooser([this](QWidget*, Kind kind) -> std::optional<Choice> {
+            asked << kind;
+            if (answers.isEmpty())
+                return std::nullopt;
+            return answers.takeFirst();
+        });
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
+QString title(const VXDLGEDIT& editor) {
+    return editor.windowTitle().remove(QStringLiteral("[*]"));
+}
+
+// Opens `path` through the Open command.
+void openFile(VXDLGEDIT& editor, const QString& path) {
+    editor.setFileChooser([path](QWidget*, Kind) { return std::optional<Choice>(Choice{path, 1}); });
+    editor.command(VXDLGEDIT::Open)->trigger();
+}
+
+// Saves through Save as with the chosen name and file type.
+void saveAsNamed(VXDLGEDIT& editor, const QString& path, int fileType) {
+    editor.setFileChooser([=](QWidget*, Kind) { return std::optional<Choice>(Choice{path, fileType}); });
+    editor.command(VXDLGEDIT::SaveAs)->trigger();
+}
+
+// Types `file` into the dialog's name field and presses its Open or Save button. (selectFile would leave
+// a focused name field alone.) A dialog that does not take the name fails the test instead of hanging it.
+void choose(QFileDialog* dialog, const QString& file) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        qFatal("the file dialog has no name field");
+    name->setText(file);
+    static_cast<QDialog*>(dialog)->accept();
+    if (dialog->isVisible()) {
+        qWarning("the file dialog did not take %s", qPrintable(file));
+        dialog->reject();
+    }
+}
+
+QPoint centreOf(ASListctrl* grid, int row, int column) {
+    return grid->visualRect(grid->pointModel()->index(row, column)).center();
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void startsWithOneRow();
+    void open_data();
+    void open();
+    void openReplacesNothingWhenItFails_data();
+    void openReplacesNothingWhenItFails();
+    void openAsksAboutUnsavedChanges_data();
+    void openAsksAboutUnsavedChanges();
+    void saveWritesTheOpenedFileAsGsi16();
+    void saveWithoutAFileRunsSaveAs();
+    void saveAs_data();
+    void saveAs();
+    void saveAsKeepsTheOpenedFile();
+    void saveAsRefusesAnExtensionWithoutFormat();
+    void failedWritesAreReported();
+    void codeColumnIsNotWritten();
+    void commandsTakeTheOpenEditorsText();
+    void closing_data();
+    void closing();
+    void enterAndEscapeBelongToTheCellEditor();
+    void settings();
+    void fileDialogs();
+    void launcherOpensTheEditor();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+};
+
+void TestEditor::init() {
+    exchangeSettings() = ExchangeSettings();
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestEditor::startsWithOneRow() {
+    VXDLGEDIT editor;
+    PointTableModel* model = editor.grid()->pointModel();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->cell(0, 0), "1");
+    for (int column = 1; column < 6; ++column)
+        QCOMPARE(model->cell(0, column), QString());
+    QCOMPARE(windowkit::findControl(&editor, VXDLGEDIT::Grid), editor.grid());
+    QCOMPARE(title(editor), "File Editor");
+    QVERIFY(editor.currentPath().isEmpty());
+    QVERIFY(!editor.hasUnsavedChanges());
+
+    QStringList menus;
+    for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"File", "Options"}));
+    const QList<std::pair<VXDLGEDIT::Command, QString>> commands{{VXDLGEDIT::Open, "Open"},
+                                                                 {VXDLGEDIT::Save, "Save"},
+                                                                 {VXDLGEDIT::SaveAs, "Save as"},
+                                                                 {VXDLGEDIT::Settings, "Settings"}};
+    for (const auto& [id, text] : commands) {
+        QCOMPARE(editor.command(id)->text(), text);
+        QCOMPARE(editor.command(id)->property("controlId").toInt(), int(id));
+    }
+}
+
+void TestEditor::open_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray gsi16 = dataFile("p1-gsi16.gsi");
+    QTest::newRow("GSI-16") << "a.gsi" << gsi16 << QStringList{};
+    QTest::newRow("GSI-8") << "a.gsi" << dataFile("p1-gsi8.gsi") << QStringList{};
+    QTest::newRow("ORV") << "a.orv" << dataFile("p1.orv") << QStringList{};
+    QTest::newRow("SOUTH") << "a.dat" << dataFile("p1.dat") << QStringList{};
+    QTest::newRow("TOPCON") << "a.pts" << dataFile("p1.pts") << QStringList{};
+    QTest::newRow("IDX") << "a.idx" << dataFile("p1.idx") << QStringList{};
+    QTest::newRow("a line the reading rules cut short is named")
+        << "a.gsi" << QByteArray(gsi16 + QByteArray(120, 'x') + "\r\n" + gsi16)
+        << QStringList{"Not every line of a.gsi was read:\n"
+                       "a.gsi, line 2: the line is longer than 99 bytes; reading stopped there"};
+}
+
+void TestEditor::open() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, messages);
+    writeFile(path(name), bytes);
+    VXDLGEDIT editor;
+    MessageAnswerer answerer;
+    openFile(editor, path(name));
+    QCOMPARE(answerer.texts, messages);
+    PointTableModel* model = editor.grid()->pointModel();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->cell(0, 1), "P1");
+    QCOMPARE(model->cell(0, 2), "1234.567");
+    QCOMPARE(model->cell(0, 3), "2345.678");
+    QCOMPARE(model->cell(0, 4), "12.345");
+    QCOMPARE(editor.currentPath(), path(name));
+    QCOMPARE(editor.currentExt(), QFileInfo(name).suffix());
+    QCOMPARE(title(editor), "File Editor - " + name);
+    QVERIFY(!editor.hasUnsavedChanges());
+}
+
+void TestEditor::openReplacesNothingWhenItFails_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // "<none>": no such file
+    QTest::addColumn<QString>("message");  // %1 stands for the path
+    const QByteArray gsi16 = dataFile("p1-gsi16.gsi");
+    QTest::newRow("GSI in capitals")
+        << "a.GSI" << gsi16
+        << "%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.";
+    QTest::newRow("no such file") << "a.gsi" << QByteArray("<none>")
+                                  << "%1 cannot be read: No such file or directory";
+    QTest::newRow("gsi without a record")
+        << "a.gsi" << QByteArray("hello\r\n")
+        << "%1 holds no point that could be read; the table stays as it was.\n"
+           "a.gsi, line 1: not a GSI record; reading stopped there";
+    QTest::newRow("empty ORV file") << "a.orv" << QByteArray()
+                                    << "%1 holds no point that could be read; the table stays as it was.";
+}
+
+void TestEditor::openReplacesNothingWhenItFails() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    writeFile(path("first.orv"), dataFile("p1.orv"));
+    if (bytes != "<none>")
+        writeFile(path(name), bytes);
+    VXDLGEDIT editor;
+    openFile(editor, path("first.orv"));
+    MessageAnswerer answerer;
+    openFile(editor, path(name));
+    QCOMPARE(answerer.texts, QStringList{message.arg(path(name))});
+    QCOMPARE(answerer.captions, QStringList{"VORLIX"});
+    QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
+    QCOMPARE(editor.currentPath(), path("first.orv"));
+    QCOMPARE(title(editor), "File Editor - first.orv");
+}
+
+void TestEditor::openAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("nameAfter"); // the first row's name after Open
+    QTest::addColumn<QByteArray>("firstFileAfter");
+    const QByteArray original = dataFile("p1.pts");
+    QTest::newRow("Cancel: no file dialog, the change stays") << int(QMessageBox::Cancel) << "P9" << original;
+    QTest::newRow("Discard: the other file opens") << int(QMessageBox::Discard) << "Q1" << original;
+    QTest::newRow("Save: saved, then the other file opens")
+        << int(QMessageBox::Save) << "Q1" << QByteArray("1,2345.678,1234.567,12.345,P9\r\n");
+}
+
+void TestEditor::openAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    QFETCH(QString, nameAfter);
+    QFETCH(QByteArray, firstFileAfter);
+    writeFile(path("a.pts"), dataFile("p1.pts"));
+    writeFile(path("b.pts"), "1,1,2,3,Q1\r\n");
+    VXDLGEDIT editor;
+    openFile(editor, path("a.pts"));
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    ScriptedChooser chooser;
+    chooser.answers = {Choice{path("b.pts"), 1}};
+    chooser.attach(editor);
+    MessageAnswerer answerer{QMessageBox::StandardButton(answer)};
+    editor.command(VXDLGEDIT::Open)->trigger();
+    QCOMPARE(answerer.texts, QStringList{"The points have changed. Do you want to save them?"});
+    QCOMPARE(chooser.asked.size(), answer == QMessageBox::Cancel ? 0 : 1);
+    QCOMPARE(editor.grid()->pointModel()->cell(0, PointRow::NameColumn), nameAfter);
+    QCOMPARE(readFile(path("a.pts")), firstFileAfter);
+}
+
+void TestEditor::saveWritesTheOpenedFileAsGsi16() {
+    writeFile(path("a.gsi"), dataFile("p1-gsi8.gsi"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    ScriptedChooser chooser;
+    chooser.attach(editor);
+    MessageAnswerer answerer;
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(answerer.texts, QStringList{});
+    QCOMPARE(chooser.asked, QList<Kind>{});
+    QCOMPARE(readFile(path("a.gsi")), dataFile("p1-gsi16.gsi"));
+}
+
+void TestEditor::saveWithoutAFileRunsSaveAs() {
+    VXDLGEDIT editor;
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P1");
+    ScriptedChooser chooser;
+    chooser.answers = {std::nullopt, Choice{path("new"), 5}};
+    chooser.attach(editor);
+    editor.command(VXDLGEDIT::Save)->trigger(); // cancelled
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(editor.hasUnsavedChanges());
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(chooser.asked, (QList<Kind>{Kind::SaveAs, Kind::SaveAs}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"new.pts"});
+    QCOMPARE(readFile(path("new.pts")), QByteArray("1,,,,P1\r\n"));
+    QVERIFY(!editor.hasUnsavedChanges());
+}
+
+void TestEditor::saveAs_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("GSI-16") << "b.gsi" << 1 << "b.gsi"
+                            << "p1-gsi16.gsi";
+    QTest::newRow("GSI-8") << "b.gsi" << 2 << "b.gsi"
+                           << "p1-gsi8.gsi";
+    QTest::newRow("a .gsi name with the ORV type is GSI-16") << "b.gsi" << 3 << "b.gsi"
+                                                             << "p1-gsi16.gsi";
+    QTest::newRow("ORV") << "b.orv" << 3 << "b.orv"
+                         << "p1.orv";
+    QTest::newRow("SOUTH") << "b.dat" << 4 << "b.dat"
+                           << "p1.dat";
+    QTest::newRow("a .dat name with the GSI-8 type is SOUTH") << "b.dat" << 2 << "b.dat"
+                                                              << "p1.dat";
+    QTest::newRow("TOPCON") << "b.pts" << 5 << "b.pts"
+                            << "p1.pts";
+    QTest::newRow("IDX, with its header and closing lines") << "b.idx" << 6 << "b.idx"
+                                                            << "p1.idx";
+    QTest::newRow("no extension, TOPCON") << "b" << 5 << "b.pts"
+                                          << "p1.pts";
+    QTest::newRow("no extension, GSI-8") << "b" << 2 << "b.gsi"
+                                         << "p1-gsi8.gsi";
+    QTest::newRow("an existing file is replaced without a question") << "existing.orv" << 3 << "existing.orv"
+                                                                     << "p1.orv";
+}
+
+void TestEditor::saveAs() {
+    QFETCH(QString, chosen);
+    QFETCH(int, fileType);
+    QFETCH(QString, written);
+    QFETCH(QString, reference);
+    writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
+    writeFile(path("existing.orv"), QByteArray(300, 'e'));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    MessageAnswerer answerer;
+    saveAsNamed(editor, path(chosen), fileType);
+    QCOMPARE(answerer.texts, QStringList{});
+    QCOMPARE(readFile(path(written)), dataFile(reference));
+    QStringList files{"a.gsi", "existing.orv", written};
+    files.removeDuplicates();
+    files.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+}
+
+void TestEditor::saveAsKeepsTheOpenedFile() {
+    writeFile(path("a.gsi"), dataFile("p1-gsi8.gsi"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    saveAsNamed(editor, path("copy.gsi"), 2);
+    QCOMPARE(editor.currentPath(), path("a.gsi"));
+    QCOMPARE(editor.currentExt(), "gsi");
+    QCOMPARE(title(editor), "File Editor - a.gsi");
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P2");
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(readFile(path("copy.gsi")), dataFile("p1-gsi8.gsi"));
+    QVERIFY(readFile(path("a.gsi")).startsWith("*11....+00000000000000P2 81..10+0000000001234567"));
+}
+
+void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {
+    writeFile(path("notes.txt"), "keep me");
+    VXDLGEDIT editor;
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P1");
+    MessageAnswerer answerer;
+    for (const char* name : {"notes.txt", "b.GSI", "b.csv"})
+        saveAsNamed(editor, path(name), 3);
+    QCOMPARE(answerer.texts.size(), 3);
+    QCOMPARE(answerer.texts[0], path("notes.txt") + " was not saved: only the extensions gsi, orv, dat, pts "
+                                                    "and idx name a coordinate format.");
+    QCOMPARE(readFile(path("notes.txt")), QByteArray("keep me"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
+    QVERIFY(editor.hasUnsavedChanges());
+}
+
+void TestEditor::failedWritesAreReported() {
+    writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    PointTable many = PointTable::withStartRow();
+    for (int row = 1; row < 500; ++row)
+        many.appendNumbered();
+    editor.grid()->pointModel()->setTable(std::move(many));
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "changed");
+
+    MessageAnswerer answerer;
+    {
+        testsupport::FileSizeLimit limit(4096); // the disk fills up after 4 KiB
+        editor.command(VXDLGEDIT::Save)->trigger();
+    }
+    QCOMPARE(answerer.texts, QStringList{path("a.gsi") + " was not saved: File too large"});
+    QCOMPARE(readFile(path("a.gsi")), dataFile("p1-gsi16.gsi"));
+    QVERIFY(editor.hasUnsavedChanges());
+
+    saveAsNamed(editor, path("gone/b.orv"), 3);
+    QCOMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts[1].startsWith(path("gone/b.orv") + " was not saved: "),
+             qPrintable(answerer.texts[1]));
+    QVERIFY(answerer.texts[1].size() > (path("gone/b.orv") + " was not saved: ").size());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gsi"});
+}
+
+void TestEditor::codeColumnIsNotWritten() {
+    writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    editor.grid()->pointModel()->setCell(0, PointRow::CodeColumn, "CODE1");
+    saveAsNamed(editor, path("b.orv"), 3);
+    QCOMPARE(readFile(path("b.orv")), dataFile("p1.orv"));
+}
+
+void TestEditor::commandsTakeTheOpenEditorsText() {
+    writeFile(path("a.pts"), dataFile("p1.pts"));
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    ASListctrl* grid = editor.grid();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, 1));
+    QVERIFY(grid->isEditing());
+    QTest::keyClicks(grid->cellEditor(), "X");
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QVERIFY(!grid->isEditing());
+    QCOMPARE(readFile(path("a.pts")), QByteArray("1,2345.678,1234.567,12.345,P1X\r\n"));
+    QVERIFY(!editor.hasUnsavedChanges());
+}
+
+void TestEditor::closing_data() {
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("fileAfter");
+    const QByteArray original = dataFile("p1.pts");
+    const QByteArray changed = "1,2345.678,1234.567,12.345,P9\r\n";
+    QTest::newRow("unchanged: closes at once")
+        << false << int(QMessageBox::Cancel) << true << false << original;
+    QTest::newRow("changed, Cancel: stays open")
+        << true << int(QMessageBox::Cancel) << false << true << original;
+    QTest::newRow("changed, Discard: closes, file as it was")
+        << true << int(QMessageBox::Discard) << true << true << original;
+    QTest::newRow("changed, Save: saves, then closes")
+        << true << int(QMessageBox::Save) << true << true << changed;
+}
+
+void TestEditor::closing() {
+    QFETCH(bool, change);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, fileAfter);
+    writeFile(path("a.pts"), dataFile("p1.pts"));
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    if (change)
+        editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    MessageAnswerer answerer{QMessageBox::StandardButton(answer)};
+    QVERIFY(editor.close() == closes);
+    QCOMPARE(editor.isVisible(), !closes);
+    QCOMPARE(answerer.texts,
+             asked ? QStringList{"The points have changed. Do you want to save them?"} : QStringList{});
+    QCOMPARE(readFile(path("a.pts")), fileAfter);
+}
+
+void TestEditor::enterAndEscapeBelongToTheCellEditor() {
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    ASListctrl* grid = editor.grid();
+    MessageAnswerer answerer(QMessageBox::Cancel);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, 2));
+        QVERIFY(grid->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!grid->isEditing());
+        QVERIFY(editor.isVisible());
+    }
+    QCOMPARE(grid->pointModel()->cell(0, 2), "5"); // Escape threw its 5 away, Enter kept it
+    QCOMPARE(answerer.texts, QStringList{});
+
+    // Without a cell editor Enter and Escape close the window, asking first about the change.
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QVERIFY(showActive(&editor)); // again, after the question
+        QTest::keyClick(grid, key);
+        QVERIFY(editor.isVisible());
+    }
+    const QString question = "The points have changed. Do you want to save them?";
+    QCOMPARE(answerer.texts, (QStringList{question, question}));
+}
+
+void TestEditor::settings() {
+    VXDLGUNIT unit;
+    QCOMPARE(unit.windowTitle(), "Settings");
+    QCOMPARE(text(&unit, VXDLGUNIT::PrecisionLabel), "Precision:");
+    QCOMPARE(entries(&unit, VXDLGUNIT::UnitBox), QStringList{"M"});
+    QCOMPARE(entries(&unit, VXDLGUNIT::PrecisionBox), QStringList{"0.001"});
+    QVERIFY(!box(&unit, VXDLGUNIT::UnitBox)->isEditable());
+    QCOMPARE(text(&unit, VXDLGUNIT::Ok), "OK");
+    QCOMPARE(text(&unit, VXDLGUNIT::Cancel), "CANCEL");
+
+    // The command opens the dialog modally; whatever closes it, the editor writes metres to 0.001.
+    writeFile(path("a.pts"), dataFile("p1.pts"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.pts"));
+    for (int button : {int(VXDLGUNIT::Ok), int(VXDLGUNIT::Cancel)}) {
+        QString opened;
+        whenModalOpens([&](QWidget* modal) {
+            opened = modal->metaObject()->className();
+            click(modal, button);
+        });
+        editor.command(VXDLGEDIT::Settings)->trigger();
+        QCOMPARE(opened, "VXDLGUNIT");
+    }
+    saveAsNamed(editor, path("b.gsi"), 1);
+    QCOMPARE(readFile(path("b.gsi")), dataFile("p1-gsi16.gsi"));
+}
+
+void TestEditor::fileDialogs() {
+    const QString currentBefore = QDir::currentPath();
+    writeFile(path("a.orv"), dataFile("p1.orv"));
+    VXDLGEDIT editor;
+
+    QStringList filters;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter("ORV(*.orv)");
+        choose(dialog, path("a.orv"));
+    });
+    editor.command(VXDLGEDIT::Open)->trigger();
+    QCOMPARE(filters,
+             (QStringList{"GSI file(*.gsi)", "ORV(*.orv)", "SOUTH(*.dat)", "TOPCON(*.pts)", "IDX(*.idx)"}));
+    QCOMPARE(editor.currentPath(), path("a.orv"));
+    QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
+
+    std::optional<Choice> choice;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter("TOPCON(*.pts)");
+        choose(dialog, path("c"));
+    });
+    choice = VXDLGEDIT::askForFile(&editor, Kind::SaveAs);
+    QCOMPARE(filters, (QStringList{"GSI-16 file(*.gsi)", "GSI-8 file(*.gsi)", "ORV(*.orv)", "SOUTH(*.dat)",
+                                   "TOPCON(*.pts)", "IDX(*.idx)"}));
+    QVERIFY(choice);
+    QCOMPARE(choice->path, path("c"));
+    QCOMPARE(choice->fileType, 5);
+    QCOMPARE(QDir::currentPath(), currentBefore);
+}
+
+void TestEditor::launcherOpensTheEditor() {
+    ScopedCurrentDir dir;
+    CVORLIXDlg launcher;
+    connectWindowOpeners(launcher);
+    QVERIFY(showActive(&launcher)); // mouse events here go through the window
+    QString opened;
+    whenModalOpens([&](QWidget* modal) {
+        opened = modal->metaObject()->className();
+        modal->close();
+    });
+    click(&launcher, CVORLIXDlg::CoordinateEditor);
+    QCOMPARE(opened, "VXDLGEDIT");
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

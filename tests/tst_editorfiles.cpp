@@ -1,0 +1,199 @@
+#include "EditorFiles.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::dataFile;
+using testsupport::FileSizeLimit;
+
+Q_DECLARE_METATYPE(std::optional<CoordinateFormat>)
+
+namespace {
+
+// Points built through the table's cell interface only: P1.. with their coordinates.
+PointTable points(int count) {
+    PointTable table = PointTable::withStartRow();
+    for (int row = 1; row < count; ++row)
+        table.appendNumbered();
+    for (int row = 0; row < count; ++row) {
+        table.setCell(row, PointRow::NameColumn, "P" + QString::number(row + 1));
+        table.setCell(row, PointRow::EastingColumn, "1234.567");
+        table.setCell(row, PointRow::NorthingColumn, "2345.678");
+        table.setCell(row, PointRow::ElevationColumn, "12.345");
+    }
+    return table;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
+} // namespace
+
+class TestEditorFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void saveAsTargets_data();
+    void saveAsTargets();
+    void load_data();
+    void load();
+    void loadFolder();
+    void saveReplacesAWholeFile();
+    void failedSaveKeepsTheOldFile();
+    void saveRefusesWhatIsNoRegularFile();
+    void saveIntoAMissingFolder();
+};
+
+void TestEditorFiles::saveAsTargets_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<std::optional<CoordinateFormat>>("format");
+    using F = CoordinateFormat;
+    using Opt = std::optional<CoordinateFormat>;
+    QTest::newRow("gsi, GSI-16") << "/d/a.gsi" << 1 << "/d/a.gsi" << Opt(F::Gsi16);
+    QTest::newRow("gsi, GSI-8") << "/d/a.gsi" << 2 << "/d/a.gsi" << Opt(F::Gsi8);
+    QTest::newRow("gsi with the ORV type is GSI-16") << "/d/a.gsi" << 3 << "/d/a.gsi" << Opt(F::Gsi16);
+    QTest::newRow("gsi with the IDX type is GSI-16") << "/d/a.gsi" << 6 << "/d/a.gsi" << Opt(F::Gsi16);
+    QTest::newRow("dat with the GSI-8 type is SOUTH") << "/d/a.dat" << 2 << "/d/a.dat" << Opt(F::South);
+    QTest::newRow("orv") << "/d/a.orv" << 3 << "/d/a.orv" << Opt(F::Orv);
+    QTest::newRow("pts with the IDX type is TOPCON") << "/d/a.pts" << 6 << "/d/a.pts" << Opt(F::Topcon);
+    QTest::newRow("idx") << "/d/a.idx" << 6 << "/d/a.idx" << Opt(F::Idx);
+    QTest::newRow("no extension, TOPCON") << "/d/a" << 5 << "/d/a.pts" << Opt(F::Topcon);
+    QTest::newRow("no extension, GSI-8") << "/d/a" << 2 << "/d/a.gsi" << Opt(F::Gsi8);
+    QTest::newRow("no extension, GSI-16") << "/d/a" << 1 << "/d/a.gsi" << Opt(F::Gsi16);
+    QTest::newRow("no extension, IDX") << "/d/a" << 6 << "/d/a.idx" << Opt(F::Idx);
+    QTest::newRow("a dot in the folder only") << "/d/v1.2/a" << 4 << "/d/v1.2/a.dat" << Opt(F::South);
+    QTest::newRow("a name ending in a dot") << "/d/a." << 3 << "/d/a.orv" << Opt(F::Orv);
+    QTest::newRow("GSI in capitals names no format") << "/d/a.GSI" << 1 << "/d/a.GSI" << Opt();
+    QTest::newRow("txt names no format") << "/d/a.txt" << 3 << "/d/a.txt" << Opt();
+    QTest::newRow("the last extension counts") << "/d/a.gsi.bak" << 1 << "/d/a.gsi.bak" << Opt();
+}
+
+void TestEditorFiles::saveAsTargets() {
+    QFETCH(QString, chosen);
+    QFETCH(int, fileType);
+    QFETCH(QString, path);
+    QFETCH(std::optional<CoordinateFormat>, format);
+    const SaveAsTarget target = saveAsTarget(chosen, fileType);
+    QCOMPARE(target.path, path);
+    QCOMPARE(target.extension, extensionOf(path));
+    QCOMPARE(target.format, format);
+}
+
+void TestEditorFiles::load_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("notes");
+    const QByteArray gsi16 = dataFile("p1-gsi16.gsi");
+    QTest::newRow("GSI-16") << "a.gsi" << gsi16 << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("GSI-8") << "a.gsi" << dataFile("p1-gsi8.gsi") << int(LoadedFile::Loaded) << 1
+                           << QStringList{};
+    QTest::newRow("ORV") << "a.orv" << dataFile("p1.orv") << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("SOUTH") << "a.dat" << dataFile("p1.dat") << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("TOPCON") << "a.pts" << dataFile("p1.pts") << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("IDX") << "a.idx" << dataFile("p1.idx") << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("GSI in capitals") << "a.GSI" << gsi16 << int(LoadedFile::NoFormat) << 0 << QStringList{};
+    QTest::newRow("no extension") << "a" << gsi16 << int(LoadedFile::NoFormat) << 0 << QStringList{};
+    QTest::newRow("empty ORV file") << "a.orv" << QByteArray() << int(LoadedFile::NoPoint) << 0
+                                    << QStringList{};
+    QTest::newRow("gsi whose first line is no record")
+        << "a.gsi" << QByteArray("hello\r\n" + gsi16) << int(LoadedFile::NoPoint) << 0
+        << QStringList{"f, line 1: not a GSI record; reading stopped there"};
+    QTest::newRow("a record, then a line too long")
+        << "a.gsi" << QByteArray(gsi16 + QByteArray(120, 'x') + "\r\n" + gsi16) << int(LoadedFile::Loaded)
+        << 1 << QStringList{"f, line 2: the line is longer than 99 bytes; reading stopped there"};
+}
+
+void TestEditorFiles::load() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, outcome);
+    QFETCH(int, rows);
+    QFETCH(QStringList, notes);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(name), bytes);
+    const LoadedFile loaded = loadCoordinateFile(dir.filePath(name));
+    QCOMPARE(int(loaded.outcome), outcome);
+    QCOMPARE(loaded.table.size(), rows);
+    if (rows > 0) {
+        QCOMPARE(loaded.table.cell(0, PointRow::NameColumn), "P1");
+        QCOMPARE(loaded.table.cell(0, PointRow::EastingColumn), "1234.567");
+    }
+    QCOMPARE(testsupport::noteTexts(loaded.notes), notes);
+}
+
+void TestEditorFiles::loadFolder() {
+    QTemporaryDir dir;
+    const LoadedFile missing = loadCoordinateFile(dir.filePath("missing.gsi"));
+    QCOMPARE(int(missing.outcome), int(LoadedFile::CannotRead));
+    QVERIFY2(missing.reason.contains("No such file"), qPrintable(missing.reason));
+
+    QVERIFY(QDir(dir.path()).mkdir("folder.orv"));
+    const LoadedFile folder = loadCoordinateFile(dir.filePath("folder.orv"));
+    QCOMPARE(int(folder.outcome), int(LoadedFile::CannotRead));
+    QCOMPARE(folder.reason, "it is a folder");
+}
+
+void TestEditorFiles::saveReplacesAWholeFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.pts");
+    writeFile(path, QByteArray(5000, 'z'));
+    const IoStatus status = saveCoordinateFile(path, CoordinateFormat::Topcon, points(1));
+    QVERIFY2(status.ok, qPrintable(status.message));
+    QCOMPARE(readFile(path), dataFile("p1.pts"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pts"});
+}
+
+void TestEditorFiles::failedSaveKeepsTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.gsi");
+    const QByteArray old = dataFile("p1-gsi16.gsi");
+    writeFile(path, old);
+    IoStatus status;
+    {
+        FileSizeLimit limit(4096); // the disk fills up after 4 KiB
+        status = saveCoordinateFile(path, CoordinateFormat::Gsi16, points(500));
+    }
+    QVERIFY(!status.ok);
+    QVERIFY2(status.message.contains("too large"), qPrintable(status.message));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gsi"});
+}
+
+void TestEditorFiles::saveRefusesWhatIsNoRegularFile() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.gsi"));
+    const IoStatus folder =
+        saveCoordinateFile(dir.filePath("folder.gsi"), CoordinateFormat::Gsi16, points(1));
+    QVERIFY(!folder.ok);
+    QCOMPARE(folder.message, "it is a folder");
+    QVERIFY(QFileInfo(dir.filePath("folder.gsi")).isDir());
+
+    const IoStatus device = saveCoordinateFile("/dev/null", CoordinateFormat::Gsi16, points(1));
+    QVERIFY(!device.ok);
+    QCOMPARE(device.message, "it is not a regular file");
+}
+
+void TestEditorFiles::saveIntoAMissingFolder() {
+    QTemporaryDir dir;
+    const IoStatus status = saveCoordinateFile(dir.filePath("gone/a.orv"), CoordinateFormat::Orv, points(1));
+    QVERIFY(!status.ok);
+    QVERIFY(!status.message.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+}
+
+QTEST_MAIN(TestEditorFiles)
+#include "tst_editorfiles.moc"
