@@ -13,6 +13,10 @@ QString runDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& 
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    // A chosen drawing is replaced without a question, as in the editor's Save as; the conversion writes a
+    // temporary file and renames it, so the old drawing stays until the new one is complete.
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
