@@ -6,6 +6,7 @@
 #include "PointTableModel.h"
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
+#include "VXDLGGSIDXF.h"
 #include "VXDLGUNIT.h"
 #include "WindowOpeners.h"
 #include "gui/WindowDriver.h"
@@ -135,6 +136,7 @@ private slots:
     void settings();
     void fileDialogs();
     void launcherOpensTheEditor();
+    void aNewcomersRound();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -573,6 +575,42 @@ void TestEditor::launcherOpensTheEditor() {
     });
     click(&launcher, CVORLIXDlg::CoordinateEditor);
     QCOMPARE(opened, "VXDLGEDIT");
+}
+
+// What a newcomer does first: opens a GSI file, renames a point in the grid, saves the job as ORV and as
+// GSI-8, and draws the GSI-8 file with the converter.
+void TestEditor::aNewcomersRound() {
+    writeFile(path("job.gsi"), dataFile("p1-gsi16.gsi"));
+    VXDLGEDIT editor;
+    editor.resize(760, 420);
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("job.gsi"));
+    ASListctrl* grid = editor.grid();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, PointRow::NameColumn));
+    QVERIFY(grid->isEditing());
+    grid->cellEditor()->selectAll();
+    QTest::keyClicks(grid->cellEditor(), "RENAMED");
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(grid->pointModel()->cell(0, PointRow::NameColumn), QStringLiteral("RENAMED"));
+
+    MessageAnswerer answerer;
+    saveAsNamed(editor, path("job.orv"), 3);
+    saveAsNamed(editor, path("job8.gsi"), 2);
+    QCOMPARE(readFile(path("job.orv")), QByteArray(dataFile("p1.orv")).replace("P1", "RENAMED"));
+    const QByteArray gsi8 = readFile(path("job8.gsi"));
+    QVERIFY(gsi8.startsWith("11....+0RENAMED 81..10+01234567 "));
+    QCOMPARE(readFile(path("job.gsi")), dataFile("p1-gsi16.gsi")); // Save as leaves the opened file alone
+
+    VXDLGGSIDXF converter;
+    converter.setFileChoosers([](QWidget*) { return QString(); },
+                              [this](QWidget*) { return path("job.dxf"); });
+    converter.show();
+    windowkit::control<QLineEdit>(&converter, VXDLGGSIDXF::GsiPath)->setText(path("job8.gsi"));
+    click(&converter, VXDLGGSIDXF::Ok);
+    QVERIFY(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000));
+    QCOMPARE(answerer.texts, QStringList{"Writing dxf file done, 1 Point convert OK !"});
+    QVERIFY(readFile(path("job.dxf")).contains("\r\nRENAMED  12.3450\r\n"));
+    QVERIFY(!converter.isVisible());
 }
 
 QTEST_MAIN(TestEditor)
