@@ -509,10 +509,8 @@ void VXDLGCOM1::showLinkError(LinkErrorKind kind, const QString& message) {
     QMessageBox box(QMessageBox::Critical, windowkit::programName(), QStringLiteral("Open Port Fail!"),
                     QMessageBox::Ok, this);
     QString detail = message;
-    if (message.contains(u"ermission"))
-        detail += QStringLiteral("\n\n") +
-                  tr("On Linux the serial adapter belongs to the group \"dialout\": add your user to it "
-                     "(sudo usermod -aG dialout $USER), then log out and in again.");
+    if (const QString hint = m_comm->accessHint(); !hint.isEmpty())
+        detail += QStringLiteral("\n\n") + hint;
     box.setDetailedText(detail);
     box.exec();
 }
