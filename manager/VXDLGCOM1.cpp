@@ -509,8 +509,11 @@ void VXDLGCOM1::showLinkError(LinkErrorKind kind, const QString& message) {
     QMessageBox box(QMessageBox::Critical, windowkit::programName(), QStringLiteral("Open Port Fail!"),
                     QMessageBox::Ok, this);
     QString detail = message;
-    if (const QString hint = m_comm->accessHint(); !hint.isEmpty())
+    // The hint follows a program name elsewhere ("vorlix-cli: the device ..."); here it starts a paragraph.
+    if (QString hint = m_comm->accessHint(); !hint.isEmpty()) {
+        hint[0] = hint[0].toUpper();
         detail += QStringLiteral("\n\n") + hint;
+    }
     box.setDetailedText(detail);
     box.exec();
 }

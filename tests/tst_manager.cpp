@@ -510,7 +510,10 @@ void TestManager::openPortFailSaysWhy() {
     QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
     QCOMPARE(text, QStringLiteral("Open Port Fail!"));
     QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(detail, port.error + QStringLiteral("\n\n") + port.refusalHint);
+    QCOMPARE(detail,
+             port.error +
+                 QStringLiteral("\n\nThe device /dev/ttyUSB0 belongs to the group \"uucp\"; add yourself "
+                                "with: sudo usermod -aG uucp ann, then log out and in again"));
     QVERIFY(port.written.isEmpty());
 }
 
