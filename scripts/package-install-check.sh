@@ -77,7 +77,9 @@ for program in vorlix idiomat; do
 done
 
 echo "== an unprivileged user and a serial port"
+# The answer depends on the machine's /dev/ttyS0; it is shown, not judged.
 if [ -e /dev/ttyS0 ]; then
-    runuser -u nobody -- vorlix-cli dir --port /dev/ttyS0 || true
+    ls -l /dev/ttyS0
+    (cd / && runuser -u nobody -- /usr/bin/vorlix-cli dir --port /dev/ttyS0) || true
 fi
 echo "== the installed package works"
