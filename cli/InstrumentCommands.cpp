@@ -334,6 +334,8 @@ int runInstrumentCommand(const QString& command, const QStringList& arguments) {
     InstrumentSession session;
     if (!session.connect(link)) {
         printError(session.errorString());
+        if (const QString hint = session.accessHint(); !hint.isEmpty())
+            printError(hint);
         return 1;
     }
     if (command == u"dir") {

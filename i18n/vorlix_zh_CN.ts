@@ -147,6 +147,21 @@
     </message>
 </context>
 <context>
+    <name>SerialAccess</name>
+    <message>
+        <source>the device %1 belongs to the user &quot;%2&quot; and the group &quot;%3&quot; with the permissions %4, which do not let you open it; ask your administrator for access</source>
+        <translation>设备 %1 属于用户“%2”和用户组“%3”，权限为 %4，您无法打开它；请向管理员申请访问权限</translation>
+    </message>
+    <message>
+        <source>the device %1 belongs to the group &quot;%2&quot;, which %3 has joined since this login; log out and in again</source>
+        <translation>设备 %1 属于用户组“%2”，%3 是在本次登录之后才加入该组的；请注销并重新登录</translation>
+    </message>
+    <message>
+        <source>the device %1 belongs to the group &quot;%2&quot;; add yourself with: sudo usermod -aG %2 %3, then log out and in again</source>
+        <translation>设备 %1 属于用户组“%2”；请用以下命令将自己加入该组：sudo usermod -aG %2 %3，然后注销并重新登录</translation>
+    </message>
+</context>
+<context>
     <name>UploadFile</name>
     <message>
         <source>Line %1 is longer than 98 characters</source>
@@ -317,10 +332,6 @@ Qt %3</source>
         <translation>%1 %2
 与 KPL-310 全站仪交换数据。
 Qt %3</translation>
-    </message>
-    <message>
-        <source>On Linux the serial adapter belongs to the group &quot;dialout&quot;: add your user to it (sudo usermod -aG dialout $USER), then log out and in again.</source>
-        <translation>在 Linux 上，串口适配器属于“dialout”组：请把您的用户加入该组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
     </message>
     <message>
         <source>%1 cannot be moved to the trash (%2).

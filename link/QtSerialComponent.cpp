@@ -1,5 +1,6 @@
 #include "QtSerialComponent.h"
 
+#include "SerialAccess.h"
 #include "SerialPortList.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@ bool QtSerialComponent::setPortOpen(bool open) {
         m_port.close();
         return true;
     }
+    m_accessHint.clear();
     if (m_port.isOpen()) {
         m_error = tr("Port %1 is already open.").arg(deviceName());
         return false;
@@ -38,6 +40,7 @@ bool QtSerialComponent::setPortOpen(bool open) {
     m_commEvent = 0;
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_error = tr("Cannot open port %1 (%2): %3").arg(deviceName(), path, m_port.errorString());
+        m_accessHint = serialaccess::hint(path, m_port.error());
         return false;
     }
     if (!applyLineSettings()) {

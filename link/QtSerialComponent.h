@@ -32,6 +32,7 @@ public:
     bool output(const QByteArray& bytes) override;
     int commEvent() const override { return m_commEvent; }
     QString errorString() const override { return m_error; }
+    QString accessHint() const override { return m_accessHint; }
 
 private:
     void onReadyRead();
@@ -46,6 +47,7 @@ private:
     QString m_devicePath;
     QString m_openPath; // the device opened
     QString m_error;
+    QString m_accessHint;
     int m_portNumber = 0;
     int m_baudRate = 19200;
     int m_outBufferSize = 0;

@@ -31,6 +31,8 @@ public:
     virtual bool output(const QByteArray& bytes) = 0;
     virtual int commEvent() const = 0;
     virtual QString errorString() const = 0;
+    // After an open refused for lack of permission: which group grants access and how to join it; else empty.
+    virtual QString accessHint() const { return QString(); }
 
 signals:
     // Delivered on the thread that owns the component, one at a time.

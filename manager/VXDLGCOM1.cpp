@@ -509,10 +509,11 @@ void VXDLGCOM1::showLinkError(LinkErrorKind kind, const QString& message) {
     QMessageBox box(QMessageBox::Critical, windowkit::programName(), QStringLiteral("Open Port Fail!"),
                     QMessageBox::Ok, this);
     QString detail = message;
-    if (message.contains(u"ermission"))
-        detail += QStringLiteral("\n\n") +
-                  tr("On Linux the serial adapter belongs to the group \"dialout\": add your user to it "
-                     "(sudo usermod -aG dialout $USER), then log out and in again.");
+    // The hint follows a program name elsewhere ("vorlix-cli: the device ..."); here it starts a paragraph.
+    if (QString hint = m_comm->accessHint(); !hint.isEmpty()) {
+        hint[0] = hint[0].toUpper();
+        detail += QStringLiteral("\n\n") + hint;
+    }
     box.setDetailedText(detail);
     box.exec();
 }

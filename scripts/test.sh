@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a normal build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and a formatting check.
+# AddressSanitizer + UndefinedBehaviorSanitizer, and a formatting check; the Debian package is made from the
+# normal build and checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,6 +12,10 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 echo "== build and test"
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j2 --timeout 300
+
+echo "== package from that build, and check it"
+package=$(bash scripts/package.sh build)
+bash scripts/check-package.sh "$package"
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DVORLIX_SANITIZE=ON -DVORLIX_BENCH=OFF

@@ -160,6 +160,31 @@ QIcon pictureIcon(Picture which, UiLanguage language) {
     return icon;
 }
 
+void paintProgramIcon(QPainter& p) {
+    p.save();
+    // Round badge.
+    QLinearGradient g(0, 0, 0, 48);
+    g.setColorAt(0, QColor(0x12, 0xa5, 0xa5));
+    g.setColorAt(1, QColor(0x0b, 0x5e, 0x7a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 46, 46), 10, 10);
+    // Tripod.
+    p.setPen(QPen(QColor(0xf2, 0x9e, 0x1f), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(24, 27), QPointF(12, 43));
+    p.drawLine(QPointF(24, 27), QPointF(36, 43));
+    p.drawLine(QPointF(24, 27), QPointF(24, 44));
+    // Instrument body and telescope.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawRoundedRect(QRectF(15, 13, 18, 14), 3, 3);
+    p.drawRoundedRect(QRectF(10, 8, 28, 7), 3, 3);
+    p.setBrush(QColor(0x1d, 0x3b, 0x53));
+    p.drawEllipse(QPointF(24, 20), 3.2, 3.2);
+    p.drawEllipse(QPointF(37, 11.5), 2, 2);
+    p.restore();
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -168,26 +193,7 @@ QIcon programIcon() {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(size / 48.0, size / 48.0);
-        // Round badge.
-        QLinearGradient g(0, 0, 0, 48);
-        g.setColorAt(0, QColor(0x12, 0xa5, 0xa5));
-        g.setColorAt(1, QColor(0x0b, 0x5e, 0x7a));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(1, 1, 46, 46), 10, 10);
-        // Tripod.
-        p.setPen(QPen(QColor(0xf2, 0x9e, 0x1f), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(24, 27), QPointF(12, 43));
-        p.drawLine(QPointF(24, 27), QPointF(36, 43));
-        p.drawLine(QPointF(24, 27), QPointF(24, 44));
-        // Instrument body and telescope.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xff, 0xff, 0xff));
-        p.drawRoundedRect(QRectF(15, 13, 18, 14), 3, 3);
-        p.drawRoundedRect(QRectF(10, 8, 28, 7), 3, 3);
-        p.setBrush(QColor(0x1d, 0x3b, 0x53));
-        p.drawEllipse(QPointF(24, 20), 3.2, 3.2);
-        p.drawEllipse(QPointF(37, 11.5), 2, 2);
+        paintProgramIcon(p);
         icon.addPixmap(pixmap);
     }
     return icon;

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 // Our own artwork for the launcher, painted in code so it stays crisp at every scale: three pictures of
 // 175 x 60 (an illustration over a one-line caption) and the program icon.
 namespace launcherart {
@@ -20,5 +22,8 @@ QPixmap picture(Picture picture, UiLanguage language, qreal devicePixelRatio);
 QIcon pictureIcon(Picture picture, UiLanguage language);
 // A surveying instrument on its tripod, 16 to 256 pixels.
 QIcon programIcon();
+// The program icon on a canvas of 48 x 48 units at the painter's origin; the painter's transformation scales
+// it to any size (the desktop's icon files are made from it too).
+void paintProgramIcon(QPainter& painter);
 
 } // namespace launcherart

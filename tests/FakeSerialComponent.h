@@ -47,6 +47,7 @@ public:
     }
     int commEvent() const override { return event; }
     QString errorString() const override { return error; }
+    QString accessHint() const override { return refuseOpen ? refusalHint : QString(); }
 
     void receive(const QByteArray& bytes) {
         buffer += bytes;
@@ -80,6 +81,7 @@ public:
     int event = 0;
     QString settings;
     QString error;
+    QString refusalHint; // what accessHint() says after a refused open
     QByteArray buffer;
     QByteArrayList written;
 };

@@ -489,6 +489,9 @@ void TestManager::commands() {
 void TestManager::openPortFailSaysWhy() {
     FakeSerialComponent port;
     port.refuseOpen = true;
+    port.refusalHint =
+        QStringLiteral("the device /dev/ttyUSB0 belongs to the group \"uucp\"; add yourself with: "
+                       "sudo usermod -aG uucp ann, then log out and in again");
     VXDLGCOM1 window(nullptr, &port);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
@@ -507,7 +510,10 @@ void TestManager::openPortFailSaysWhy() {
     QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
     QCOMPARE(text, QStringLiteral("Open Port Fail!"));
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY2(detail.contains(u"Permission denied") && detail.contains(u"dialout"), qPrintable(detail));
+    QCOMPARE(detail,
+             port.error +
+                 QStringLiteral("\n\nThe device /dev/ttyUSB0 belongs to the group \"uucp\"; add yourself "
+                                "with: sudo usermod -aG uucp ann, then log out and in again"));
     QVERIFY(port.written.isEmpty());
 }
 

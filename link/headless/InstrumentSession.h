@@ -52,6 +52,8 @@ public:
 
     QString errorString() const { return m_error; }
     LinkErrorKind errorKind() const { return m_errorKind; }
+    // When the port would not open for lack of permission: which group grants access and how to join it.
+    QString accessHint() const { return m_port.accessHint(); }
     // The wait ended because interrupted() said so; a running transfer was stopped.
     bool wasInterrupted() const { return m_interrupted; }
     // Asked while waiting; true ends the wait (for example after Ctrl-C).
