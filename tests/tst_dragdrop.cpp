@@ -128,12 +128,7 @@ private:
 };
 
 void TestDragDrop::init() {
-    exchangeSettings() = ExchangeSettings();
-    exchangeSettings().setEndMark(0);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
-    windowkit::useLanguage(UiLanguage::English);
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    startFresh(m_home.path());
     QDir(m_home.path()).removeRecursively();
     QDir().mkpath(m_home.path());
 }

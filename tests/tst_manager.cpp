@@ -83,12 +83,7 @@ private:
 };
 
 void TestManager::init() {
-    exchangeSettings() = ExchangeSettings();
-    exchangeSettings().setEndMark(0);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
-    windowkit::useLanguage(UiLanguage::English);
-    qputenv("HOME", QFile::encodeName(m_home.path()));
+    startFresh(m_home.path());
 }
 
 void TestManager::cleanup() {

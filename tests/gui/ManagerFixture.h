@@ -3,7 +3,10 @@
 #include "../FakeSerialComponent.h"
 #include "ExchangeSettings.h"
 #include "SerialPortList.h"
+#include "TransferControl.h"
+#include "TransferSelection.h"
 #include "VXDLGCOM1.h"
+#include "WindowTexts.h"
 
 #include <QProcess>
 #include <QTest>
@@ -13,6 +16,16 @@
 // What the manager's tests share: finding and clicking nodes, a scripted directory reading, and kpl-sim
 // standing in for the instrument on COM5.
 namespace managerfixture {
+
+// The process-wide transfer state of a program just started, in English, with `home` as the home folder.
+inline void startFresh(const QString& home) {
+    exchangeSettings() = ExchangeSettings();
+    exchangeSettings().setEndMark(0);
+    transferControl() = TransferControl();
+    transferSelection() = TransferSelection();
+    windowkit::useLanguage(UiLanguage::English);
+    qputenv("HOME", QFile::encodeName(home));
+}
 
 inline QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text) {
     for (int i = 0; i < parent->childCount(); ++i) {
