@@ -11,6 +11,7 @@ packages=(
   g++ cmake make
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
   qt6-translations-l10n
+  qt6-svg-dev
   clang-format
 )
 for option in "$@"; do

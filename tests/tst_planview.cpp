@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace windowdriver;
@@ -74,6 +76,7 @@ private slots:
     void selectionBothWays();
     void editMovesThePointAndANewFileIsRedrawn();
     void keysZoomPanAndFit();
+    void exportsTheView();
 };
 
 void TestPlanView::drawsNorthUpAtOneScaleAndFits() {
@@ -226,6 +229,48 @@ void TestPlanView::keysZoomPanAndFit() {
     QVERIFY2(qAbs(moved.x() - 30) < 1e-6 && qAbs(moved.y() + 10) < 1e-6,
              qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
     QVERIFY(plan.pointerText().startsWith("Y "));
+}
+
+void TestPlanView::exportsTheView() {
+    PointTableModel model;
+    model.setTable(tableOf({{"A", "0", "0"}, {"B", "100", "0"}, {"C", "0", "50"}}));
+    PlanView plan(&model);
+    plan.resize(400, 300);
+    plan.show();
+    QTemporaryDir dir;
+    QString answer;
+    QStringList filters;
+    plan.setPathChooser([&](QWidget*, const QString& filter) {
+        filters << filter;
+        return answer;
+    });
+
+    answer = dir.filePath("plan.png");
+    plan.savePngAction()->trigger();
+    const QImage png(answer);
+    QCOMPARE(png.size(), plan.size());
+    QCOMPARE(marksOf(png, PlanView::markColor()).size(), 3);
+
+    answer = dir.filePath("plan.svg");
+    plan.saveSvgAction()->trigger();
+    QFile svg(answer);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    QVERIFY(drawing.contains("<svg"));
+    QVERIFY2(drawing.count("#0000a0") >= 3, drawing.left(2000).constData()); // a square per point
+    QCOMPARE(filters, (QStringList{"PNG (*.png)", "SVG (*.svg)"}));
+
+    // A place that cannot be written is reported, not passed over.
+    answer = dir.filePath("no such folder/plan.png");
+    QStringList messages;
+    whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        messages << (box ? box->windowTitle() + ": " + box->text() : QString());
+        modal->close();
+    });
+    plan.savePngAction()->trigger();
+    QCOMPARE(messages, QStringList{"VORLIX: Cannot write " + answer + "."});
+    QVERIFY(!QFile::exists(answer));
 }
 
 QTEST_MAIN(TestPlanView)

@@ -3,11 +3,15 @@
 #include "NumberText.h"
 #include "PointRow.h"
 #include "PointTableModel.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -61,7 +65,17 @@ private:
 PlanView::PlanView(PointTableModel* model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_fit(new QAction(tr("Fit"), this)) {
+    , m_fit(new QAction(tr("Fit"), this))
+    , m_savePng(new QAction(tr("Save as PNG..."), this))
+    , m_saveSvg(new QAction(tr("Save as SVG..."), this))
+    , m_choosePath([](QWidget* parent, const QString& filter) {
+        QFileDialog dialog(parent);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(filter);
+        dialog.setDefaultSuffix(filter.section(u'.', -1).chopped(1));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,6 +83,10 @@ PlanView::PlanView(PointTableModel* model, QWidget* parent)
     m_fit->setShortcutContext(Qt::WidgetShortcut);
     connect(m_fit, &QAction::triggered, this, &PlanView::fitAll);
     addAction(m_fit);
+    connect(m_savePng, &QAction::triggered, this,
+            [this] { exportView(QStringLiteral("PNG (*.png)"), &PlanView::savePng); });
+    connect(m_saveSvg, &QAction::triggered, this,
+            [this] { exportView(QStringLiteral("SVG (*.svg)"), &PlanView::saveSvg); });
 
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectedRow = -1;
@@ -154,12 +172,42 @@ QString PlanView::countText() const {
 
 void PlanView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawMarks(painter);
+    drawPlan(painter, false);
+}
+
+void PlanView::drawPlan(QPainter& painter, bool asVector) {
+    drawMarks(painter, asVector);
     drawScaleBar(painter);
     drawStatus(painter);
 }
 
-void PlanView::drawMarks(QPainter& painter) {
+bool PlanView::savePng(const QString& path) {
+    return grab().save(path, "PNG");
+}
+
+bool PlanView::saveSvg(const QString& path) {
+    QSvgGenerator drawing;
+    drawing.setFileName(path);
+    drawing.setSize(size());
+    drawing.setViewBox(rect());
+    drawing.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&drawing))
+        return false;
+    drawPlan(painter, true);
+    return painter.end();
+}
+
+void PlanView::exportView(const QString& filter, bool (PlanView::*save)(const QString&)) {
+    const QString path = m_choosePath(this, filter);
+    if (path.isEmpty())
+        return;
+    if (!(this->*save)(path))
+        windowkit::showMessage(this, tr("Cannot write %1.").arg(QDir::toNativeSeparators(path)),
+                               QMessageBox::Critical);
+}
+
+void PlanView::drawMarks(QPainter& painter, bool asVector) {
     const QRect plan = planRect();
     // The marks go straight into the pixels of an image: a frame may hold a couple of hundred thousand.
     if (m_marks.size() != plan.size())
@@ -188,7 +236,16 @@ void PlanView::drawMarks(QPainter& painter) {
             drawn.push_back(slot);
     });
     m_lastFrameMarks = qsizetype(drawn.size()) > maxNamedMarks ? inView : qsizetype(drawn.size());
-    painter.drawImage(plan.topLeft(), m_marks);
+    if (!asVector) {
+        painter.drawImage(plan.topLeft(), m_marks);
+    } else {
+        painter.fillRect(plan, backgroundColor());
+        m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
+            const PlanPoint& point = m_points.points()[size_t(slot)];
+            const QPointF at = m_mapping.toView(point.easting, point.northing);
+            painter.fillRect(QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3), markColor());
+        });
+    }
 
     const QFontMetrics metrics = fontMetrics();
     LabelSpace space(plan.size());
@@ -344,5 +401,8 @@ void PlanView::keyPressEvent(QKeyEvent* event) {
 void PlanView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(m_fit);
+    menu.addSeparator();
+    menu.addAction(m_savePng);
+    menu.addAction(m_saveSvg);
     menu.exec(event->globalPos());
 }

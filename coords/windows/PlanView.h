@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class PointTableModel;
 class QAction;
 
@@ -49,6 +51,17 @@ public:
     // The coordinates under the pointer, empty when it is not over the plan.
     QString pointerText() const { return m_pointerText; }
     QAction* fitAction() const { return m_fit; }
+    QAction* savePngAction() const { return m_savePng; }
+    QAction* saveSvgAction() const { return m_saveSvg; }
+
+    // Writes the current view, status line included, as a PNG picture or an SVG drawing (marks as vector
+    // squares); false when the file cannot be written.
+    bool savePng(const QString& path);
+    bool saveSvg(const QString& path);
+    // Asks for the name of an exported file (the filter tells the type); empty when cancelled. Tests put
+    // their own answers here.
+    using PathChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
     // The marks drawn in the last frame, for measurements.
     qsizetype lastFrameMarks() const { return m_lastFrameMarks; }
 
@@ -73,7 +86,10 @@ private:
     void rowsChanged(int first, int last);
     int statusHeight() const;
     QRect planRect() const;
-    void drawMarks(QPainter& painter);
+    // Marks go into the pixels of an image on screen and as squares into a drawing.
+    void drawPlan(QPainter& painter, bool asVector);
+    void drawMarks(QPainter& painter, bool asVector);
+    void exportView(const QString& filter, bool (PlanView::*save)(const QString&));
     void drawScaleBar(QPainter& painter);
     void drawStatus(QPainter& painter);
     void showPointer(QPoint position);
@@ -87,6 +103,9 @@ private:
     bool m_keepFitted = true; // until the user zooms or pans, a resize fits again
     int m_selectedRow = -1;
     QAction* m_fit;
+    QAction* m_savePng;
+    QAction* m_saveSvg;
+    PathChooser m_choosePath;
     QImage m_marks;
     qsizetype m_lastFrameMarks = 0;
     QString m_pointerText;
