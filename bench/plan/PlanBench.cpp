@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -32,13 +33,21 @@ struct Frames {
     }
 };
 
+// One frame of the plan as the screen would get it (the offscreen platform does not paint hidden windows).
+void renderFrame(PlanView& plan) {
+    static QImage frame;
+    if (frame.size() != plan.size())
+        frame = QImage(plan.size(), QImage::Format_RGB32);
+    plan.render(&frame);
+}
+
 Frames framesOf(PlanView& plan, int count, const std::function<void(int)>& step) {
     Frames frames;
     QElapsedTimer clock;
     for (int i = 0; i < count; ++i) {
         clock.start();
         step(i);
-        plan.repaint();
+        renderFrame(plan);
         frames.ms.push_back(millisecondsOf(clock));
     }
     return frames;
@@ -63,17 +72,15 @@ int main(int argc, char* argv[]) {
     PlanView plan(&model);
     plan.resize(900, 700);
     plan.show();
-    plan.repaint();
+    renderFrame(plan);
     const double firstMs = millisecondsOf(clock);
     const qsizetype firstMarks = plan.lastFrameMarks();
     const long after = residentKiB();
 
-    const QPointF middle(450, 340);
     Frames zoomIn = framesOf(plan, 20, [&](int) { sendKey(plan, Qt::Key_Plus); });
     Frames pan = framesOf(plan, 40, [&](int i) { sendKey(plan, i % 2 ? Qt::Key_Right : Qt::Key_Up); });
     Frames zoomOut = framesOf(plan, 20, [&](int) { sendKey(plan, Qt::Key_Minus); });
     Frames fullPan = framesOf(plan, 20, [&](int i) { sendKey(plan, i % 2 ? Qt::Key_Left : Qt::Key_Down); });
-    (void)middle;
 
     std::printf(
         "%d points (%lld shown): first full view %.0f ms (%lld marks); frames in ms, slowest / median: "

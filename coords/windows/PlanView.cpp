@@ -219,7 +219,8 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
     const qsizetype stride = m_marks.bytesPerLine() / qsizetype(sizeof(QRgb));
 
     std::vector<qint32> drawn;
-    const qsizetype inView = m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
+    qsizetype marks = 0;
+    m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
         const PlanPoint& point = m_points.points()[size_t(slot)];
         const QPointF at = m_mapping.toView(point.easting, point.northing);
         const int x = int(std::floor(at.x())), y = int(std::floor(at.y()));
@@ -232,10 +233,11 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
                     line[x + dx] = mark;
             }
         }
+        ++marks;
         if (drawn.size() <= size_t(maxNamedMarks))
             drawn.push_back(slot);
     });
-    m_lastFrameMarks = qsizetype(drawn.size()) > maxNamedMarks ? inView : qsizetype(drawn.size());
+    m_lastFrameMarks = marks;
     if (!asVector) {
         painter.drawImage(plan.topLeft(), m_marks);
     } else {
