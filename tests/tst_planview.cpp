@@ -186,7 +186,7 @@ void TestPlanView::editMovesThePointAndANewFileIsRedrawn() {
     QCOMPARE(plan.countText(), "2 shown, 0 skipped");
     const QList<QPointF> marks = marksOf(plan.grab().toImage(), PlanView::markColor());
     QCOMPARE(marks.size(), 2);
-    QVERIFY(qAbs(qAbs(marks[0].x() - marks[1].x()) - (300 - 2 * PlanView::fitMargin)) <= 2);
+    QVERIFY(qAbs(qAbs(marks[0].x() - marks[1].x()) - (plan.width() - 2 * PlanView::fitMargin)) <= 2);
 }
 
 void TestPlanView::keysZoomPanAndFit() {

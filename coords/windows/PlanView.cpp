@@ -77,6 +77,8 @@ PlanView::PlanView(PointTableModel* model, QWidget* parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }) {
     setFocusPolicy(Qt::StrongFocus);
+    // Narrower than this a plan shows little but its scale bar; the grid scrolls instead.
+    setMinimumSize(320, 200);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_fit->setShortcut(Qt::Key_Home);
@@ -139,11 +141,10 @@ void PlanView::fitAll() {
 void PlanView::setSelectedRow(int row) {
     m_selectedRow = row;
     const qint32 slot = m_points.pointOfRow(row);
-    if (slot >= 0) {
+    // A fitted plan shows every point already, and stays fitted while the pane still finds its size.
+    if (slot >= 0 && !m_keepFitted) {
         const PlanPoint& point = m_points.points()[size_t(slot)];
-        const QPointF centre = m_mapping.centre();
         m_mapping.bringIntoView(point.easting, point.northing, fitMargin);
-        m_keepFitted = m_keepFitted && m_mapping.centre() == centre;
     }
     update();
 }
@@ -251,6 +252,7 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
 
     const QFontMetrics metrics = fontMetrics();
     LabelSpace space(plan.size());
+    space.take(scaleBarRect()); // names stay off the scale bar
     const qint32 selectedSlot = m_points.pointOfRow(m_selectedRow);
     auto drawName = [&](const PlanPoint& point, bool always) {
         const QString name = m_model->cell(point.row, PointRow::NameColumn);
@@ -278,9 +280,24 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
     }
 }
 
+double PlanView::scaleBarMetres() const {
+    return roundLength(qMin(120.0, planRect().width() / 3.0) / m_mapping.scale());
+}
+
+QRect PlanView::scaleBarRect() const {
+    const int length = int(std::lround(scaleBarMetres() * m_mapping.scale()));
+    const int height = fontMetrics().height() + 6;
+    return QRect(10, planRect().bottom() - 10 - height,
+                 length + fontMetrics().horizontalAdvance(scaleBarText()) + 4, height + 2);
+}
+
+QString PlanView::scaleBarText() const {
+    return tr("%1 m").arg(QString::number(scaleBarMetres(), 'g', 12));
+}
+
 void PlanView::drawScaleBar(QPainter& painter) {
     const QRect plan = planRect();
-    const double metres = roundLength(qMin(120.0, plan.width() / 3.0) / m_mapping.scale());
+    const double metres = scaleBarMetres();
     const int length = int(std::lround(metres * m_mapping.scale()));
     const int x = 10, y = plan.bottom() - 10;
     painter.setPen(QPen(Qt::black, 2));
@@ -288,7 +305,7 @@ void PlanView::drawScaleBar(QPainter& painter) {
     painter.drawLine(x, y - 4, x, y);
     painter.drawLine(x + length, y - 4, x + length, y);
     painter.drawText(QRect(x, y - 4 - fontMetrics().height(), length + 80, fontMetrics().height()),
-                     Qt::AlignLeft | Qt::AlignBottom, tr("%1 m").arg(QString::number(metres, 'g', 12)));
+                     Qt::AlignLeft | Qt::AlignBottom, scaleBarText());
 }
 
 void PlanView::drawStatus(QPainter& painter) {

@@ -90,6 +90,9 @@ private:
     void drawPlan(QPainter& painter, bool asVector);
     void drawMarks(QPainter& painter, bool asVector);
     void exportView(const QString& filter, bool (PlanView::*save)(const QString&));
+    double scaleBarMetres() const;
+    QString scaleBarText() const;
+    QRect scaleBarRect() const;
     void drawScaleBar(QPainter& painter);
     void drawStatus(QPainter& painter);
     void showPointer(QPoint position);

@@ -261,6 +261,7 @@ void VXDLGEDIT::showPlan(bool shown) {
         // Made on first use: a plan of a large file costs memory the grid alone does not need.
         m_plan = new PlanView(m_ui->grid->pointModel(), m_splitter);
         m_splitter->addWidget(m_plan);
+        m_splitter->setStretchFactor(1, 1);
         ASListctrl* grid = m_ui->grid;
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_plan,
                 [this](const QModelIndex& current) {
