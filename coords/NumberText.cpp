@@ -16,7 +16,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at) {
+template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at, bool* found = nullptr) {
     qsizetype i = 0;
     while (i < size && isBlank(at(i)))
         ++i;
@@ -40,6 +40,8 @@ template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at) 
             anyDigit = true;
         }
     }
+    if (found)
+        *found = anyDigit;
     if (!anyDigit)
         return 0.0;
     if (i < size && (at(i) == 'e' || at(i) == 'E')) {
@@ -82,6 +84,25 @@ double textToNumber(QStringView text) {
 
 double textToNumber(QByteArrayView text) {
     return parseLeadingNumber(text.size(), [&](qsizetype i) { return text[i]; });
+}
+
+std::optional<double> leadingNumber(QStringView text) {
+    bool found = false;
+    const double value = parseLeadingNumber(
+        text.size(),
+        [&](qsizetype i) {
+            const char16_t c = text[i].unicode();
+            return c < 0x80 ? char(c) : '\x7f';
+        },
+        &found);
+    return found ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> leadingNumber(QByteArrayView text) {
+    bool found = false;
+    const double value = parseLeadingNumber(
+        text.size(), [&](qsizetype i) { return text[i]; }, &found);
+    return found ? std::optional<double>(value) : std::nullopt;
 }
 
 void appendFixed(QByteArray& out, double value, int decimals) {

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 // The only two conversions between cell texts and numbers.
 //
@@ -14,6 +15,10 @@
 // No hexadecimal, no "inf" or "nan": those are not survey numbers.
 double textToNumber(QStringView text);
 double textToNumber(QByteArrayView text);
+// The same reading, but telling a text without a leading number (which text to number reads as 0) from "0":
+// nothing for "abc" or "", 0 for "0". What the plan uses to leave out cells that are not numbers.
+std::optional<double> leadingNumber(QStringView text);
+std::optional<double> leadingNumber(QByteArrayView text);
 
 // Fixed notation, C locale, a leading minus for negative values (also for -0): "%.3f" / "%.4f".
 QString numberToText(double value); // three decimals

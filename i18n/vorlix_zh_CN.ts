@@ -66,6 +66,37 @@
     </message>
 </context>
 <context>
+    <name>PlanView</name>
+    <message>
+        <source>Fit</source>
+        <translation>全图显示</translation>
+    </message>
+    <message>
+        <source>Save as PNG...</source>
+        <translation>另存为 PNG...</translation>
+    </message>
+    <message>
+        <source>Save as SVG...</source>
+        <translation>另存为 SVG...</translation>
+    </message>
+    <message>
+        <source>%1 shown, %2 skipped</source>
+        <translation>显示 %1 个，跳过 %2 个</translation>
+    </message>
+    <message>
+        <source>Cannot write %1.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 米</translation>
+    </message>
+    <message>
+        <source>Y %1  X %2</source>
+        <translation>Y %1  X %2</translation>
+    </message>
+</context>
+<context>
     <name>PointTableModel</name>
     <message>
         <source>Name</source>
@@ -467,6 +498,14 @@ This cannot be undone.</source>
     <message>
         <source>File Editor - %1</source>
         <translation>坐标编辑器 - %1</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>平面图</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Vorlix needs, and only those that are missing.
 # Safe to run again; never asks a question. Run as root (or through sudo).
-# qt6-svg-dev serves only the build tool that writes the scalable desktop icons; dpkg-dev (dpkg-shlibdeps) and
+# qt6-svg-dev: the editor's plan exports SVG, and a build tool writes the scalable desktop icons; dpkg-dev (dpkg-shlibdeps) and
 # file let CPack read the package's dependencies from the binaries; lintian, desktop-file-utils and appstream
 # check the package.
 # usage: install-deps.sh [--fuzz] [--display]
@@ -14,8 +14,8 @@ packages=(
   g++ cmake make
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
   qt6-translations-l10n
-  clang-format
   qt6-svg-dev
+  clang-format
   dpkg-dev file lintian desktop-file-utils appstream
 )
 for option in "$@"; do

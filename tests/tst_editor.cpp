@@ -163,11 +163,12 @@ void TestEditor::startsWithOneRow() {
     QStringList menus;
     for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"File", "Options"}));
+    QCOMPARE(menus, (QStringList{"File", "Options", "View"}));
     const QList<std::pair<VXDLGEDIT::Command, QString>> commands{{VXDLGEDIT::Open, "Open"},
                                                                  {VXDLGEDIT::Save, "Save"},
                                                                  {VXDLGEDIT::SaveAs, "Save as"},
-                                                                 {VXDLGEDIT::Settings, "Settings"}};
+                                                                 {VXDLGEDIT::Settings, "Settings"},
+                                                                 {VXDLGEDIT::Plan, "Plan"}};
     for (const auto& [id, text] : commands) {
         QCOMPARE(editor.command(id)->text(), text);
         QCOMPARE(editor.command(id)->property("controlId").toInt(), int(id));

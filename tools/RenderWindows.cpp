@@ -10,6 +10,7 @@
 #include "CVORLIXDlg.h"
 #include "ControlId.h"
 #include "ExchangeSettings.h"
+#include "PointTableModel.h"
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -331,6 +332,31 @@ int main(int argc, char* argv[]) {
         ok &= save(editor, folder, QStringLiteral("editor-%1").arg(suffix));
         VXDLGUNIT unit;
         ok &= save(unit, folder, QStringLiteral("unitsettings-%1").arg(suffix));
+        // The editor with the plan of a small job beside the grid: a closed traverse of six stations and
+        // detail points along a road between them, one station selected.
+        VXDLGEDIT planEditor;
+        PointTable job;
+        const double stations[][2] = {{512340.112, 3401220.540}, {512428.305, 3401251.870},
+                                      {512507.944, 3401208.331}, {512496.120, 3401121.065},
+                                      {512401.778, 3401089.412}, {512330.561, 3401140.209}};
+        int number = 1;
+        for (int i = 0; i < 6; ++i)
+            job.appendRow(QString::number(number++), QStringLiteral("T%1").arg(i + 1),
+                          QString::number(stations[i][0], 'f', 3), QString::number(stations[i][1], 'f', 3),
+                          QStringLiteral("41.250"), QStringLiteral("STN"));
+        for (int i = 0; i < 24; ++i) {
+            const double t = i / 23.0;
+            const double easting = 512352.0 + t * 140.0;
+            const double northing = 3401150.0 + t * 75.0 + (i % 2 ? 9.5 : -9.5);
+            job.appendRow(QString::number(number++), QStringLiteral("RD%1").arg(i + 1),
+                          QString::number(easting, 'f', 3), QString::number(northing, 'f', 3),
+                          QString::number(40.8 + t * 1.1, 'f', 3), QStringLiteral("EP"));
+        }
+        planEditor.grid()->pointModel()->setTable(std::move(job));
+        planEditor.command(VXDLGEDIT::Plan)->trigger();
+        planEditor.resize(1100, 480);
+        planEditor.grid()->selectRow(2);
+        ok &= save(planEditor, folder, QStringLiteral("editor-plan-%1").arg(suffix));
     }
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "ControlRules.h"
 #include "EditorFiles.h"
 #include "ExchangeSettings.h"
+#include "PlanView.h"
 #include "PointTableModel.h"
 #include "VXDLGUNIT.h"
 #include "WindowTexts.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSplitter>
 
 namespace {
 
@@ -40,6 +42,13 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->saveAction, &QAction::triggered, this, &VXDLGEDIT::save);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
+    connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
+
+    // The grid sits in a splitter so the plan can open beside it.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    delete m_ui->windowLayout->replaceWidget(m_ui->grid, m_splitter);
+    m_splitter->addWidget(m_ui->grid);
 
     PointTableModel* model = m_ui->grid->pointModel();
     auto changed = [this] { setModified(true); };
@@ -97,6 +106,8 @@ QAction* VXDLGEDIT::command(Command id) const {
         return m_ui->saveAsAction;
     case Settings:
         return m_ui->settingsAction;
+    case Plan:
+        return m_ui->planAction;
     }
     return nullptr;
 }
@@ -242,4 +253,26 @@ void VXDLGEDIT::showTitle() {
     else
         setWindowTitle(tr("File Editor - %1").arg(QFileInfo(m_currentPath).fileName()) +
                        QStringLiteral("[*]"));
+}
+
+void VXDLGEDIT::showPlan(bool shown) {
+    m_ui->planAction->setChecked(shown);
+    if (shown && !m_plan) {
+        // Made on first use: a plan of a large file costs memory the grid alone does not need.
+        m_plan = new PlanView(m_ui->grid->pointModel(), m_splitter);
+        m_splitter->addWidget(m_plan);
+        m_splitter->setStretchFactor(1, 1);
+        ASListctrl* grid = m_ui->grid;
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_plan,
+                [this](const QModelIndex& current) {
+                    m_plan->setSelectedRow(current.isValid() ? current.row() : -1);
+                });
+        connect(m_plan, &PlanView::rowClicked, grid, [grid](int row) {
+            grid->selectRow(row);
+            grid->scrollTo(grid->model()->index(row, 0));
+        });
+        m_plan->setSelectedRow(grid->currentIndex().isValid() ? grid->currentIndex().row() : -1);
+    }
+    if (m_plan)
+        m_plan->setVisible(shown);
 }

@@ -10,6 +10,8 @@
 #include <optional>
 
 class ASListctrl;
+class PlanView;
+class QSplitter;
 class QAction;
 
 namespace Ui {
@@ -29,7 +31,7 @@ class VXDLGEDIT : public QDialog {
     Q_OBJECT
 public:
     enum Control { Grid = 1008 };
-    enum Command { Open = 32786, Save = 32787, SaveAs = 32788, Settings = 32789 };
+    enum Command { Open = 32786, Save = 32787, SaveAs = 32788, Settings = 32789, Plan = 32790 };
 
     // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
     struct FileChoice {
@@ -52,6 +54,8 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     QAction* command(Command id) const;
     ASListctrl* grid() const;
+    // The plan beside the grid, made when View > Plan is first checked; null until then.
+    PlanView* plan() const { return m_plan; }
     QString currentPath() const { return m_currentPath; }
     QString currentExt() const { return m_currentExt; }
     bool hasUnsavedChanges() const { return m_modified; }
@@ -60,6 +64,8 @@ public:
     bool save();
     bool saveAs();
     void showSettings();
+    // Shows or hides the plan of the points beside the grid.
+    void showPlan(bool shown);
 
     // Escape, Enter without a cell editor, and the close box come here: unsaved changes are asked about.
     void reject() override;
@@ -74,6 +80,8 @@ private:
     void showTitle();
 
     std::unique_ptr<Ui::VXDLGEDIT> m_ui;
+    QSplitter* m_splitter = nullptr;
+    PlanView* m_plan = nullptr;
     FileChooser m_chooseFile;
     QString m_currentPath;
     QString m_currentExt;

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "PlanIndex.h"
+#include "PlanMapping.h"
+#include "PlanPoints.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class PointTableModel;
+class QAction;
+
+// The plan of the editor's points: easting to the right, northing up, one scale on both axes. Each point is a
+// small mark, with its name beside it where the name does not run into another; the selected row's point is
+// drawn larger in red. A line under the plan tells how many points are shown and skipped and the coordinates
+// under the pointer; a scale bar in metres sits in the lower left corner.
+//
+// The wheel zooms about the pointer, a drag pans, a click on a point selects its row (rowClicked). Keys: +
+// and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit.
+//
+// The plan follows the model: an edited cell moves its point, another file (a reset) is drawn fitted. A frame
+// draws at most maxMarks marks, taken evenly from the points in view.
+class PlanView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qsizetype maxMarks = 200000;
+    // Names are drawn only when no more marks than this are in view.
+    static constexpr qsizetype maxNamedMarks = 4000;
+    static constexpr double fitMargin = 16;
+
+    static QColor backgroundColor() { return Qt::white; }
+    static QColor markColor() { return QColor(0, 0, 160); }
+    static QColor selectedColor() { return QColor(220, 0, 0); }
+
+    explicit PlanView(PointTableModel* model, QWidget* parent = nullptr);
+
+    // Highlights the point of a row and brings it into view; -1 for none.
+    void setSelectedRow(int row);
+    int selectedRow() const { return m_selectedRow; }
+    // Every point in view.
+    void fitAll();
+    // The row of the point nearest to a position in the widget, within a few pixels; -1 when none is.
+    int rowAt(QPoint position) const;
+
+    const PlanMapping& mapping() const { return m_mapping; }
+    const PlanPoints& points() const { return m_points; }
+    // "N shown, M skipped".
+    QString countText() const;
+    // The coordinates under the pointer, empty when it is not over the plan.
+    QString pointerText() const { return m_pointerText; }
+    QAction* fitAction() const { return m_fit; }
+    QAction* savePngAction() const { return m_savePng; }
+    QAction* saveSvgAction() const { return m_saveSvg; }
+
+    // Writes the current view, status line included, as a PNG picture or an SVG drawing (marks as vector
+    // squares); false when the file cannot be written.
+    bool savePng(const QString& path);
+    bool saveSvg(const QString& path);
+    // Asks for the name of an exported file (the filter tells the type); empty when cancelled. Tests put
+    // their own answers here.
+    using PathChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
+    // The marks drawn in the last frame, for measurements.
+    qsizetype lastFrameMarks() const { return m_lastFrameMarks; }
+
+    QSize sizeHint() const override { return {360, 300}; }
+
+signals:
+    void rowClicked(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void reload();
+    void rowsChanged(int first, int last);
+    int statusHeight() const;
+    QRect planRect() const;
+    // Marks go into the pixels of an image on screen and as squares into a drawing.
+    void drawPlan(QPainter& painter, bool asVector);
+    void drawMarks(QPainter& painter, bool asVector);
+    void exportView(const QString& filter, bool (PlanView::*save)(const QString&));
+    double scaleBarMetres() const;
+    QString scaleBarText() const;
+    QRect scaleBarRect() const;
+    void drawScaleBar(QPainter& painter);
+    void drawStatus(QPainter& painter);
+    void showPointer(QPoint position);
+    void zoomAbout(QPointF at, double factor);
+    void panBy(QPointF delta);
+
+    PointTableModel* m_model;
+    PlanPoints m_points;
+    PlanIndex m_index;
+    PlanMapping m_mapping;
+    bool m_keepFitted = true; // until the user zooms or pans, a resize fits again
+    int m_selectedRow = -1;
+    QAction* m_fit;
+    QAction* m_savePng;
+    QAction* m_saveSvg;
+    PathChooser m_choosePath;
+    QImage m_marks;
+    qsizetype m_lastFrameMarks = 0;
+    QString m_pointerText;
+    QPoint m_pressAt;
+    QPoint m_lastDragAt;
+    bool m_dragging = false;
+    bool m_pressed = false;
+};
