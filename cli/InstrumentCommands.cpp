@@ -95,10 +95,11 @@ bool linkOptions(const ParsedArguments& parsed, InstrumentSession::LinkOptions& 
         link.devicePath = port;
     }
 
-    const QStringList speeds{"19200", "9600", "4800", "1200"};
-    link.baudIndex = speeds.indexOf(parsed.options.value(QStringLiteral("--baud"), QStringLiteral("19200")));
+    const QStringList speeds = baudRateTexts();
+    link.baudIndex = baudIndexOf(parsed.options.value(QStringLiteral("--baud"), speeds.first()));
     if (link.baudIndex < 0) {
-        error = QStringLiteral("--baud takes 19200, 9600, 4800 or 1200");
+        error = QStringLiteral("--baud takes %1 or %2")
+                    .arg(speeds.first(speeds.size() - 1).join(u", "), speeds.last());
         return false;
     }
     const QString endMark = parsed.options.value(QStringLiteral("--endmark"), QStringLiteral("crlf"));

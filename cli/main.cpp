@@ -4,6 +4,7 @@
 #include "CliOutput.h"
 #include "CodePage.h"
 #include "CoordinateCommands.h"
+#include "ExchangeSettings.h"
 #include "InstrumentCommands.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ The instrument (KPL-310 over a serial port):
       Erases the coordinates of job list K and prints the directory again.
   Options of these commands:
       --port COMn|PATH   the port (default: the adapter that detection finds)
-      --baud 19200|9600|4800|1200          (default 19200)
+      --baud %1          (default %2)
       --endmark crlf|cr                    (default crlf)
       --timeout SECONDS  wait for one reply, 0.001 to 3600 (default 10)
 
@@ -64,6 +65,12 @@ the one of job names sent to the instrument (GBK or IBM437), and
 VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...". A code page name
 that this system does not know is refused (exit status 2).
 )";
+
+// The usage with the line speeds that the instrument offers.
+QByteArray usageText() {
+    const QStringList speeds = baudRateTexts();
+    return QString::fromUtf8(usage).arg(speeds.join(u'|'), speeds.first()).toUtf8();
+}
 
 bool isUtf8(const char* bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -104,7 +111,7 @@ int main(int argc, char* argv[]) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" ||
         arguments[0] == u"help") {
-        std::fputs(usage, arguments.isEmpty() ? stderr : stdout);
+        std::fputs(usageText().constData(), arguments.isEmpty() ? stderr : stdout);
         return arguments.isEmpty() ? 2 : 0;
     }
     // A misspelt code page would quietly become windows-1252 and garble every name read or written.

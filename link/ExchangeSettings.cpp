@@ -10,19 +10,23 @@ ExchangeSettings& exchangeSettings() {
     return settings;
 }
 
+bool isBaudIndex(int baudIndex) {
+    return baudIndex >= 0 && baudIndex < int(baudRates.size());
+}
+
 int baudRateOf(int baudIndex) {
-    switch (baudIndex) {
-    case 0:
-        return 19200;
-    case 1:
-        return 9600;
-    case 2:
-        return 4800;
-    case 3:
-        return 1200;
-    default:
-        return 0;
-    }
+    return isBaudIndex(baudIndex) ? baudRates[baudIndex] : 0;
+}
+
+int baudIndexOf(const QString& rateText) {
+    return int(baudRateTexts().indexOf(rateText));
+}
+
+QStringList baudRateTexts() {
+    QStringList texts;
+    for (int rate : baudRates)
+        texts << QString::number(rate);
+    return texts;
 }
 
 QString lineSettingsText(int baudIndex) {

@@ -3,6 +3,7 @@
 #include "ControlRules.h"
 #include "ExchangeSettings.h"
 #include "FolderListing.h"
+#include "InterfaceLanguage.h"
 #include "ManagerArt.h"
 #include "PcDelete.h"
 #include "PcDrives.h"
@@ -45,7 +46,7 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGCOM1>()) {
     ExchangeSettings& settings = exchangeSettings();
-    windowkit::useLanguage(settings.language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     // A fixed frame with a system menu and a close box, no minimise or maximise box.

@@ -1,7 +1,9 @@
 #include "CVORLIXApp.h"
 
 #include "CVORLIXDlg.h"
+#include "CodePage.h"
 #include "WindowOpeners.h"
+#include "WindowTexts.h"
 
 CVORLIXApp::CVORLIXApp(int& argc, char** argv)
     : QApplication(argc, argv) {
@@ -11,7 +13,20 @@ CVORLIXApp::CVORLIXApp(int& argc, char** argv)
     setApplicationVersion(QStringLiteral("1.03"));
 }
 
+QString CVORLIXApp::startupProblem() {
+    const QString codePages = CodePage::environmentProblem();
+    if (codePages.isEmpty())
+        return QString();
+    // Said in English: the language is read only when the launcher opens.
+    return codePages + QStringLiteral("\n\nVorlix does not start while a code-page variable names no code "
+                                      "page; correct it or unset it.");
+}
+
 int CVORLIXApp::initInstance() {
+    if (const QString problem = startupProblem(); !problem.isEmpty()) {
+        windowkit::showMessage(nullptr, problem, QMessageBox::Critical);
+        return 2;
+    }
     CVORLIXDlg launcher;
     connectWindowOpeners(launcher);
     launcher.exec();

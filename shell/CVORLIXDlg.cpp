@@ -4,6 +4,7 @@
 #include "ControlRules.h"
 #include "DetectAdapterPort.h"
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "LanguageFile.h"
 #include "LauncherArt.h"
 #include "WindowTexts.h"
@@ -34,16 +35,15 @@ void CVORLIXDlg::setWindowOpener(Control button, WindowOpener opener) {
 }
 
 void CVORLIXDlg::readLanguage() {
-    ExchangeSettings& settings = exchangeSettings();
-    settings.language = languagefile::read(languagefile::path()) == languagefile::Chinese
-                            ? UiLanguage::Chinese
-                            : UiLanguage::English;
-    windowkit::useLanguage(settings.language);
+    setInterfaceLanguage(languagefile::read(languagefile::path()) == languagefile::Chinese
+                             ? UiLanguage::Chinese
+                             : UiLanguage::English);
+    windowkit::useLanguage(interfaceLanguage());
 }
 
 void CVORLIXDlg::dress() {
     using launcherart::Picture;
-    const UiLanguage language = exchangeSettings().language;
+    const UiLanguage language = interfaceLanguage();
     const std::pair<QPushButton*, Picture> pictures[] = {
         {m_ui->exchangeManagerButton, Picture::ExchangeManager},
         {m_ui->coordinateEditorButton, Picture::CoordinateEditor},

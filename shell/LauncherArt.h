@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExchangeSettings.h"
+#include "UiLanguage.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -51,6 +51,8 @@ private slots:
     void neverReplacesADevice();
     void timeoutRange_data();
     void timeoutRange();
+    void baudRange_data();
+    void baudRange();
     void refusesUnknownCodePage_data();
     void refusesUnknownCodePage();
     void warnsWhereReadingStopped_data();
@@ -67,6 +69,7 @@ void TestCli::help() {
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
     QVERIFY(run.out.contains("convert [--font-height H] INPUT OUTPUT.dxf"));
+    QVERIFY(run.out.contains("--baud 19200|9600|4800|1200          (default 19200)\n"));
 }
 
 void TestCli::show() {
@@ -269,6 +272,32 @@ void TestCli::timeoutRange() {
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("--timeout takes a number of seconds from 0.001 to 3600"),
                  run.err.constData());
+    }
+}
+
+void TestCli::baudRange_data() {
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<bool>("accepted");
+    for (const char* listed : {"19200", "9600", "4800", "1200"})
+        QTest::newRow(listed) << listed << true;
+    QTest::newRow("not offered") << "2400" << false;
+    QTest::newRow("leading zero") << "09600" << false;
+    QTest::newRow("trailing blank") << "9600 " << false;
+    QTest::newRow("an index") << "1" << false;
+    QTest::newRow("nothing") << "" << false;
+}
+
+void TestCli::baudRange() {
+    QFETCH(QString, baud);
+    QFETCH(bool, accepted);
+    // No such port: an accepted speed gets as far as opening it and fails there (exit 1).
+    const ProgramRun run = cli({"dir", "--port", "/dev/vorlix-no-such-port", "--baud=" + baud});
+    if (accepted) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(!run.err.contains("--baud"), run.err.constData());
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("--baud takes 19200, 9600, 4800 or 1200"), run.err.constData());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "VXCOMCHK.h"
 #include "WindowTexts.h"
 #include "gui/WindowDriver.h"
@@ -21,10 +22,13 @@ private slots:
     void enterPressesTheFocusedButton();
     void texts_data();
     void texts();
+    void eachSpeedReachesTheLine();
+    void unofferedSpeedsHaveNoIndex();
 };
 
 void TestComSettings::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     exchangeSettings().setEndMark(0);
 }
 
@@ -219,7 +223,7 @@ void TestComSettings::texts_data() {
 void TestComSettings::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     VXCOMCHK window;
     QStringList actual{window.windowTitle()};
     for (int id : {2, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1000, 1001})
@@ -233,6 +237,28 @@ void TestComSettings::texts() {
     QCOMPARE(windowdriver::entries(&window, VXCOMCHK::DataBitsBox), QStringList{"8"});
     QCOMPARE(windowdriver::entries(&window, VXCOMCHK::EndMarkBox), (QStringList{"CRLF", "CR"}));
     windowkit::useLanguage(UiLanguage::English);
+}
+
+void TestComSettings::eachSpeedReachesTheLine() {
+    // What "OK" stores for an entry is what the engine then puts on the line: one list for both.
+    const QStringList listed = windowdriver::entries(std::make_unique<VXCOMCHK>().get(), VXCOMCHK::BaudBox);
+    QCOMPARE(listed.size(), qsizetype(baudRates.size()));
+    for (int entry = 0; entry < listed.size(); ++entry) {
+        VXCOMCHK window;
+        box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(entry);
+        click(&window, VXCOMCHK::Ok);
+        QCOMPARE(lineSettingsText(exchangeSettings().baudIndex), listed[entry] + ",n,8,1");
+        QCOMPARE(baudIndexOf(listed[entry]), entry);
+    }
+    QCOMPARE(lineSettingsText(int(listed.size())), QString());
+    QCOMPARE(lineSettingsText(-1), QString());
+}
+
+void TestComSettings::unofferedSpeedsHaveNoIndex() {
+    for (const char* text : {"2400", "38400", "09600", "9600 ", " 9600", "19200,n,8,1", "", "0"})
+        QVERIFY2(baudIndexOf(text) == -1, text);
+    for (int index : {-1, 4, 100})
+        QCOMPARE(baudRateOf(index), 0);
 }
 
 QTEST_MAIN(TestComSettings)

@@ -1,6 +1,7 @@
 // The connection wait window: its eleven-tick limit, closing itself after the reading, CANCEL, Escape, Enter.
 
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "VXDLGCOMWAIT.h"
 #include "WindowTexts.h"
@@ -31,6 +32,7 @@ private slots:
 
 void TestConnectionWait::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     transferControl() = TransferControl();
     windowkit::useLanguage(UiLanguage::English);
 }
@@ -48,7 +50,7 @@ void TestConnectionWait::texts_data() {
 void TestConnectionWait::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     VXDLGCOMWAIT window;
     QCOMPARE(window.findChild<QLabel*>("initiatingLabel")->text(), texts[0]);
     QCOMPARE(text(&window, VXDLGCOMWAIT::PleaseWait), texts[1]);

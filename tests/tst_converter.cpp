@@ -6,6 +6,7 @@
 #include "CVORLIXDlg.h"
 #include "ConverterFileDialogs.h"
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "VXDLGGSIDXF.h"
@@ -136,6 +137,7 @@ private slots:
 
 void TestConverter::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     windowkit::useLanguage(UiLanguage::English);
 }
 
@@ -151,7 +153,7 @@ void TestConverter::showsItsTexts_data() {
 void TestConverter::showsItsTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     VXDLGGSIDXF window;
     // The same in both languages.
     QCOMPARE(window.windowTitle(), QStringLiteral("GSIToDXF"));

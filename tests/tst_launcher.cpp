@@ -1,6 +1,7 @@
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "LanguageFile.h"
 #include "TestFiles.h"
 #include "WindowTexts.h"
@@ -16,6 +17,26 @@ using namespace windowdriver;
 namespace {
 
 const QByteArray prolific = "Prolific USB-to-Serial Comm Port";
+
+// Counts the launchers that are shown and closes each at once, so a launcher that should never have opened
+// cannot leave the test waiting in it.
+class LauncherWatch : public QObject {
+public:
+    LauncherWatch() { qApp->installEventFilter(this); }
+    ~LauncherWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* launcher = qobject_cast<CVORLIXDlg*>(watched)) {
+                ++shown;
+                QMetaObject::invokeMethod(launcher, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -36,11 +57,16 @@ private slots:
     void keepsItsSize();
     void titleIsExactlyTheWindowsOwn();
     void messageBoxes();
+    void refusesMisspeltCodePages_data();
+    void refusesMisspeltCodePages();
 };
 
 void TestLauncher::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     qunsetenv("VORLIX_VIRTUAL_PORTS");
+    qputenv("VORLIX_ANSI_CODEPAGE", "");
+    qputenv("VORLIX_OEM_CODEPAGE", "");
 }
 
 void TestLauncher::readsLanguage_data() {
@@ -74,9 +100,9 @@ void TestLauncher::readsLanguage() {
     ScopedCurrentDir dir;
     if (file != "<missing>")
         writeFile(dir.filePath("Language.txt"), file);
-    exchangeSettings().language = UiLanguage(1 - language); // the launcher must set it either way
+    setInterfaceLanguage(UiLanguage(1 - language)); // the launcher must set it either way
     CVORLIXDlg launcher;
-    QCOMPARE(int(exchangeSettings().language), language);
+    QCOMPARE(int(interfaceLanguage()), language);
 }
 
 void TestLauncher::dressesInBothLanguages() {
@@ -273,6 +299,66 @@ void TestLauncher::messageBoxes() {
         QCOMPARE(icon, QMessageBox::Critical);
     }
     windowkit::useLanguage(UiLanguage::English);
+}
+
+void TestLauncher::refusesMisspeltCodePages_data() {
+    QTest::addColumn<QByteArray>("ansi");
+    QTest::addColumn<QByteArray>("oem");
+    QTest::addColumn<QStringList>("named"); // what the message names; empty: no message, the launcher opens
+    QTest::newRow("misspelt ANSI") << QByteArray("windows-125") << QByteArray()
+                                   << QStringList{"VORLIX_ANSI_CODEPAGE=\"windows-125\""};
+    QTest::newRow("misspelt OEM") << QByteArray() << QByteArray("GBKK")
+                                  << QStringList{"VORLIX_OEM_CODEPAGE=\"GBKK\""};
+    QTest::newRow("both misspelt") << QByteArray("latin-9x") << QByteArray("cp-none")
+                                   << QStringList{"VORLIX_ANSI_CODEPAGE=\"latin-9x\"",
+                                                  "VORLIX_OEM_CODEPAGE=\"cp-none\""};
+    QTest::newRow("one misspelt, one right")
+        << QByteArray("GB18030") << QByteArray("cp-none") << QStringList{"VORLIX_OEM_CODEPAGE=\"cp-none\""};
+    QTest::newRow("both right") << QByteArray("windows-1250") << QByteArray("IBM437") << QStringList{};
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << QStringList{};
+}
+
+void TestLauncher::refusesMisspeltCodePages() {
+    QFETCH(QByteArray, ansi);
+    QFETCH(QByteArray, oem);
+    QFETCH(QStringList, named);
+    ScopedCurrentDir dir;
+    qputenv("VORLIX_ANSI_CODEPAGE", ansi);
+    qputenv("VORLIX_OEM_CODEPAGE", oem);
+    QCOMPARE(CVORLIXApp::startupProblem().isEmpty(), named.isEmpty());
+
+    LauncherWatch watch;
+    int messages = 0;
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (!named.isEmpty()) {
+        whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) // the launcher came first; the watch closes it
+                return;
+            ++messages;
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+    }
+    auto* app = qobject_cast<CVORLIXApp*>(QCoreApplication::instance());
+    const int status = app->initInstance();
+
+    if (named.isEmpty()) {
+        QCOMPARE(status, 0);
+        QCOMPARE(watch.shown, 1);
+        return;
+    }
+    QCOMPARE(status, 2);
+    QCOMPARE(watch.shown, 0);
+    QCOMPARE(messages, 1);
+    QCOMPARE(caption, QString("VORLIX"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    for (const QString& variable : named)
+        QVERIFY2(text.contains(variable), qPrintable(text));
+    QCOMPARE(text.count(u'\n'), named.size() - 1 + 2); // one line per variable, then the closing sentence
 }
 
 // The program's own application object instead of QTEST_MAIN's plain one, so what it sets up is tested too.

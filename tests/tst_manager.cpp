@@ -5,6 +5,7 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "FakeSerialComponent.h"
+#include "InterfaceLanguage.h"
 #include "SerialPortList.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
@@ -112,7 +113,7 @@ void TestManager::texts() {
     QFETCH(QStringList, file);
     QFETCH(QStringList, pcMenu);
     QFETCH(QStringList, instrumentMenu);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     FakeSerialComponent port;
     VXDLGCOM1 window(nullptr, &port);
     QCOMPARE(window.windowTitle(), title);

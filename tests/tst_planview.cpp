@@ -1,5 +1,5 @@
 #include "ASListctrl.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "PlanView.h"
 #include "PointTableModel.h"
 #include "VXDLGEDIT.h"
@@ -70,7 +70,7 @@ QPointF viewPointOf(const PlanView& plan, int row) {
 class TestPlanView : public QObject {
     Q_OBJECT
 private slots:
-    void init() { exchangeSettings() = ExchangeSettings(); }
+    void init() { setInterfaceLanguage(UiLanguage::English); }
     void drawsNorthUpAtOneScaleAndFits();
     void countsSkippedCells();
     void selectionBothWays();

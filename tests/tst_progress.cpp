@@ -2,6 +2,7 @@
 // leaves the transfer alone.
 
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "VXDLGDWNWAIT.h"
@@ -40,6 +41,7 @@ private slots:
 
 void TestProgress::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     transferControl() = TransferControl();
     transferSelection() = TransferSelection();
     windowkit::useLanguage(UiLanguage::English);
@@ -58,7 +60,7 @@ void TestProgress::texts_data() {
 void TestProgress::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     VXDLGDWNWAIT window;
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE(text(&window, 1018), texts[1]);

@@ -2,6 +2,7 @@
 // progress window they open over themselves, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -61,6 +62,7 @@ private slots:
 
 void TestTransferWindows::init() {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     transferControl() = TransferControl();
     transferSelection() = TransferSelection();
     windowkit::useLanguage(UiLanguage::English);
@@ -90,7 +92,7 @@ void TestTransferWindows::downloadWindowTexts_data() {
 void TestTransferWindows::downloadWindowTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    exchangeSettings().language = UiLanguage(language);
+    setInterfaceLanguage(UiLanguage(language));
     transferControl().dataType = DataType::Cass;
     VXDLGFILDWN window;
     QCOMPARE(window.windowTitle(), texts[0]);

@@ -3,6 +3,7 @@
 //   link-bench SIM_PATH paced RECORDS BAUD measured time / wire time, where the wire time is every byte that
 //                                           crosses the line, both ways, at 10 bits a byte
 
+#include "ExchangeSettings.h"
 #include "InstrumentSession.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,7 @@ int main(int argc, char* argv[]) {
     const QString sim = QString::fromLocal8Bit(argv[1]);
     const bool paced = qstrcmp(argv[2], "paced") == 0;
     const int records = QByteArray(argv[3]).toInt();
-    const int baud = argc > 4 ? QByteArray(argv[4]).toInt() : 19200;
-    const QStringList speeds{"19200", "9600", "4800", "1200"};
+    const int baud = argc > 4 ? QByteArray(argv[4]).toInt() : baudRates[0];
 
     QStringList simArguments{"--blank", "--generate", QStringLiteral("5=BENCH:%1").arg(records)};
     if (paced)
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     }
     InstrumentSession::LinkOptions link;
     link.devicePath = QString::fromLocal8Bit(simulator.readLine()).trimmed();
-    link.baudIndex = std::max(0, int(speeds.indexOf(QString::number(baud))));
+    link.baudIndex = std::max(0, baudIndexOf(QString::number(baud)));
     link.tickAtOnce = true;
 
     InstrumentSession session;

@@ -3,7 +3,7 @@
 #include "ASListctrl.h"
 #include "ControlRules.h"
 #include "EditorFiles.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "PlanView.h"
 #include "PointTableModel.h"
 #include "VXDLGUNIT.h"
@@ -32,7 +32,7 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGEDIT>())
     , m_chooseFile(&VXDLGEDIT::askForFile) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     m_ui->windowLayout->setMenuBar(m_ui->menuBar);

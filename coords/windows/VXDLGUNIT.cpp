@@ -1,14 +1,14 @@
 #include "VXDLGUNIT.h"
 
 #include "ControlRules.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGUNIT.h"
 
 VXDLGUNIT::VXDLGUNIT(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGUNIT>()) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     m_ui->unitBox->clear();

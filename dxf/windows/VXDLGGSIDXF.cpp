@@ -1,8 +1,8 @@
 #include "VXDLGGSIDXF.h"
 
 #include "ControlRules.h"
-#include "ExchangeSettings.h"
 #include "GsiToDxf.h"
+#include "InterfaceLanguage.h"
 #include "LabelHeight.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGGSIDXF.h"
@@ -10,7 +10,7 @@
 VXDLGGSIDXF::VXDLGGSIDXF(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGGSIDXF>()) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     connect(m_ui->browseButton, &QPushButton::clicked, this, &VXDLGGSIDXF::browse);

@@ -19,7 +19,7 @@ public:
     struct LinkOptions {
         QString devicePath;   // a device to open directly, or empty to use portNumber
         int portNumber = 0;   // COMn of the last enumeration
-        int baudIndex = 0;    // 0..3: 19200, 9600, 4800, 1200
+        int baudIndex = 0;    // a position in baudRates (ExchangeSettings.h)
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
         // The wait window gives the instrument 11 s to deliver its directory; timer 1 ticks every 500 ms.

@@ -2,6 +2,7 @@
 
 #include "ControlRules.h"
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "WindowTexts.h"
 #include "ui_VXCOMCHK.h"
 
@@ -18,7 +19,7 @@ void fill(QComboBox* box, const QStringList& entries, int selected) {
 VXCOMCHK::VXCOMCHK(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXCOMCHK>()) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     fillBoxes();
@@ -41,11 +42,9 @@ void VXCOMCHK::fillBoxes() {
 
     fill(m_ui->instrumentBox, {QStringLiteral("KPL-310")}, 0);
 
-    if (settings.baudIndex < 0 || settings.baudIndex > 3)
+    if (!isBaudIndex(settings.baudIndex))
         settings.baudIndex = 0;
-    fill(m_ui->baudBox,
-         {QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"), QStringLiteral("1200")},
-         settings.baudIndex);
+    fill(m_ui->baudBox, baudRateTexts(), settings.baudIndex);
 
     // "无" (none) is the parity entry in both languages.
     fill(m_ui->parityBox, {QString::fromUtf8("无")}, 0);
@@ -68,8 +67,8 @@ void VXCOMCHK::applyDefault() {
 
 void VXCOMCHK::store() {
     ExchangeSettings& settings = exchangeSettings();
-    // The boxes always show one of their entries; should one be empty, 19200 and CR LF are what every
-    // instrument starts with.
+    // The boxes always show one of their entries; should one be empty, the first line speed and CR LF are
+    // what every instrument starts with.
     const int baud = m_ui->baudBox->currentIndex();
     settings.baudIndex = baud >= 0 ? baud : 0;
     settings.setEndMark(m_ui->endMarkBox->currentIndex() == 1 ? 1 : 0);

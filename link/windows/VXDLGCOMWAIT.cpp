@@ -1,7 +1,7 @@
 #include "VXDLGCOMWAIT.h"
 
 #include "ControlRules.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGCOMWAIT.h"
@@ -11,7 +11,7 @@
 VXDLGCOMWAIT::VXDLGCOMWAIT(QWidget* parent, int tickIntervalMs)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     // CANCEL is the window's only control, so it has the focus: Enter there still only closes the window and

@@ -2,7 +2,7 @@
 
 #include "ControlRules.h"
 #include "DataTypeLabel.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
@@ -13,7 +13,7 @@
 VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);

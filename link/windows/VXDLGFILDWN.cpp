@@ -2,7 +2,7 @@
 
 #include "ControlRules.h"
 #include "DataTypeLabel.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -16,7 +16,7 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
     , m_progressPollMs(progressPollMs) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
 

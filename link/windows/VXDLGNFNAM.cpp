@@ -1,7 +1,7 @@
 #include "VXDLGNFNAM.h"
 
 #include "ControlRules.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "JobName.h"
 #include "TransferControl.h"
 #include "WindowTexts.h"
@@ -13,7 +13,7 @@ VXDLGNFNAM::VXDLGNFNAM(QWidget* parent, int progressPollMs)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGNFNAM>())
     , m_progressPollMs(progressPollMs) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     // Enter starts nothing here, not even on a focused OK.

@@ -1,7 +1,7 @@
 #include "VXDLGPCTFD.h"
 
 #include "ControlRules.h"
-#include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "UploadFile.h"
@@ -16,7 +16,7 @@ VXDLGPCTFD::VXDLGPCTFD(QWidget* parent, int progressPollMs)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGPCTFD>())
     , m_progressPollMs(progressPollMs) {
-    windowkit::useLanguage(exchangeSettings().language);
+    windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     // Enter starts nothing here, not even on a focused OK.

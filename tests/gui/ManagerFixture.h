@@ -2,6 +2,7 @@
 
 #include "../FakeSerialComponent.h"
 #include "ExchangeSettings.h"
+#include "InterfaceLanguage.h"
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -20,6 +21,7 @@ namespace managerfixture {
 // The process-wide transfer state of a program just started, in English, with `home` as the home folder.
 inline void startFresh(const QString& home) {
     exchangeSettings() = ExchangeSettings();
+    setInterfaceLanguage(UiLanguage::English);
     exchangeSettings().setEndMark(0);
     transferControl() = TransferControl();
     transferSelection() = TransferSelection();
