@@ -49,6 +49,12 @@ bool isEscape(char16_t unit) {
     return unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF;
 }
 
+// Whether name[i] stands for a raw byte: a low surrogate in the escape range that is not the second half of
+// a pair (U+1F4D0, for one, ends in U+DCD0).
+bool isEscapeAt(QStringView name, qsizetype i) {
+    return isEscape(name[i].unicode()) && (i == 0 || !QChar::isHighSurrogate(name[i - 1].unicode()));
+}
+
 } // namespace
 
 QString decodeName(QByteArrayView bytes) {
@@ -79,7 +85,7 @@ QByteArray encodeName(QStringView name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t unit = name[i].unicode();
         char32_t code = unit;
-        if (isEscape(unit)) {
+        if (isEscapeAt(name, i)) {
             bytes.append(char(unit - escapeBase));
             continue;
         }
@@ -110,8 +116,8 @@ QByteArray encodeName(QStringView name) {
 }
 
 bool hasRawBytes(QStringView name) {
-    for (QChar c : name) {
-        if (isEscape(c.unicode()))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isEscapeAt(name, i))
             return true;
     }
     return false;
@@ -120,11 +126,11 @@ bool hasRawBytes(QStringView name) {
 QString displayName(QStringView name) {
     QString shown;
     shown.reserve(name.size());
-    for (QChar c : name) {
-        if (isEscape(c.unicode()))
-            shown += QStringLiteral("\\x") + QString::number(c.unicode() - escapeBase, 16).toUpper();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isEscapeAt(name, i))
+            shown += QStringLiteral("\\x") + QString::number(name[i].unicode() - escapeBase, 16).toUpper();
         else
-            shown += c;
+            shown += name[i];
     }
     return shown;
 }
