@@ -5,11 +5,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 // Files whose names are not UTF-8, made and checked by their bytes (QFile would re-encode the names).
@@ -45,6 +47,21 @@ inline QByteArray fileContents(const QByteArray& path) {
 inline bool exists(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0;
+}
+
+// The names in a folder as the disk has them, sorted (QDir leaves out names that are not UTF-8).
+inline QByteArrayList entryNames(const QByteArray& folder) {
+    QByteArrayList names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A temporary folder that also removes what QTemporaryDir cannot name.
