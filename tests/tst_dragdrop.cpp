@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -510,6 +511,23 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(2)->text(0) == u"FixPoints: 1"; }, 5000));
     const QByteArray wire = testfiles::fileContents(log);
     QVERIFY(wire.contains(p2.trimmed()));
+
+    // "Open in Editor" hands the editor the node's path as the disk has it; only for a coordinate file.
+    QStringList opened;
+    window.setFileEditorOpener([&](QWidget*, const QString& path) { opened << path; });
+    // The entry of the menu for the node: there, named, and enabled?
+    const auto enabled = [&](QTreeWidgetItem* node) {
+        pc->setCurrentItem(node);
+        const std::unique_ptr<QMenu> menu(window.makePcContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        return actions.size() == 6 && actions.last()->text() == u"Open in Editor" &&
+               actions.last()->isEnabled();
+    };
+    QVERIFY(!enabled(gbk));
+    QVERIFY(enabled(latin));
+    window.runCommand(VXDLGCOM1::PcOpenInEditor);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(nativename::encodeName(opened.first()), home / latinName);
 
     // Deleted from the tree: the Latin-1 file goes to the trash, the other café stays; the GBK file too.
     pc->setCurrentItem(latin);
