@@ -490,6 +490,24 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QVERIFY(QTest::qWaitFor(
         [&] { return fileContents(home / gbkFolder + "/STAKE.gsi") == gsi16Record + "\r\n"; }, 5000));
     QVERIFY(childNamed(gbk, "STAKE.gsi"));
+    // A second download of the same job into that folder asks before it replaces the file.
+    QString asked;
+    mouse.press(instruments, window.fixPointItem(5));
+    mouse.moveTo(pc->viewport(), onIcon(pc, gbk));
+    whenModalOpens([&](QWidget* download) {
+        whenModalOpens(
+            [&](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                asked = box ? box->text() : QString();
+                if (box)
+                    box->button(QMessageBox::No)->click();
+            },
+            download);
+        click(download, 1);
+        click(download, 2);
+    });
+    mouse.release();
+    QCOMPARE(asked, home.path() + "/\\xD7\\xF8\\xB1\\xEA/STAKE.gsi exists already.\nReplace it?");
     QByteArrayList expected{gbkFolder, latinName, replacedName, "fix.gsi"};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(entryNames(home.bytes()), expected); // nothing new beside the folder
