@@ -126,6 +126,7 @@ private slots:
     void fileFromTheDesktop();
     void transfersByDragAgainstTheSimulator();
     void namesThatAreNotUtf8AgainstTheSimulator();
+    void fileFromTheDesktopWithANameThatIsNotUtf8();
 
 private:
     QTemporaryDir m_home;
@@ -558,6 +559,36 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QVERIFY(!exists(home / gbkFolder + '/' + gbkName));
     QCOMPARE(fileContents(data / "Trash/files/" + gbkName), gsi16Record + "\r\n");
     qunsetenv("XDG_DATA_HOME");
+}
+
+void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
+    // The desktop's URL carries the Latin-1 byte percent-encoded; the upload takes that very file.
+    using namespace nativetest;
+    ScratchDir home;
+    startFresh(home.path());
+    QVERIFY(nativetest::writeFile(home / latinName, gsi16Record + "\r\n"));
+    ManagerWithHome m(home.path());
+    QWidget* viewport = m.window.instrumentTree()->viewport();
+    m.window.instrumentTree()->scrollToItem(m.window.measPointItem(6));
+    const QPointF at = rightOfLabel(m.window.instrumentTree(), m.window.measPointItem(6));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + (home / latinName).toPercentEncoding("/"))});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    QVERIFY(move.isAccepted());
+    QString job;
+    whenModalOpens([&](QWidget* upload) {
+        job = box(upload, 1007)->currentText();
+        click(upload, 2);
+    });
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(QTest::qWaitFor([&] { return !job.isEmpty(); }, 5000));
+    QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / latinName);
+    QCOMPARE(qobject_cast<QLineEdit*>(control(&m.window, VXDLGCOM1::PcPathText))->text(),
+             home.path() + "/caf\\xE9.gsi");
 }
 
 QTEST_MAIN(TestDragDrop)
