@@ -6,6 +6,7 @@
 #include "GsiToDxf.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,8 +47,8 @@ bool readTable(const QString& path, PointTable& table) {
         return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+    if (QString why; !regularfile::openForReading(file, path, &why)) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, why));
         return false;
     }
     const IoStatus status = readCoordinateFile(extension, file, table);
@@ -69,8 +70,8 @@ int convertToDxf(const QString& input, const QString& output, double labelHeight
         return 1;
     }
     QFile gsiFile(input);
-    if (!gsiFile.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1: cannot read: %2").arg(input, gsiFile.errorString()));
+    if (QString why; !regularfile::openForReading(gsiFile, input, &why)) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(input, why));
         return 1;
     }
     QString cannotReplace;

@@ -1,5 +1,8 @@
 #include "LanguageFile.h"
 
+#include "NativeName.h"
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -13,7 +16,7 @@ QString path() {
     char buffer[PATH_MAX];
     if (!::getcwd(buffer, sizeof buffer))
         return QString();
-    QString directory = QFile::decodeName(buffer);
+    QString directory = nativename::decodeName(buffer);
     if (!directory.endsWith(u'/'))
         directory += u'/';
     return directory + QStringLiteral("Language.txt");
@@ -22,8 +25,9 @@ QString path() {
 QByteArray firstLine(const QString& path) {
     if (path.isEmpty())
         return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device named Language.txt must not hold up the start: regular files only.
+    QFile file;
+    if (!regularfile::openForReading(file, path))
         return QByteArray();
     // The readers keep 99 bytes of the line; a CR directly before the LF is not part of it.
     QByteArray line = file.readLine(101);

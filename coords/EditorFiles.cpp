@@ -2,6 +2,7 @@
 
 #include "DeviceError.h"
 #include "OutputFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +27,8 @@ LoadedFile loadCoordinateFile(const QString& path) {
         loaded.reason = QStringLiteral("it is a folder");
         return loaded;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!regularfile::openForReading(file, path, &loaded.reason)) {
         loaded.outcome = LoadedFile::CannotRead;
-        loaded.reason = file.errorString();
         return loaded;
     }
     const IoStatus status = readCoordinateFile(extension, file, loaded.table);

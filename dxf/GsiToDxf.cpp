@@ -4,9 +4,9 @@
 #include "DxfWriter.h"
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -120,7 +120,7 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHe
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight) {
     QFile gsiFile(gsiPath);
     if (!gsiPath.isEmpty())
-        gsiFile.open(QIODevice::ReadOnly); // a file that cannot be read converts as an empty one
+        regularfile::openForReading(gsiFile, gsiPath); // a file that cannot be read converts as an empty one
 
     DxfConversion result;
     if (!canReplaceFile(dxfPath, &result.error))
@@ -146,10 +146,8 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, do
 
 bool hasPointsToDraw(const QString& gsiPath) {
     // Only a regular file: opening a pipe would wait for a writer, and a device may have no end.
-    if (gsiPath.isEmpty() || !QFileInfo(gsiPath).isFile())
-        return false;
-    QFile gsiFile(gsiPath);
-    if (!gsiFile.open(QIODevice::ReadOnly))
+    QFile gsiFile;
+    if (!regularfile::openForReading(gsiFile, gsiPath))
         return false;
     GsiRecordReader reader(gsiFile);
     GsiPoint point;

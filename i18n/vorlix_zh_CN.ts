@@ -349,6 +349,10 @@
         <translation>文件信息</translation>
     </message>
     <message>
+        <source>Open in Editor</source>
+        <translation>在编辑器中打开</translation>
+    </message>
+    <message>
         <source>About...</source>
         <translation>关于...</translation>
     </message>
@@ -666,6 +670,17 @@ Replace it?</source>
     <message>
         <source>the trash cannot take it</source>
         <translation>无法移入回收站</translation>
+    </message>
+</context>
+<context>
+    <name>regularfile</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
     </message>
 </context>
 </TS>

@@ -1,8 +1,8 @@
 #include "DownloadFile.h"
 
+#include "NativeName.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,30 +52,31 @@ bool DownloadFile::create(const QString& target) {
     abandon();
     m_target = target;
     m_error.clear();
-    const QByteArray targetBytes = QFile::encodeName(target);
-    const QByteArray partBytes = QFile::encodeName(partPath());
+    const QByteArray targetBytes = nativename::encodeName(target);
+    const QByteArray partBytes = nativename::encodeName(partPath());
     const QString cannotCreate = QCoreApplication::translate("DownloadFile", "Cannot create the file %1: %2");
     if (const QString why = refusalFor(targetBytes); !why.isEmpty())
-        return fail(cannotCreate.arg(target, why));
+        return fail(cannotCreate.arg(nativename::displayName(target), why));
     if (const QString why = refusalFor(partBytes); !why.isEmpty())
-        return fail(cannotCreate.arg(partPath(), why));
+        return fail(cannotCreate.arg(nativename::displayName(partPath()), why));
     // O_NOFOLLOW and O_NONBLOCK close the gap between the test above and the open: a link or a pipe that
     // appears meanwhile makes the open fail instead of writing elsewhere or hanging.
     const int fd =
         ::open(partBytes.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        return fail(cannotCreate.arg(partPath(), systemReason(errno)));
+        return fail(cannotCreate.arg(nativename::displayName(partPath()), systemReason(errno)));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(cannotCreate.arg(
-            partPath(), QCoreApplication::translate("DownloadFile", "it is not a regular file")));
+        return fail(
+            cannotCreate.arg(nativename::displayName(partPath()),
+                             QCoreApplication::translate("DownloadFile", "it is not a regular file")));
     }
     // Emptied only now that it is known to be a regular file of ours.
     if (::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(cannotCreate.arg(partPath(), systemReason(error)));
+        return fail(cannotCreate.arg(nativename::displayName(partPath()), systemReason(error)));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
@@ -94,7 +95,7 @@ bool DownloadFile::writeOut() {
             const int error = n < 0 ? errno : EIO;
             m_buffer.remove(0, done);
             return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: %2")
-                            .arg(partPath(), systemReason(error)));
+                            .arg(nativename::displayName(partPath()), systemReason(error)));
         }
         done += n;
     }
@@ -105,7 +106,7 @@ bool DownloadFile::writeOut() {
 bool DownloadFile::write(QByteArrayView bytes) {
     if (m_fd < 0)
         return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: it is not open")
-                        .arg(partPath()));
+                        .arg(nativename::displayName(partPath())));
     m_buffer.append(bytes.data(), bytes.size());
     return m_buffer.size() < blockSize || writeOut();
 }
@@ -113,21 +114,21 @@ bool DownloadFile::write(QByteArrayView bytes) {
 bool DownloadFile::commit() {
     if (m_fd < 0)
         return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: it is not open")
-                        .arg(partPath()));
+                        .arg(nativename::displayName(partPath())));
     if (!writeOut())
         return false;
     if (::fsync(m_fd) != 0 && errno != EINVAL)
         return fail(QCoreApplication::translate("DownloadFile", "Cannot write the file %1: %2")
-                        .arg(partPath(), systemReason(errno)));
+                        .arg(nativename::displayName(partPath()), systemReason(errno)));
     closeFile();
     // The target may have become something else while the records came.
-    const QByteArray targetBytes = QFile::encodeName(m_target);
+    const QByteArray targetBytes = nativename::encodeName(m_target);
     if (const QString why = refusalFor(targetBytes); !why.isEmpty())
-        return fail(
-            QCoreApplication::translate("DownloadFile", "Cannot replace the file %1: %2").arg(m_target, why));
-    if (std::rename(QFile::encodeName(partPath()).constData(), targetBytes.constData()) != 0)
         return fail(QCoreApplication::translate("DownloadFile", "Cannot replace the file %1: %2")
-                        .arg(m_target, systemReason(errno)));
+                        .arg(nativename::displayName(m_target), why));
+    if (std::rename(nativename::encodeName(partPath()).constData(), targetBytes.constData()) != 0)
+        return fail(QCoreApplication::translate("DownloadFile", "Cannot replace the file %1: %2")
+                        .arg(nativename::displayName(m_target), systemReason(errno)));
     m_active = false;
     return true;
 }
@@ -140,8 +141,10 @@ QString DownloadFile::abandon() {
         writeOut(); // what cannot be written now is lost with the disk space
         closeFile();
     }
-    if (QFileInfo(partPath()).size() == 0) {
-        QFile::remove(partPath());
+    const QByteArray partBytes = nativename::encodeName(partPath());
+    struct stat info {};
+    if (::stat(partBytes.constData(), &info) != 0 || info.st_size == 0) {
+        ::unlink(partBytes.constData());
         return {};
     }
     return partPath();

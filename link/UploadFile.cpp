@@ -1,7 +1,13 @@
 #include "UploadFile.h"
 
+#include "NativeName.h"
+#include "RegularFile.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -77,9 +83,9 @@ UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
     if (dot <= 0 || QStringView(path).sliced(dot + 1) != u"gsi")
         return UploadFileCheck::Ignored;
 
-    QFile file(path);
+    QFile file;
     QByteArray first;
-    if (file.open(QIODevice::ReadOnly))
+    if (regularfile::openForReading(file, path))
         readLine(file, maxFirstLine, first, true);
     file.close();
 
@@ -91,17 +97,19 @@ UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
 }
 
 QString uploadFileProblem(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QCoreApplication::translate("UploadFile", "%1 does not exist.").arg(path);
-    if (info.isDir())
-        return QCoreApplication::translate("UploadFile", "%1 is a folder.").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QCoreApplication::translate("UploadFile", "%1 cannot be read: %2")
-            .arg(path, file.errorString());
+    const QString shown = nativename::displayName(path);
+    struct stat info {};
+    if (::stat(nativename::encodeName(path).constData(), &info) != 0 && errno == ENOENT)
+        return QCoreApplication::translate("UploadFile", "%1 does not exist.").arg(shown);
+    QFile file;
+    QString why;
+    if (!regularfile::openForReading(file, path, &why)) {
+        if (why == regularfile::folderReason())
+            return QCoreApplication::translate("UploadFile", "%1 is a folder.").arg(shown);
+        return QCoreApplication::translate("UploadFile", "%1 cannot be read: %2").arg(shown, why);
+    }
     if (file.atEnd())
-        return QCoreApplication::translate("UploadFile", "%1 is empty.").arg(path);
+        return QCoreApplication::translate("UploadFile", "%1 is empty.").arg(shown);
     return {};
 }
 
@@ -118,8 +126,7 @@ QByteArray uploadRecord(QByteArrayView line) {
 
 bool UploadFileReader::open(const QString& path) {
     m_file.close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::ReadOnly);
+    return regularfile::openForReading(m_file, path);
 }
 
 bool UploadFileReader::nextLine(QByteArray& line) {
@@ -128,8 +135,8 @@ bool UploadFileReader::nextLine(QByteArray& line) {
 
 UploadSurvey surveyUploadFile(const QString& path) {
     UploadSurvey survey;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!regularfile::openForReading(file, path)) {
         survey.stop = UploadStop::Unreadable;
         return survey;
     }

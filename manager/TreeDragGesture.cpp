@@ -1,5 +1,7 @@
 #include "TreeDragGesture.h"
 
+#include "NativeName.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -142,7 +144,12 @@ QString droppedGsiFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
         return QString();
     const QUrl url = mime->urls().constFirst();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    // The path's bytes as the URL carries them percent-encoded: toLocalFile() would lose a name that is
+    // not UTF-8.
+    const QString path =
+        url.isLocalFile()
+            ? nativename::decodeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+            : QString();
     return path.endsWith(QStringLiteral(".gsi")) ? path : QString();
 }
 

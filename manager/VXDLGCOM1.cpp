@@ -1,10 +1,12 @@
 #include "VXDLGCOM1.h"
 
 #include "ControlRules.h"
+#include "CoordinateFiles.h"
 #include "ExchangeSettings.h"
 #include "FolderListing.h"
 #include "InterfaceLanguage.h"
 #include "ManagerArt.h"
+#include "NativeName.h"
 #include "PcDelete.h"
 #include "PcDrives.h"
 #include "PcPath.h"
@@ -33,6 +35,19 @@ namespace {
 
 constexpr char commandProperty[] = "commandId";
 const QString myComputer = QStringLiteral("My Computer");
+// A PC node's own name as the disk has it (nativename); its text shows undecodable bytes as "\xE9".
+constexpr int nativeNameRole = Qt::UserRole + 1;
+
+QTreeWidgetItem* newPcNode(const QString& name) {
+    auto* node = new QTreeWidgetItem({nativename::displayName(name)});
+    node->setData(0, nativeNameRole, name);
+    return node;
+}
+
+QString nativeNameOf(const QTreeWidgetItem* node) {
+    const QVariant name = node->data(0, nativeNameRole);
+    return name.isValid() ? name.toString() : node->text(0);
+}
 
 QAction* addCommand(QMenu* menu, int command) {
     QAction* action = menu->addAction(QString());
@@ -242,6 +257,14 @@ QMenu* VXDLGCOM1::makePcContextMenu() {
     addCommand(menu, PcDelete)->setText(tr("Delete"));
     menu->addSeparator();
     addCommand(menu, PcFileInfo)->setText(tr("File Info"));
+    if (m_fileEditorOpener) {
+        // Qt's file dialog cannot show a name that is not UTF-8: the editor opens the node's file as it is.
+        QAction* edit = addCommand(menu, PcOpenInEditor);
+        edit->setText(tr("Open in Editor"));
+        const QString path = transferSelection().pcPath;
+        edit->setEnabled(m_selectedPcItem && m_selectedPcItem->childCount() == 0 && !path.endsWith(u'/') &&
+                         hasReaderFor(QFileInfo(path).suffix()));
+    }
     return menu;
 }
 
@@ -278,6 +301,10 @@ void VXDLGCOM1::runCommand(int command) {
         break;
     case PcFileInfo:
         openFileInfo();
+        break;
+    case PcOpenInEditor:
+        if (m_fileEditorOpener && m_selectedPcItem)
+            m_fileEditorOpener(this, transferSelection().pcPath);
         break;
     case OptionsPortSettings:
     case PortSettingsButton: {
@@ -364,13 +391,13 @@ void VXDLGCOM1::drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetIt
         return;
     m_selectedPcItem = target;
     computePcPath(target);
-    m_ui->pcPathText->setText(transferSelection().pcPath);
+    m_ui->pcPathText->setText(nativename::displayName(transferSelection().pcPath));
     startDownload();
 }
 
 void VXDLGCOM1::dropFile(const QString& path, QTreeWidgetItem* target) {
     transferSelection().pcPath = path;
-    m_ui->pcPathText->setText(path);
+    m_ui->pcPathText->setText(nativename::displayName(path));
     dropOnInstrument(target);
 }
 
@@ -419,10 +446,11 @@ void VXDLGCOM1::addDownloadedFile(const QString& path, const QString& label) {
     if (!folder || folder->childCount() == 0 || label.isEmpty())
         return;
     for (int i = 0; i < folder->childCount(); ++i) {
-        if (folder->child(i)->text(0) == label)
+        if (nativeNameOf(folder->child(i)) == label)
             return;
     }
-    auto* node = new QTreeWidgetItem(folder, {label});
+    QTreeWidgetItem* node = newPcNode(label);
+    folder->addChild(node);
     node->setIcon(0, iconFor(path, false));
 }
 
@@ -523,7 +551,8 @@ void VXDLGCOM1::showLinkError(LinkErrorKind kind, const QString& message) {
 
 void VXDLGCOM1::addDrives() {
     for (const QString& root : pcdrives::driveRoots()) {
-        auto* drive = new QTreeWidgetItem(m_myComputerItem, {root});
+        QTreeWidgetItem* drive = newPcNode(root);
+        m_myComputerItem->addChild(drive);
         drive->setIcon(0, iconFor(root, true));
     }
 }
@@ -531,7 +560,7 @@ void VXDLGCOM1::addDrives() {
 QStringList VXDLGCOM1::chainOf(QTreeWidgetItem* node) const {
     QStringList chain;
     for (QTreeWidgetItem* item = node; item && item != m_myComputerItem; item = item->parent())
-        chain.prepend(item->text(0));
+        chain.prepend(nativeNameOf(item));
     return chain;
 }
 
@@ -542,7 +571,10 @@ QIcon VXDLGCOM1::iconFor(const QString& path, bool folder) {
     if (cached != m_iconCache.constEnd())
         return *cached;
     static const QFileIconProvider provider;
-    const QIcon icon = folder ? provider.icon(QFileIconProvider::Folder) : provider.icon(QFileInfo(path));
+    // QFileInfo cannot reach a name that is not UTF-8: such a file gets the plain file icon.
+    const QIcon icon = folder                          ? provider.icon(QFileIconProvider::Folder)
+                       : nativename::hasRawBytes(path) ? provider.icon(QFileIconProvider::File)
+                                                       : provider.icon(QFileInfo(path));
     m_iconCache.insert(key, icon);
     return icon;
 }
@@ -553,7 +585,7 @@ void VXDLGCOM1::listPcFolder(QTreeWidgetItem* node) {
     const QString folder = pcpath::listingFolder(chainOf(node));
     QList<QTreeWidgetItem*> children;
     for (const FolderEntry& entry : listFolder(folder)) {
-        auto* child = new QTreeWidgetItem({entry.name});
+        QTreeWidgetItem* child = newPcNode(entry.name);
         child->setIcon(0, iconFor(folder + entry.name, entry.isFolder));
         children.append(child);
     }
@@ -572,7 +604,7 @@ void VXDLGCOM1::computePcPath(QTreeWidgetItem* node) {
 void VXDLGCOM1::pcSelectionChanged() {
     m_selectedPcItem = m_ui->pcTree->currentItem();
     computePcPath(m_selectedPcItem);
-    m_ui->pcPathText->setText(transferSelection().pcPath);
+    m_ui->pcPathText->setText(nativename::displayName(transferSelection().pcPath));
 }
 
 void VXDLGCOM1::deletePcNode() {
@@ -581,6 +613,7 @@ void VXDLGCOM1::deletePcNode() {
         return;
     const bool onDisk = node != m_myComputerItem && node->parent() != m_myComputerItem;
     const QString path = pcpath::pathOf(chainOf(node));
+    const QString shownPath = nativename::displayName(path);
     if (node == m_selectedPcItem)
         m_selectedPcItem = nullptr;
     delete node; // with everything below it
@@ -594,18 +627,18 @@ void VXDLGCOM1::deletePcNode() {
     case pcdelete::Outcome::Missing:
         break;
     case pcdelete::Outcome::NotDeleted:
-        left << QStringLiteral("%1: %2").arg(path, trashed.reason);
+        left << QStringLiteral("%1: %2").arg(shownPath, trashed.reason);
         break;
     case pcdelete::Outcome::TrashFailed: {
         QMessageBox ask(
             QMessageBox::Question, windowkit::programName(),
-            tr("%1 cannot be moved to the trash (%2).\nDelete it for good?").arg(path, trashed.reason),
+            tr("%1 cannot be moved to the trash (%2).\nDelete it for good?").arg(shownPath, trashed.reason),
             QMessageBox::Yes | QMessageBox::No, this);
         ask.setDefaultButton(QMessageBox::No);
         if (ask.exec() == QMessageBox::Yes)
             left = pcdelete::deletePermanently(path);
         else
-            left << QStringLiteral("%1: %2").arg(path, tr("kept"));
+            left << QStringLiteral("%1: %2").arg(shownPath, tr("kept"));
         break;
     }
     }
@@ -618,5 +651,8 @@ void VXDLGCOM1::openFileInfo() {
     const QString path = transferSelection().pcPath;
     if (path.isEmpty() || path == myComputer)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The URL carries the path's bytes percent-encoded, so a name that is not UTF-8 reaches the desktop
+    // intact.
+    QDesktopServices::openUrl(
+        QUrl::fromEncoded("file://" + nativename::encodeName(path).toPercentEncoding("/"), QUrl::StrictMode));
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -52,6 +53,7 @@ public:
         PcCopy = 32798,
         PcDelete = 32799,
         PcFileInfo = 32804,
+        PcOpenInEditor = 32805,
         InstrumentMove = 32807,
         InstrumentDelete = 32808,
         InstrumentCopy = 32809,
@@ -95,6 +97,12 @@ public:
     void resolveInstrumentItem(QTreeWidgetItem* node);
     // The full path of a PC node by the chain of its ancestors, and TransferSelection.pcPath with it.
     void computePcPath(QTreeWidgetItem* node);
+
+    // Opens a coordinate file in the editor, by its path as the disk has it (nativename). With an opener the
+    // PC tree's context menu offers "Open in Editor"; the program's shell sets it, so the manager links no
+    // editor window.
+    using FileEditorOpener = std::function<void(QWidget* parent, const QString& path)>;
+    void setFileEditorOpener(FileEditorOpener opener) { m_fileEditorOpener = std::move(opener); }
 
     // Tests shorten the wait window's one-second ticks and the progress window's polling.
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
@@ -146,6 +154,7 @@ private:
     QTreeWidgetItem* m_myComputerItem = nullptr;
     QTreeWidgetItem* m_selectedPcItem = nullptr;
     QHash<QString, QIcon> m_iconCache;
+    FileEditorOpener m_fileEditorOpener;
     int m_waitTickInterval = 1000;
     int m_progressPollInterval = 200;
 };

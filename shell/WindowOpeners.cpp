@@ -8,6 +8,12 @@
 void connectWindowOpeners(CVORLIXDlg& launcher) {
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [](QWidget* parent) {
         VXDLGCOM1 manager(parent);
+        // The PC tree's "Open in Editor": the editor over the manager, with the node's file.
+        manager.setFileEditorOpener([](QWidget* over, const QString& path) {
+            VXDLGEDIT editor(over);
+            if (editor.openFile(path))
+                editor.exec();
+        });
         manager.exec();
     });
     launcher.setWindowOpener(CVORLIXDlg::CoordinateEditor, [](QWidget* parent) {

@@ -1,3 +1,4 @@
+#include "FifoGuard.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 
@@ -49,6 +50,8 @@ private slots:
     void failedWriteKeepsOldOutput();
     void failedWriteSaysWhy();
     void neverReplacesADevice();
+    void refusesAFifo_data();
+    void refusesAFifo();
     void timeoutRange_data();
     void timeoutRange();
     void baudRange_data();
@@ -237,6 +240,36 @@ void TestCli::neverReplacesADevice() {
         QVERIFY(QFileInfo(link).isSymLink());
     }
     QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void TestCli::refusesAFifo_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray refusal = "FIFO.gsi: cannot read: it is not a regular file";
+    QTest::newRow("show") << QStringList{"show", "FIFO.gsi"} << refusal;
+    QTest::newRow("convert") << QStringList{"convert", "FIFO.gsi", "OUT/x.orv"} << refusal;
+    QTest::newRow("convert to dxf") << QStringList{"convert", "FIFO.gsi", "OUT/x.dxf"} << refusal;
+    QTest::newRow("upload") << QStringList{"upload", "--port", "/dev/null", "--job", "1", "FIFO.gsi"}
+                            << QByteArray("Please Sellect Right File! FIFO.gsi cannot be read: it is not a "
+                                          "regular file");
+}
+
+void TestCli::refusesAFifo() {
+    // A FIFO named like a coordinate file: refused at once, nothing written, no port opened.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("FIFO.gsi");
+    FifoGuard guard(fifo);
+    QVERIFY(guard.made());
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    for (QString& argument : arguments)
+        argument.replace("FIFO.gsi", fifo).replace("OUT/", dir.filePath("out/"));
+    const ProgramRun run = cli(arguments);
+    QVERIFY2(!guard.released(), "vorlix-cli waited for a writer");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message.replace("FIFO.gsi", QFile::encodeName(fifo))), run.err.constData());
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestCli::timeoutRange_data() {

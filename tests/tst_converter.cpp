@@ -6,6 +6,7 @@
 #include "CVORLIXDlg.h"
 #include "ConverterFileDialogs.h"
 #include "ExchangeSettings.h"
+#include "FifoGuard.h"
 #include "InterfaceLanguage.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
@@ -256,6 +257,7 @@ void TestConverter::refusesFilesWithoutPoints_data() {
     QTest::newRow("empty file") << "empty.gsi";
     QTest::newRow("header line first") << "header.gsi";
     QTest::newRow("a device that never ends its line") << "/dev/zero";
+    QTest::newRow("a FIFO without a writer") << "fifo.gsi";
 }
 
 void TestConverter::refusesFilesWithoutPoints() {
@@ -264,7 +266,10 @@ void TestConverter::refusesFilesWithoutPoints() {
     writeFile(dir.filePath("empty.gsi"), QByteArray());
     writeFile(dir.filePath("header.gsi"), "HEADER\r\n" + testsupport::dataFile("p1-gsi16.gsi"));
     QVERIFY(QDir(dir.path()).mkdir("folder.gsi"));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    FifoGuard fifo(dir.filePath("fifo.gsi"));
+    QVERIFY(fifo.made());
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
     ConverterFixture f;
     if (!typed.isEmpty())
@@ -275,8 +280,9 @@ void TestConverter::refusesFilesWithoutPoints() {
     QCOMPARE(message.caption, QStringLiteral("VORLIX"));
     // Decided before the save dialog: nothing asked, nothing written, and the user may choose again.
     QCOMPARE(f.dxfAsked, 0);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
     QVERIFY(f.window.isVisible());
+    QVERIFY2(!fifo.released(), "the converter waited for a writer");
 }
 
 void TestConverter::fontHeightSetsTheLabels_data() {

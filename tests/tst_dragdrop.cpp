@@ -5,6 +5,8 @@
 
 #include "ExchangeSettings.h"
 #include "FakeSerialComponent.h"
+#include "NativeName.h"
+#include "NativeNames.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -122,6 +125,8 @@ private slots:
     void dragFromPcToInstrument();
     void fileFromTheDesktop();
     void transfersByDragAgainstTheSimulator();
+    void namesThatAreNotUtf8AgainstTheSimulator();
+    void fileFromTheDesktopWithANameThatIsNotUtf8();
 
 private:
     QTemporaryDir m_home;
@@ -427,6 +432,163 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
     const QByteArray wire = testfiles::fileContents(log);
     QVERIFY(wire.contains("JOB/SET/NEW1/2\\r\\n"));
     QVERIFY(wire.contains(p2.trimmed()));
+}
+
+void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
+    // A home with a GBK folder (listed: it holds a file), a Latin-1 "café.gsi" and, beside it, the file a
+    // lossy decoding of that name would hit. Every operation must reach the file the node stands for.
+    using namespace nativetest;
+    const QByteArray p2 =
+        "*11....+0000000000000ST2 81..10-0000000000001500 82..10+0000000000000250 83..10+0000000000100000 ";
+    ScratchDir home;
+    ScratchDir data;
+    startFresh(home.path());
+    qputenv("XDG_DATA_HOME", data.bytes());
+    QVERIFY(::mkdir((home / gbkFolder).constData(), 0755) == 0);
+    QVERIFY(nativetest::writeFile(home / gbkFolder + '/' + gbkName, gsi16Record + "\r\n"));
+    QVERIFY(nativetest::writeFile(home / latinName, p2 + "\r\n"));
+    QVERIFY(nativetest::writeFile(home / replacedName, gsi16Record + "\r\n"));
+    QVERIFY(nativetest::writeFile(home / "fix.gsi", gsi16Record + "\r\n"));
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("log");
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.path() + "/fix.gsi", "--log", log}));
+
+    VXDLGCOM1 window;
+    window.resize(900, 600);
+    window.engine().setLinkTimerInterval(20);
+    window.setWaitTickInterval(100);
+    window.setProgressPollInterval(5);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget* instruments = window.instrumentTree();
+    instruments->setCurrentItem(window.portItem());
+    window.connectInstrument();
+    QVERIFY(window.portItem()->childCount() == 1);
+    QTreeWidget* pc = window.pcTree();
+    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
+    pc->expandItem(pc->topLevelItem(0));
+    doubleClick(pc, homeNode);
+    pc->expandItem(homeNode);
+
+    // Listed with the undecodable bytes shown, each name apart.
+    QTreeWidgetItem* gbk = childNamed(homeNode, "\\xD7\\xF8\\xB1\\xEA");
+    QTreeWidgetItem* latin = childNamed(homeNode, "caf\\xE9.gsi");
+    QVERIFY(gbk && latin && childNamed(homeNode, "caf\uFFFD.gsi"));
+    doubleClick(pc, gbk);
+    QVERIFY(childNamed(gbk, "\\xD7\\xF8\\xB1\\xEA.gsi"));
+    auto* pathText = qobject_cast<QLineEdit*>(control(&window, VXDLGCOM1::PcPathText));
+    QCOMPARE(pathText->text(), home.path() + "/\\xD7\\xF8\\xB1\\xEA/");
+    QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / gbkFolder + '/');
+
+    // A download dropped on the GBK folder writes into that folder, not beside it under a garbled name.
+    Mouse mouse(&window);
+    instruments->setCurrentItem(window.fixPointItem(5));
+    mouse.press(instruments, window.fixPointItem(5));
+    mouse.moveTo(pc->viewport(), onIcon(pc, gbk));
+    whenModalOpens([](QWidget* download) { click(download, 1); });
+    mouse.release();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return fileContents(home / gbkFolder + "/STAKE.gsi") == gsi16Record + "\r\n"; }, 5000));
+    QVERIFY(childNamed(gbk, "STAKE.gsi"));
+    // A second download of the same job into that folder asks before it replaces the file.
+    QString asked;
+    mouse.press(instruments, window.fixPointItem(5));
+    mouse.moveTo(pc->viewport(), onIcon(pc, gbk));
+    whenModalOpens([&](QWidget* download) {
+        whenModalOpens(
+            [&](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                asked = box ? box->text() : QString();
+                if (box)
+                    box->button(QMessageBox::No)->click();
+            },
+            download);
+        click(download, 1);
+        click(download, 2);
+    });
+    mouse.release();
+    QCOMPARE(asked, home.path() + "/\\xD7\\xF8\\xB1\\xEA/STAKE.gsi exists already.\nReplace it?");
+    QByteArrayList expected{gbkFolder, latinName, replacedName, "fix.gsi"};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(entryNames(home.bytes()), expected); // nothing new beside the folder
+
+    // The Latin-1 file uploaded: its own record goes on the wire, not the other café's.
+    pc->setCurrentItem(latin);
+    mouse.press(pc, latin);
+    mouse.moveTo(instruments->viewport(), instruments->visualItemRect(window.jobListItem(2)).center());
+    whenModalOpens([](QWidget* upload) {
+        whenModalOpens(
+            [](QWidget* name) {
+                qobject_cast<QLineEdit*>(control(name, 1005))->setText(QStringLiteral("NEW1"));
+                click(name, 1000);
+            },
+            upload);
+        click(upload, 1000);
+    });
+    mouse.release();
+    QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(2)->text(0) == u"FixPoints: 1"; }, 5000));
+    const QByteArray wire = testfiles::fileContents(log);
+    QVERIFY(wire.contains(p2.trimmed()));
+
+    // "Open in Editor" hands the editor the node's path as the disk has it; only for a coordinate file.
+    QStringList opened;
+    window.setFileEditorOpener([&](QWidget*, const QString& path) { opened << path; });
+    // The entry of the menu for the node: there, named, and enabled?
+    const auto enabled = [&](QTreeWidgetItem* node) {
+        pc->setCurrentItem(node);
+        const std::unique_ptr<QMenu> menu(window.makePcContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        return actions.size() == 6 && actions.last()->text() == u"Open in Editor" &&
+               actions.last()->isEnabled();
+    };
+    QVERIFY(!enabled(gbk));
+    QVERIFY(enabled(latin));
+    window.runCommand(VXDLGCOM1::PcOpenInEditor);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(nativename::encodeName(opened.first()), home / latinName);
+
+    // Deleted from the tree: the Latin-1 file goes to the trash, the other café stays; the GBK file too.
+    pc->setCurrentItem(latin);
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY(!exists(home / latinName));
+    QCOMPARE(fileContents(data / "Trash/files/" + latinName), p2 + "\r\n");
+    QCOMPARE(fileContents(home / replacedName), gsi16Record + "\r\n");
+    pc->setCurrentItem(childNamed(gbk, "\\xD7\\xF8\\xB1\\xEA.gsi"));
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY(!exists(home / gbkFolder + '/' + gbkName));
+    QCOMPARE(fileContents(data / "Trash/files/" + gbkName), gsi16Record + "\r\n");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
+    // The desktop's URL carries the Latin-1 byte percent-encoded; the upload takes that very file.
+    using namespace nativetest;
+    ScratchDir home;
+    startFresh(home.path());
+    QVERIFY(nativetest::writeFile(home / latinName, gsi16Record + "\r\n"));
+    ManagerWithHome m(home.path());
+    QWidget* viewport = m.window.instrumentTree()->viewport();
+    m.window.instrumentTree()->scrollToItem(m.window.measPointItem(6));
+    const QPointF at = rightOfLabel(m.window.instrumentTree(), m.window.measPointItem(6));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + (home / latinName).toPercentEncoding("/"))});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    QVERIFY(move.isAccepted());
+    QString job;
+    whenModalOpens([&](QWidget* upload) {
+        job = box(upload, 1007)->currentText();
+        click(upload, 2);
+    });
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(QTest::qWaitFor([&] { return !job.isEmpty(); }, 5000));
+    QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / latinName);
+    QCOMPARE(qobject_cast<QLineEdit*>(control(&m.window, VXDLGCOM1::PcPathText))->text(),
+             home.path() + "/caf\\xE9.gsi");
 }
 
 QTEST_MAIN(TestDragDrop)

@@ -3,6 +3,9 @@
 #include "ASListctrl.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
+#include "FifoGuard.h"
+#include "NativeName.h"
+#include "NativeNames.h"
 #include "PointTableModel.h"
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
@@ -119,6 +122,7 @@ private slots:
     void open();
     void openReplacesNothingWhenItFails_data();
     void openReplacesNothingWhenItFails();
+    void opensANameThatIsNotUtf8();
     void openAsksAboutUnsavedChanges_data();
     void openAsksAboutUnsavedChanges();
     void saveWritesTheOpenedFileAsGsi16();
@@ -229,6 +233,8 @@ void TestEditor::openReplacesNothingWhenItFails_data() {
            "a.gsi, line 1: not a GSI record; reading stopped there";
     QTest::newRow("empty ORV file") << "a.orv" << QByteArray()
                                     << "%1 holds no point that could be read; the table stays as it was.";
+    QTest::newRow("FIFO") << "a.gsi" << QByteArray("<fifo>") << "%1 cannot be read: it is not a regular file";
+    QTest::newRow("folder") << "a.gsi" << QByteArray("<folder>") << "%1 cannot be read: it is a folder";
 }
 
 void TestEditor::openReplacesNothingWhenItFails() {
@@ -236,17 +242,46 @@ void TestEditor::openReplacesNothingWhenItFails() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     writeFile(path("first.orv"), dataFile("p1.orv"));
-    if (bytes != "<none>")
+    std::unique_ptr<FifoGuard> fifo;
+    if (bytes == "<fifo>")
+        fifo = std::make_unique<FifoGuard>(path(name));
+    else if (bytes == "<folder>")
+        QVERIFY(QDir(m_dir->path()).mkdir(name));
+    else if (bytes != "<none>")
         writeFile(path(name), bytes);
     VXDLGEDIT editor;
     openFile(editor, path("first.orv"));
     MessageAnswerer answerer;
     openFile(editor, path(name));
+    if (fifo)
+        QVERIFY2(!fifo->released(), "Open waited for a writer");
     QCOMPARE(answerer.texts, QStringList{message.arg(path(name))});
     QCOMPARE(answerer.captions, QStringList{"VORLIX"});
     QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
     QCOMPARE(editor.currentPath(), path("first.orv"));
     QCOMPARE(title(editor), "File Editor - first.orv");
+}
+
+void TestEditor::opensANameThatIsNotUtf8() {
+    // Opened by its path as the disk has it (the manager's "Open in Editor"): the Latin-1 file, not the one a
+    // lossy decoding of its name would read; Save then asks for a name instead of writing elsewhere.
+    using namespace nativetest;
+    ScratchDir dir;
+    QVERIFY(nativetest::writeFile(dir / latinName, dataFile("p1-gsi16.gsi")));
+    QVERIFY(nativetest::writeFile(dir / replacedName, "replaced"));
+    VXDLGEDIT editor;
+    MessageAnswerer answerer;
+    QVERIFY(editor.openFile(nativename::decodeName(dir / latinName)));
+    QCOMPARE(answerer.texts, QStringList{});
+    QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
+    QCOMPARE(title(editor), "File Editor - caf\\xE9.gsi");
+    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    ScriptedChooser chooser;
+    chooser.attach(editor);
+    editor.command(VXDLGEDIT::Save)->trigger(); // cancelled
+    QCOMPARE(chooser.asked, QList<Kind>{Kind::SaveAs});
+    QCOMPARE(fileContents(dir / latinName), dataFile("p1-gsi16.gsi"));
+    QCOMPARE(fileContents(dir / replacedName), QByteArray("replaced"));
 }
 
 void TestEditor::openAsksAboutUnsavedChanges_data() {

@@ -1,6 +1,7 @@
 #include "CVORLIXApp.h"
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
+#include "FifoGuard.h"
 #include "InterfaceLanguage.h"
 #include "LanguageFile.h"
 #include "TestFiles.h"
@@ -92,17 +93,27 @@ void TestLauncher::readsLanguage_data() {
                             << en;
     QTest::newRow("empty") << QByteArray() << en;
     QTest::newRow("missing") << QByteArray("<missing>") << en;
+    QTest::newRow("a FIFO without a writer") << QByteArray("<fifo>") << en;
+    QTest::newRow("a folder") << QByteArray("<folder>") << en;
 }
 
 void TestLauncher::readsLanguage() {
     QFETCH(QByteArray, file);
     QFETCH(int, language);
     ScopedCurrentDir dir;
-    if (file != "<missing>")
+    // A FIFO must not hold up the start: the guard lets a waiting reader go after a second, and says so.
+    std::unique_ptr<FifoGuard> fifo;
+    if (file == "<fifo>")
+        fifo = std::make_unique<FifoGuard>(dir.filePath("Language.txt"));
+    else if (file == "<folder>")
+        QVERIFY(QDir(dir.path()).mkdir("Language.txt"));
+    else if (file != "<missing>")
         writeFile(dir.filePath("Language.txt"), file);
     setInterfaceLanguage(UiLanguage(1 - language)); // the launcher must set it either way
     CVORLIXDlg launcher;
     QCOMPARE(int(interfaceLanguage()), language);
+    if (fifo)
+        QVERIFY2(!fifo->released(), "the start waited for a writer");
 }
 
 void TestLauncher::dressesInBothLanguages() {

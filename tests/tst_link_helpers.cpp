@@ -3,6 +3,7 @@
 
 #include "CassLine.h"
 #include "ExchangeSettings.h"
+#include "FifoGuard.h"
 #include "JobDirectory.h"
 #include "JobName.h"
 #include "LinkCommand.h"
@@ -16,6 +17,7 @@
 class TestLinkHelpers : public QObject {
     Q_OBJECT
 private slots:
+    void uploadOfAFifoNeverWaits();
     void encodeCommand_data();
     void encodeCommand();
     void formatJobNumber_data();
@@ -392,6 +394,21 @@ void TestLinkHelpers::uploadFileProblem() {
         file.write(content);
     }
     QCOMPARE(::uploadFileProblem(path), problem.isEmpty() ? QString() : path + u' ' + problem);
+}
+
+void TestLinkHelpers::uploadOfAFifoNeverWaits() {
+    // A FIFO named like a GSI file: every step of an upload refuses it at once instead of waiting for a
+    // writer.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.gsi");
+    FifoGuard guard(path);
+    QVERIFY(guard.made());
+    QCOMPARE(int(::checkUploadFile(path, "1")), int(UploadFileCheck::Refused));
+    QCOMPARE(::uploadFileProblem(path), path + " cannot be read: it is not a regular file");
+    QCOMPARE(int(::surveyUploadFile(path).stop), int(UploadStop::Unreadable));
+    UploadFileReader reader;
+    QVERIFY(!reader.open(path));
+    QVERIFY2(!guard.released(), "the upload waited for a writer");
 }
 
 void TestLinkHelpers::checkJobName_data() {

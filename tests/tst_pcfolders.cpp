@@ -1,6 +1,8 @@
 // The PC side of the manager without widgets: drive nodes, node paths and folder listings on a scratch tree.
 
 #include "FolderListing.h"
+#include "NativeName.h"
+#include "NativeNames.h"
 #include "PcDelete.h"
 #include "PcDrives.h"
 #include "PcPath.h"
@@ -28,6 +30,8 @@ private slots:
     void listingOfWhatIsNoFolder();
     void deleteMovesToTheTrash();
     void deleteNeverFollowsLinks();
+    void namesThatAreNotUtf8();
+    void trashOfNamesThatAreNotUtf8();
 
 private:
     QTemporaryDir m_dir;
@@ -179,6 +183,82 @@ void TestPcFolders::deleteNeverFollowsLinks() {
     QCOMPARE(failures.size(), 1);
     QVERIFY(failures.first().startsWith(root.filePath(".hidden")));
     QVERIFY(root.exists(".hidden"));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPcFolders::namesThatAreNotUtf8() {
+    // Latin-1 "café.gsi" beside the UTF-8 name a lossy decoding makes of it, and a GBK folder with a GBK
+    // file.
+    using namespace nativetest;
+    ScratchDir dir;
+    QVERIFY(writeFile(dir / latinName, "latin"));
+    QVERIFY(writeFile(dir / replacedName, "replaced"));
+    QVERIFY(::mkdir((dir / gbkFolder).constData(), 0755) == 0);
+    QVERIFY(writeFile(dir / gbkFolder + '/' + gbkName, "gbk"));
+
+    const QString drive = dir.path() + u'/';
+    const QList<FolderEntry> entries = listFolder(drive);
+    QCOMPARE(entries.size(), 3);
+    QStringList shown;
+    for (const FolderEntry& entry : entries) {
+        shown << nativename::displayName(entry.name);
+        // Every listed name gives back the bytes of its file.
+        QVERIFY(exists(nativename::encodeName(pcpath::pathOf({drive, entry.name}))));
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"\\xD7\\xF8\\xB1\\xEA", "caf\\xE9.gsi", "caf\uFFFD.gsi"}));
+
+    // The GBK folder: a plain folder (the selection ends with "/"), listed by its bytes.
+    const QString folder = nativename::decodeName(gbkFolder);
+    QCOMPARE(nativename::encodeName(pcpath::selectionPath({drive, folder})), dir / gbkFolder + '/');
+    const QList<FolderEntry> inside = listFolder(pcpath::listingFolder({drive, folder}));
+    QCOMPARE(inside.size(), 1);
+    QCOMPARE(nativename::encodeName(inside.first().name), gbkName);
+
+    // Deleting for good takes the named file and nothing else.
+    QCOMPARE(pcdelete::deletePermanently(pcpath::pathOf({drive, nativename::decodeName(latinName)})),
+             QStringList());
+    QVERIFY(!exists(dir / latinName));
+    QCOMPARE(fileContents(dir / replacedName), QByteArray("replaced"));
+    QCOMPARE(pcdelete::deletePermanently(pcpath::pathOf({drive, folder})), QStringList());
+    QVERIFY(!exists(dir / gbkFolder));
+}
+
+void TestPcFolders::trashOfNamesThatAreNotUtf8() {
+    using namespace nativetest;
+    ScratchDir data;
+    qputenv("XDG_DATA_HOME", data.bytes());
+    ScratchDir dir;
+    QVERIFY(writeFile(dir / latinName, "latin"));
+    QVERIFY(writeFile(dir / replacedName, "replaced"));
+    QVERIFY(::mkdir((dir / gbkFolder).constData(), 0755) == 0);
+    QVERIFY(writeFile(dir / gbkFolder + '/' + gbkName, "gbk"));
+    const QString drive = dir.path() + u'/';
+
+    using pcdelete::Outcome;
+    // The Latin-1 file goes to the trash; the file a lossy name would hit stays.
+    QCOMPARE(pcdelete::moveToTrash(pcpath::pathOf({drive, nativename::decodeName(latinName)})).outcome,
+             Outcome::Trashed);
+    QVERIFY(!exists(dir / latinName));
+    QCOMPARE(fileContents(dir / replacedName), QByteArray("replaced"));
+    QCOMPARE(fileContents(data / "Trash/files/" + latinName), QByteArray("latin"));
+    const QByteArray info = fileContents(data / "Trash/info/" + latinName + ".trashinfo");
+    QVERIFY2(info.startsWith("[Trash Info]\nPath=" + (dir / "caf%E9.gsi") + "\nDeletionDate="),
+             info.constData());
+
+    // The GBK folder with its file; a second file of the same name in the trash gets a name of its own.
+    QCOMPARE(pcdelete::moveToTrash(pcpath::pathOf({drive, nativename::decodeName(gbkFolder)})).outcome,
+             Outcome::Trashed);
+    QVERIFY(!exists(dir / gbkFolder));
+    QCOMPARE(fileContents(data / "Trash/files/" + gbkFolder + '/' + gbkName), QByteArray("gbk"));
+    QVERIFY(fileContents(data / "Trash/info/" + gbkFolder + ".trashinfo")
+                .contains("Path=" + (dir / "%D7%F8%B1%EA") + '\n'));
+    QVERIFY(writeFile(dir / latinName, "again"));
+    QCOMPARE(pcdelete::moveToTrash(pcpath::pathOf({drive, nativename::decodeName(latinName)})).outcome,
+             Outcome::Trashed);
+    QCOMPARE(fileContents(data / "Trash/files/" + latinName), QByteArray("latin"));
+    QCOMPARE(fileContents(data / "Trash/files/" + latinName + ".2"), QByteArray("again"));
+    QVERIFY(exists(data / "Trash/info/" + latinName + ".2.trashinfo"));
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -4,6 +4,7 @@
 #include "ControlRules.h"
 #include "EditorFiles.h"
 #include "InterfaceLanguage.h"
+#include "NativeName.h"
 #include "PlanView.h"
 #include "PointTableModel.h"
 #include "VXDLGUNIT.h"
@@ -122,28 +123,32 @@ void VXDLGEDIT::open() {
     const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::Open);
     if (!choice)
         return;
-    const QString& path = choice->path;
+    openFile(choice->path);
+}
+
+bool VXDLGEDIT::openFile(const QString& path) {
     LoadedFile loaded = loadCoordinateFile(path);
-    const QString fileName = QFileInfo(path).fileName();
+    const QString shownPath = nativename::displayName(path);
+    const QString fileName = QFileInfo(shownPath).fileName();
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
         windowkit::showMessage(
             this,
             tr("%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.")
-                .arg(path),
+                .arg(shownPath),
             QMessageBox::Warning);
-        return;
+        return false;
     case LoadedFile::CannotRead:
-        windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(path, loaded.reason),
+        windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(shownPath, loaded.reason),
                                QMessageBox::Warning);
-        return;
+        return false;
     case LoadedFile::NoPoint:
         windowkit::showMessage(
             this,
-            withNotes(tr("%1 holds no point that could be read; the table stays as it was.").arg(path),
+            withNotes(tr("%1 holds no point that could be read; the table stays as it was.").arg(shownPath),
                       fileName, loaded.notes),
             QMessageBox::Warning);
-        return;
+        return false;
     case LoadedFile::Loaded:
         break;
     }
@@ -156,13 +161,15 @@ void VXDLGEDIT::open() {
         windowkit::showMessage(
             this, withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes),
             QMessageBox::Warning);
+    return true;
 }
 
 bool VXDLGEDIT::save() {
     grid()->commitEdit();
     const std::optional<CoordinateFormat> format = saveFormatFor(m_currentExt);
     // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
-    if (m_currentPath.isEmpty() || !format)
+    // A name that is not UTF-8 cannot be written through Qt without naming another file: ask for a name.
+    if (m_currentPath.isEmpty() || !format || nativename::hasRawBytes(m_currentPath))
         return saveAs();
     return write(m_currentPath, *format);
 }
@@ -251,8 +258,9 @@ void VXDLGEDIT::showTitle() {
     if (m_currentPath.isEmpty())
         setWindowTitle(tr("File Editor") + QStringLiteral("[*]"));
     else
-        setWindowTitle(tr("File Editor - %1").arg(QFileInfo(m_currentPath).fileName()) +
-                       QStringLiteral("[*]"));
+        setWindowTitle(
+            tr("File Editor - %1").arg(QFileInfo(nativename::displayName(m_currentPath)).fileName()) +
+            QStringLiteral("[*]"));
 }
 
 void VXDLGEDIT::showPlan(bool shown) {

@@ -61,6 +61,10 @@ public:
     bool hasUnsavedChanges() const { return m_modified; }
 
     void open();
+    // Opens `path` without a dialog. The path is a nativename text, so a file whose name is not UTF-8 (which
+    // Qt's file dialog cannot show) opens as the very file the disk has; Save then asks for a new name, since
+    // the files are written through Qt. False when the file was not opened (the reason was shown).
+    bool openFile(const QString& path);
     bool save();
     bool saveAs();
     void showSettings();

@@ -3,14 +3,16 @@
 #include "ControlRules.h"
 #include "DataTypeLabel.h"
 #include "InterfaceLanguage.h"
+#include "NativeName.h"
 #include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGFILDWN.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
+
+#include <sys/stat.h>
 
 VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
     : QDialog(parent)
@@ -44,13 +46,14 @@ bool VXDLGFILDWN::mayWriteFile() {
     const QString path = transferSelection().pcPath +
                          ProtocolEngine::safeFileName(m_ui->fileNameEdit->text()) +
                          ProtocolEngine::downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
-    const QFileInfo file(path);
-    if (!file.exists() && !file.isSymLink())
+    // By the path's bytes: a folder whose name is not UTF-8 is out of QFileInfo's reach.
+    struct stat info {};
+    if (::lstat(nativename::encodeName(path).constData(), &info) != 0)
         return true;
     // Yesterday's download of the same job must not go without a word.
     QMessageBox ask(QMessageBox::Question, windowkit::programName(),
-                    tr("%1 exists already.\nReplace it?").arg(path), QMessageBox::Yes | QMessageBox::No,
-                    this);
+                    tr("%1 exists already.\nReplace it?").arg(nativename::displayName(path)),
+                    QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
     return ask.exec() == QMessageBox::Yes;
 }

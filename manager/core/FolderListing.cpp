@@ -1,6 +1,6 @@
 #include "FolderListing.h"
 
-#include <QFile>
+#include "NativeName.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 
 QList<FolderEntry> listFolder(const QString& folderPath) {
     QList<FolderEntry> entries;
-    const QByteArray folder = QFile::encodeName(folderPath);
+    const QByteArray folder = nativename::encodeName(folderPath);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
         return entries;
@@ -21,7 +21,7 @@ QList<FolderEntry> listFolder(const QString& folderPath) {
         if (name == "." || name == "..")
             continue;
         FolderEntry item;
-        item.name = QFile::decodeName(entry->d_name);
+        item.name = nativename::decodeName(entry->d_name);
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat info {};

@@ -7,7 +7,7 @@
 // name ignoring case (names equal but for case keep a fixed order). Symbolic links are listed as what they
 // are, never followed to decide anything.
 struct FolderEntry {
-    QString name;
+    QString name; // as nativename::decodeName gives it: the exact bytes, also when they are not UTF-8
     bool isFolder = false; // a directory itself, not a link to one
     bool isLink = false;
 };

@@ -1,5 +1,7 @@
 #include "PcDelete.h"
 
+#include "NativeName.h"
+#include "NativeTrash.h"
 #include "PcPath.h"
 
 #include <QCoreApplication>
@@ -23,7 +25,8 @@ QString systemReason(int error) {
 }
 
 void note(QStringList& failures, const QByteArray& path, int error) {
-    failures << QStringLiteral("%1: %2").arg(QFile::decodeName(path), systemReason(error));
+    failures << QStringLiteral("%1: %2").arg(nativename::displayName(nativename::decodeName(path)),
+                                             systemReason(error));
 }
 
 // Removes what is inside the folder `path` (opened relative to nothing but itself), never leaving it
@@ -68,13 +71,20 @@ bool isRealFolder(const QByteArray& path) {
 } // namespace
 
 Result moveToTrash(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = nativename::encodeName(path);
     struct stat info {};
     if (::lstat(bytes.constData(), &info) != 0)
         return {errno == ENOENT ? Outcome::Missing : Outcome::TrashFailed, systemReason(errno)};
     if (S_ISDIR(info.st_mode) && !pcpath::isPlainFolder(path))
         return {Outcome::NotDeleted,
                 QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted")};
+    // Qt's trash re-encodes the path, which would name another file when it is not UTF-8.
+    if (nativename::hasRawBytes(path)) {
+        QString why;
+        if (nativetrash::moveToTrash(bytes, &why))
+            return {Outcome::Trashed, {}};
+        return {Outcome::TrashFailed, why};
+    }
     QFile file(path);
     if (file.moveToTrash())
         return {Outcome::Trashed, {}};
@@ -85,11 +95,12 @@ Result moveToTrash(const QString& path) {
 
 QStringList deletePermanently(const QString& path) {
     QStringList failures;
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = nativename::encodeName(path);
     if (isRealFolder(bytes)) {
         if (!pcpath::isPlainFolder(path)) {
             failures << QStringLiteral("%1: %2").arg(
-                path, QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted"));
+                nativename::displayName(path),
+                QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted"));
             return failures;
         }
         deleteContents(bytes, failures);

@@ -1,5 +1,7 @@
 #include "PcDrives.h"
 
+#include "NativeName.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,7 +27,7 @@ QString unescape(QByteArrayView field) {
         }
         out.append(field[i]);
     }
-    return QFile::decodeName(out);
+    return nativename::decodeName(out);
 }
 
 QString withSlash(QString path) {
@@ -85,7 +87,8 @@ QStringList driveRoots(const QString& home, const QList<MountEntry>& mounts) {
 QStringList driveRoots() {
     QFile file(QStringLiteral("/proc/self/mounts"));
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return driveRoots(QDir::homePath(), parseMounts(text));
+    const QByteArray home = qgetenv("HOME");
+    return driveRoots(home.isEmpty() ? QDir::homePath() : nativename::decodeName(home), parseMounts(text));
 }
 
 } // namespace pcdrives

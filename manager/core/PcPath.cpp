@@ -1,6 +1,6 @@
 #include "PcPath.h"
 
-#include <QFile>
+#include "NativeName.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ bool isPlainFolder(const QString& path) {
     if (path.mid(slash + 1).startsWith(u'.'))
         return false;
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (::lstat(nativename::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     if (info.st_uid == geteuid())
         return info.st_mode & S_IWUSR;

@@ -5,7 +5,7 @@
 
 // Paths of PC-tree nodes. A node holds only its own name; its path is rebuilt from the chain of ancestors:
 // the drive's text (a path ending with "/"), the folders between drive and node each followed by "/", then
-// the node's name.
+// the node's name. Names and paths are nativename texts: they give back the exact bytes of the disk.
 namespace pcpath {
 
 // `chain` runs from the drive's text down to the node; a chain of the drive alone is the drive's path.
