@@ -2,29 +2,29 @@
 
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
-#include "DeviceError.h"
+#include "EditorFiles.h"
 #include "GsiToDxf.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <optional>
 #include <type_traits>
 
 namespace {
 
-// Renames the finished file into place; false with the reason when that fails.
-bool commitFile(QSaveFile& file, QString& why) {
-    errno = 0;
-    if (file.commit())
-        return true;
-    why = deviceErrorText(file, errno, QStringLiteral("the file could not be put in place"));
-    return false;
+// The options that choose another format of an extension than its first (GSI-16 with range check).
+QString optionFor(CoordinateFormat format) {
+    switch (format) {
+    case CoordinateFormat::Gsi8:
+        return QStringLiteral("--gsi8");
+    case CoordinateFormat::Gsi16Unchecked:
+        return QStringLiteral("--no-range-check");
+    default:
+        return {};
+    }
 }
 
 // Lines that were not read, or will not read back, are worth a warning; the command goes on.
@@ -33,34 +33,27 @@ void printNotes(const QString& path, const QList<FileNote>& notes) {
         printError(QStringLiteral("warning: ") + fileNoteText(path, note));
 }
 
-// The extension exactly as a file dialog reports it: what follows the last dot of the file name.
-QString extensionOf(const QString& path) {
-    return QFileInfo(path).suffix();
-}
-
 bool readTable(const QString& path, PointTable& table) {
-    const QString extension = extensionOf(path);
-    if (!hasReaderFor(extension)) {
-        printError(QStringLiteral(
-                       "%1: no coordinate format has the extension \"%2\" (use gsi, orv, dat, pts or idx)")
-                       .arg(path, extension));
+    LoadedFile loaded = loadCoordinateFile(path);
+    switch (loaded.outcome) {
+    case LoadedFile::NoFormat:
+        printError(QStringLiteral("%1: no coordinate format has the extension \"%2\" (use %3)")
+                       .arg(path, extensionOf(path),
+                            listInWords(coordinateExtensions(), QStringLiteral("%1, %2"),
+                                        QStringLiteral("%1 or %2"))));
         return false;
-    }
-    QFile file(path);
-    if (QString why; !regularfile::openForReading(file, path, &why)) {
-        printError(QStringLiteral("%1: cannot read: %2").arg(path, why));
+    case LoadedFile::CannotRead:
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, loaded.reason));
         return false;
-    }
-    const IoStatus status = readCoordinateFile(extension, file, table);
-    if (!status) {
-        printError(QStringLiteral("%1: cannot read: %2").arg(path, status.message));
-        return false;
-    }
-    printNotes(path, status.notes);
-    if (table.isEmpty()) {
+    case LoadedFile::NoPoint:
+        printNotes(path, loaded.notes);
         printError(QStringLiteral("%1: no point could be read").arg(path));
         return false;
+    case LoadedFile::Loaded:
+        break;
     }
+    printNotes(path, loaded.notes);
+    table = std::move(loaded.table);
     return true;
 }
 
@@ -74,35 +67,29 @@ int convertToDxf(const QString& input, const QString& output, double labelHeight
         printError(QStringLiteral("%1: cannot read: %2").arg(input, why));
         return 1;
     }
-    QString cannotReplace;
-    if (!canReplaceFile(output, &cannotReplace)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, cannotReplace));
+    // A drawing without points, or of a file that could not be read to its end, is not kept.
+    std::optional<DxfConversion> result;
+    const IoStatus written = replaceFile(output, [&](QIODevice& dxfFile) {
+        result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
+        if (!result->ok)
+            return IoStatus::failure(result->error);
+        return result->points == 0 ? IoStatus::failure(QStringLiteral("no point")) : IoStatus::success();
+    });
+    if (result && !result->input) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(input, result->input.message));
         return 1;
     }
-    QSaveFile dxfFile(output);
-    if (!dxfFile.open(QIODevice::WriteOnly)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, dxfFile.errorString()));
-        return 1;
-    }
-    const DxfConversion result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
-    if (!result.input) {
-        dxfFile.cancelWriting();
-        printError(QStringLiteral("%1: cannot read: %2").arg(input, result.input.message));
-        return 1;
-    }
-    printNotes(input, result.input.notes);
-    if (result.ok && result.points == 0) {
-        dxfFile.cancelWriting();
+    if (result)
+        printNotes(input, result->input.notes);
+    if (result && result->ok && result->points == 0) {
         printError(QStringLiteral("%1: no point could be read").arg(input));
         return 1;
     }
-    QString why = result.error;
-    if (!result.ok || !commitFile(dxfFile, why)) {
-        dxfFile.cancelWriting();
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
+    if (!written) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, written.message));
         return 1;
     }
-    printOut(result.doneMessage());
+    printOut(result->doneMessage());
     return 0;
 }
 
@@ -161,6 +148,46 @@ void printPoints(const PointTable& table) {
 }
 
 } // namespace
+
+QString coordinateExtensionsHelp() {
+    return coordinateExtensions().join(u", ");
+}
+
+QString convertFormatsHelp() {
+    const QString indent(8, u' ');
+    const QString optionIndent(13, u' ');
+    constexpr qsizetype width = 78;
+    QStringList lines;
+    QString shared; // extensions of one format each share lines: "orv  ORV     dat  SOUTH (CASS)"
+    for (const QString& extension : coordinateExtensions()) {
+        QList<CoordinateFormatInfo> formats;
+        for (const CoordinateFormatInfo& info : coordinateFormats()) {
+            if (extension == QLatin1String(info.extension))
+                formats << info;
+        }
+        const QString entry = extension + QStringLiteral("  ") + QLatin1String(formats.front().description);
+        if (formats.size() == 1) {
+            if (!shared.isEmpty() && indent.size() + shared.size() + 5 + entry.size() > width) {
+                lines << indent + shared;
+                shared.clear();
+            }
+            shared += (shared.isEmpty() ? QString() : QStringLiteral("     ")) + entry;
+            continue;
+        }
+        // "gsi  GSI-16 with range check (--gsi8: GSI-8 with range check,", one option a line.
+        QString text = indent + entry + QStringLiteral(" (");
+        for (qsizetype i = 1; i < formats.size(); ++i) {
+            if (i > 1)
+                text += QStringLiteral(",\n") + optionIndent;
+            text +=
+                optionFor(formats[i].format) + QStringLiteral(": ") + QLatin1String(formats[i].description);
+        }
+        lines << text + u')';
+    }
+    if (!shared.isEmpty())
+        lines << indent + shared;
+    return lines.join(u'\n');
+}
 
 int runShow(const QStringList& arguments) {
     if (arguments.size() != 1) {
@@ -230,9 +257,10 @@ int runConvert(const QStringList& arguments) {
     if (noRangeCheck)
         format = saveFormatFor(outputExtension);
     if (!format) {
-        printError(
-            QStringLiteral("%1: no format has the extension \"%2\" (use gsi, orv, dat, pts, idx or dxf)")
-                .arg(output, outputExtension));
+        printError(QStringLiteral("%1: no format has the extension \"%2\" (use %3)")
+                       .arg(output, outputExtension,
+                            listInWords(coordinateExtensions() << QStringLiteral("dxf"),
+                                        QStringLiteral("%1, %2"), QStringLiteral("%1 or %2"))));
         return 1;
     }
 
@@ -240,21 +268,10 @@ int runConvert(const QStringList& arguments) {
     if (!readTable(input, table))
         return 1;
 
-    QString why;
-    if (!canReplaceFile(output, &why)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
-        return 1;
-    }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly)) {
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, file.errorString()));
-        return 1;
-    }
-    const IoStatus status = writeCoordinateFile(*format, file, table);
-    why = status.message;
-    if (!status || !commitFile(file, why)) {
-        file.cancelWriting();
-        printError(QStringLiteral("%1: cannot write: %2").arg(output, why));
+    const IoStatus status =
+        replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
+    if (!status) {
+        printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
         return 1;
     }
     printNotes(output, status.notes);

@@ -6,3 +6,8 @@
 // the GSI-to-DXF conversion. Each returns the process exit code.
 int runShow(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
+
+// The help's words for the coordinate formats, made from the format table: the extensions ("gsi, orv, dat,
+// pts, idx") and the lines that tell what convert writes for each extension, options included.
+QString coordinateExtensionsHelp();
+QString convertFormatsHelp();

@@ -14,18 +14,17 @@
 
 namespace {
 
-const char usage[] = R"(usage: vorlix-cli COMMAND [ARGUMENTS]
+// The formats' words (%1, %2) come from the format table, the line speeds (%3, %4) from their list.
+const char usageTemplate[] = R"(usage: vorlix-cli COMMAND [ARGUMENTS]
 
-Coordinate files (format by extension, exactly: gsi, orv, dat, pts, idx):
+Coordinate files (format by extension, exactly: %1):
   show FILE
       Prints the points of FILE, one per line, tab-separated:
       number, name, easting, northing, elevation.
   convert [--gsi8] [--no-range-check] INPUT OUTPUT
   convert [--font-height H] INPUT OUTPUT.dxf
       Reads INPUT and writes OUTPUT in the format of its extension:
-        gsi  GSI-16 with range check (--gsi8: GSI-8 with range check,
-             --no-range-check: GSI-16 without range check)
-        orv  ORV     dat  SOUTH (CASS)     pts  TOPCON     idx  IDX
+%2
         dxf  a DXF drawing of the GSI file INPUT; --font-height H sets the
              height of its point labels (default 1)
       OUTPUT is replaced only once its new content is completely written.
@@ -50,7 +49,7 @@ The instrument (KPL-310 over a serial port):
       Erases the coordinates of job list K and prints the directory again.
   Options of these commands:
       --port COMn|PATH   the port (default: the adapter that detection finds)
-      --baud %1          (default %2)
+      --baud %3          (default %4)
       --endmark crlf|cr                    (default crlf)
       --timeout SECONDS  wait for one reply, 0.001 to 3600 (default 10)
 
@@ -66,10 +65,11 @@ VORLIX_VIRTUAL_PORTS adds ports: "N=PATH=DESCRIPTION;...". A code page name
 that this system does not know is refused (exit status 2).
 )";
 
-// The usage with the line speeds that the instrument offers.
-QByteArray usageText() {
+QByteArray usage() {
     const QStringList speeds = baudRateTexts();
-    return QString::fromUtf8(usage).arg(speeds.join(u'|'), speeds.first()).toUtf8();
+    return QString::fromUtf8(usageTemplate)
+        .arg(coordinateExtensionsHelp(), convertFormatsHelp(), speeds.join(u'|'), speeds.first())
+        .toUtf8();
 }
 
 bool isUtf8(const char* bytes) {
@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" ||
         arguments[0] == u"help") {
-        std::fputs(usageText().constData(), arguments.isEmpty() ? stderr : stdout);
+        std::fputs(usage().constData(), arguments.isEmpty() ? stderr : stdout);
         return arguments.isEmpty() ? 2 : 0;
     }
     // A misspelt code page would quietly become windows-1252 and garble every name read or written.

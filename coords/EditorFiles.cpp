@@ -1,14 +1,10 @@
 #include "EditorFiles.h"
 
-#include "DeviceError.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
 
 QString extensionOf(const QString& path) {
     return QFileInfo(path).suffix();
@@ -21,12 +17,12 @@ LoadedFile loadCoordinateFile(const QString& path) {
         loaded.outcome = LoadedFile::NoFormat;
         return loaded;
     }
-    QFile file(path);
     if (QFileInfo(path).isDir()) {
         loaded.outcome = LoadedFile::CannotRead;
         loaded.reason = QStringLiteral("it is a folder");
         return loaded;
     }
+    QFile file(path);
     if (!regularfile::openForReading(file, path, &loaded.reason)) {
         loaded.outcome = LoadedFile::CannotRead;
         return loaded;
@@ -57,29 +53,19 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType) {
         target.extension = QLatin1String(type.extension);
         target.path += target.extension;
     }
-    if (target.extension == u"gsi")
-        target.format =
-            type.format == CoordinateFormat::Gsi8 ? CoordinateFormat::Gsi8 : CoordinateFormat::Gsi16;
-    else
-        target.format = saveAsFormatFor(target.extension, fileType);
+    target.format = saveAsFormatFor(target.extension, fileType);
+    // A type of another format gives the extension's first format: a ".gsi" name is then GSI-16.
+    if (!target.format) {
+        for (const CoordinateFormatInfo& format : types) {
+            if (target.extension == QLatin1String(format.extension)) {
+                target.format = format.format;
+                break;
+            }
+        }
+    }
     return target;
 }
 
 IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table) {
-    QString why;
-    if (!canReplaceFile(path, &why))
-        return IoStatus::failure(why);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return IoStatus::failure(file.errorString());
-    IoStatus status = writeCoordinateFile(format, file, table);
-    if (!status) {
-        file.cancelWriting();
-        return status;
-    }
-    errno = 0;
-    if (!file.commit())
-        return IoStatus::failure(
-            deviceErrorText(file, errno, QStringLiteral("the file could not be put in place")));
-    return status;
+    return replaceFile(path, [&](QIODevice& out) { return writeCoordinateFile(format, out, table); });
 }

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// The editor's Open, Save and Save as without the window: which reader or writer a name calls for, and
-// files that are replaced only once their new content is completely written.
+// The editor's Open, Save and Save as without the window, shared with vorlix-cli: which reader or writer a
+// name calls for, and files that are replaced only once their new content is completely written.
 
 // The extension as a file dialog reports it: what follows the last dot of the file name, case kept.
 QString extensionOf(const QString& path);
@@ -26,8 +26,9 @@ struct LoadedFile {
     PointTable table;
 };
 
-// Reads a file by its extension ("gsi", "orv", "dat", "pts", "idx", compared exactly). The points land in a
-// table of their own, so whatever goes wrong, the table being edited stays as it was.
+// Reads a file by its extension (the format table's, compared exactly): the one way a coordinate file is
+// loaded, by the editor's Open and by vorlix-cli. The points land in a table of their own, so whatever goes
+// wrong, the table being edited stays as it was.
 LoadedFile loadCoordinateFile(const QString& path);
 
 // What Save as writes for the name and file type (1 to 6, the order of saveAsFormats()) that were chosen.
@@ -41,7 +42,7 @@ struct SaveAsTarget {
 // so a ".gsi" name saved with a type of another format is still a GSI-16 file.
 SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType);
 
-// Writes the whole table into a temporary file beside `path` and renames it over `path` only once it is
-// complete: a failed write (disk full, folder not writable) leaves an existing file as it was. Only a
-// regular file is ever replaced. On failure the status says why; on success it carries the writer's notes.
+// Writes the whole table through replaceFile (OutputFile.h): a failed write (disk full, folder not writable)
+// leaves an existing file as it was, and only a regular file is ever replaced. On failure the status says
+// why; on success it carries the writer's notes.
 IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table);

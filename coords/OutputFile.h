@@ -1,8 +1,30 @@
 #pragma once
 
+#include "IoStatus.h"
+
+#include <QIODevice>
 #include <QString>
 
-// Files are replaced through a temporary file beside them and a rename, so a failed write never leaves half a
-// file. That must only ever replace a regular file: renaming over a device such as /dev/null, or a pipe,
-// would replace the device itself. True when nothing is at `path` yet or it is (a link to) a regular file.
-bool canReplaceFile(const QString& path, QString* why);
+#include <functional>
+
+// Every file the editor, the converter and vorlix-cli write goes through replaceFile, so a failed write never
+// leaves half a file:
+// - the new content goes into a temporary file in the target's folder, synced to disk, and is then renamed
+//   over the target in one step: until then the old file is there as it was;
+// - the temporary name is the target's name and a random suffix, the name cut short where the whole would
+//   pass the folder's name limit, so a target whose name is 250 to 255 bytes long is replaced too;
+// - only a regular file is replaced, checked before writing and again before the rename: renaming over a
+//   device such as /dev/null, or a pipe, would replace the device itself. A symbolic link is followed: the
+//   file it names is replaced and the link stays. A file that is not writable is not replaced; the new
+//   file keeps the permission bits of the old one;
+// - when writing fails, or the content writer reports a failure, the temporary file is removed and the
+//   target stays as it was.
+// A writable file in a folder that takes no new file (a read-only folder) is refused with that reason rather
+// than written in place: in place, a full disk or a crash halfway would leave half a file, and a copy of the
+// old content kept elsewhere could itself fail or be lost. Whoever saves can choose another folder.
+
+// Writes the content into the device it is given; a failure (with its reason) abandons the replacement. On
+// success replaceFile returns the writer's status, notes included.
+using ContentWriter = std::function<IoStatus(QIODevice& out)>;
+
+IoStatus replaceFile(const QString& path, const ContentWriter& writeContent);

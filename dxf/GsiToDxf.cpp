@@ -1,15 +1,13 @@
 #include "GsiToDxf.h"
 
-#include "DeviceError.h"
 #include "DxfWriter.h"
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -123,23 +121,13 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, do
         regularfile::openForReading(gsiFile, gsiPath); // a file that cannot be read converts as an empty one
 
     DxfConversion result;
-    if (!canReplaceFile(dxfPath, &result.error))
-        return result;
-    QSaveFile dxfFile(dxfPath);
-    if (!dxfFile.open(QIODevice::WriteOnly)) {
-        result.error = dxfFile.errorString();
-        return result;
-    }
-    result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
-    if (!result.ok) {
-        dxfFile.cancelWriting();
-        return result;
-    }
-    errno = 0;
-    if (!dxfFile.commit()) {
+    const IoStatus written = replaceFile(dxfPath, [&](QIODevice& dxfFile) {
+        result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
+        return result.ok ? IoStatus::success() : IoStatus::failure(result.error);
+    });
+    if (!written) {
         result.ok = false;
-        result.error =
-            deviceErrorText(dxfFile, errno, QStringLiteral("the drawing could not be put in place"));
+        result.error = written.message;
     }
     return result;
 }

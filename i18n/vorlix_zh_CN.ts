@@ -468,10 +468,6 @@ This cannot be undone.</source>
         <translation>设置</translation>
     </message>
     <message>
-        <source>%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.</source>
-        <translation>未打开 %1：只有扩展名 gsi、orv、dat、pts 和 idx 对应坐标格式。</translation>
-    </message>
-    <message>
         <source>%1 cannot be read: %2</source>
         <translation>无法读取 %1：%2</translation>
     </message>
@@ -482,10 +478,6 @@ This cannot be undone.</source>
     <message>
         <source>Not every line of %1 was read:</source>
         <translation>%1 中并非每一行都已读取：</translation>
-    </message>
-    <message>
-        <source>%1 was not saved: only the extensions gsi, orv, dat, pts and idx name a coordinate format.</source>
-        <translation>未保存 %1：只有扩展名 gsi、orv、dat、pts 和 idx 对应坐标格式。</translation>
     </message>
     <message>
         <source>%1 was not saved: %2</source>
@@ -510,6 +502,24 @@ This cannot be undone.</source>
     <message>
         <source>Plan</source>
         <translation>平面图</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>joins the extensions of a list</comment>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <comment>joins the last extension of a list</comment>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: only the extensions %2 name a coordinate format.</source>
+        <translation>未打开 %1：只有扩展名 %2 对应坐标格式。</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: only the extensions %2 name a coordinate format.</source>
+        <translation>未保存 %1：只有扩展名 %2 对应坐标格式。</translation>
     </message>
 </context>
 <context>

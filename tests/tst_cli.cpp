@@ -52,6 +52,7 @@ private slots:
     void neverReplacesADevice();
     void refusesAFifo_data();
     void refusesAFifo();
+    void replacesAnOutputOfTheLongestName();
     void timeoutRange_data();
     void timeoutRange();
     void baudRange_data();
@@ -73,6 +74,14 @@ void TestCli::help() {
     QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
     QVERIFY(run.out.contains("convert [--font-height H] INPUT OUTPUT.dxf"));
     QVERIFY(run.out.contains("--baud 19200|9600|4800|1200          (default 19200)\n"));
+    // The formats' part is made from the format table, in the words it always had.
+    QVERIFY(
+        run.out.contains("\nCoordinate files (format by extension, exactly: gsi, orv, dat, pts, idx):\n"));
+    QVERIFY(run.out.contains("      Reads INPUT and writes OUTPUT in the format of its extension:\n"
+                             "        gsi  GSI-16 with range check (--gsi8: GSI-8 with range check,\n"
+                             "             --no-range-check: GSI-16 without range check)\n"
+                             "        orv  ORV     dat  SOUTH (CASS)     pts  TOPCON     idx  IDX\n"
+                             "        dxf  a DXF drawing of the GSI file INPUT;"));
 }
 
 void TestCli::show() {
@@ -148,13 +157,16 @@ void TestCli::failures_data() {
     QTest::newRow("no arguments") << QStringList{} << 2 << QByteArray("usage");
     QTest::newRow("unknown command") << QStringList{"draw"} << 2 << QByteArray("unknown command");
     QTest::newRow("show: capital extension")
-        << QStringList{"show", "IN/p1.GSI"} << 1 << QByteArray("extension");
+        << QStringList{"show", "IN/p1.GSI"} << 1
+        << QByteArray(
+               "p1.GSI: no coordinate format has the extension \"GSI\" (use gsi, orv, dat, pts or idx)\n");
     QTest::newRow("show: missing file")
         << QStringList{"show", "IN/none.gsi"} << 1 << QByteArray("cannot read");
     QTest::newRow("show: nothing read")
         << QStringList{"show", "IN/header.gsi"} << 1 << QByteArray("no point");
     QTest::newRow("convert: unknown output")
-        << QStringList{"convert", data("p1.orv"), out + "x.txt"} << 1 << QByteArray("extension");
+        << QStringList{"convert", data("p1.orv"), out + "x.txt"} << 1
+        << QByteArray("x.txt: no format has the extension \"txt\" (use gsi, orv, dat, pts, idx or dxf)\n");
     QTest::newRow("convert: nothing read")
         << QStringList{"convert", "IN/header.gsi", out + "x.orv"} << 1 << QByteArray("no point");
     QTest::newRow("convert: dxf from no points")
@@ -270,6 +282,20 @@ void TestCli::refusesAFifo() {
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message.replace("FIFO.gsi", QFile::encodeName(fifo))), run.err.constData());
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestCli::replacesAnOutputOfTheLongestName() {
+    // 255 bytes, the file system's limit: the new content is written beside it under a shorter name.
+    QTemporaryDir dir;
+    for (const char* extension : {".orv", ".dxf"}) {
+        const QString name = QString(251, u'x') + extension;
+        const QString output = dir.filePath(name);
+        writeFile(output, "earlier");
+        const ProgramRun run = cli({"convert", data("p1-gsi16.gsi"), output});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(fileContents(output), dataFile(extension == QByteArray(".orv") ? "p1.orv" : "p1.dxf"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestCli::timeoutRange_data() {

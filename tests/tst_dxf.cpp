@@ -146,20 +146,26 @@ void TestDxf::doneMessage() {
 void TestDxf::replacesExistingFileCompletely() {
     QTemporaryDir dir;
     const QString gsi = dir.filePath("in.gsi");
-    const QString dxf = dir.filePath("out.dxf");
     {
         QFile f(gsi);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(dataFile("p1-gsi16.gsi"));
-        QFile old(dxf);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
     }
-    const DxfConversion result = convertGsiToDxf(gsi, dxf);
-    QVERIFY(result.ok);
-    QFile f(dxf);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), dataFile("p1.dxf"));
+    // The longest name the file system takes is replaced as well.
+    for (const QString& name : {QStringLiteral("out.dxf"), QString(251, u'd') + ".dxf"}) {
+        const QString dxf = dir.filePath(name);
+        {
+            QFile old(dxf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'x'));
+        }
+        const DxfConversion result = convertGsiToDxf(gsi, dxf);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QFile f(dxf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dataFile("p1.dxf"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void TestDxf::failedOutputIsReportedAndKeepsOldFile() {

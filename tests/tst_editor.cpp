@@ -12,6 +12,7 @@
 #include "VXDLGGSIDXF.h"
 #include "VXDLGUNIT.h"
 #include "WindowOpeners.h"
+#include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
 #include <QFileDialog>
@@ -131,6 +132,7 @@ private slots:
     void saveAs();
     void saveAsKeepsTheOpenedFile();
     void saveAsRefusesAnExtensionWithoutFormat();
+    void extensionsAreListedInEachLanguage();
     void failedWritesAreReported();
     void codeColumnIsNotWritten();
     void commandsTakeTheOpenEditorsText();
@@ -419,6 +421,20 @@ void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {
     QCOMPARE(readFile(path("notes.txt")), QByteArray("keep me"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
     QVERIFY(editor.hasUnsavedChanges());
+}
+
+void TestEditor::extensionsAreListedInEachLanguage() {
+    // The list comes from the format table; each language joins it in its own way.
+    QCOMPARE(VXDLGEDIT::extensionsInWords(), "gsi, orv, dat, pts and idx");
+    windowkit::useLanguage(UiLanguage::Chinese);
+    const QString chinese = VXDLGEDIT::extensionsInWords();
+    const QString message =
+        QCoreApplication::translate("VXDLGEDIT",
+                                    "%1 was not opened: only the extensions %2 name a coordinate format.")
+            .arg("a.GSI", chinese);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(chinese, QString::fromUtf8("gsi、orv、dat、pts 和 idx"));
+    QCOMPARE(message, QString::fromUtf8("未打开 a.GSI：只有扩展名 gsi、orv、dat、pts 和 idx 对应坐标格式。"));
 }
 
 void TestEditor::failedWritesAreReported() {

@@ -48,6 +48,7 @@ private slots:
     void load_data();
     void load();
     void loadFolder();
+    void saveReplacesAWholeFile_data();
     void saveReplacesAWholeFile();
     void failedSaveKeepsTheOldFile();
     void saveRefusesWhatIsNoRegularFile();
@@ -147,14 +148,22 @@ void TestEditorFiles::loadFolder() {
     QCOMPARE(folder.reason, "it is a folder");
 }
 
+void TestEditorFiles::saveReplacesAWholeFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "a.pts";
+    // The file system's longest name: a temporary name of its own length plus a suffix would not fit.
+    QTest::newRow("255 bytes") << QString(251, u'a') + ".pts";
+}
+
 void TestEditorFiles::saveReplacesAWholeFile() {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("a.pts");
+    const QString path = dir.filePath(name);
     writeFile(path, QByteArray(5000, 'z'));
     const IoStatus status = saveCoordinateFile(path, CoordinateFormat::Topcon, points(1));
     QVERIFY2(status.ok, qPrintable(status.message));
     QCOMPARE(readFile(path), dataFile("p1.pts"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pts"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestEditorFiles::failedSaveKeepsTheOldFile() {

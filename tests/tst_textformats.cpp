@@ -21,6 +21,7 @@ private slots:
     void idxReadingRules_data();
     void idxReadingRules();
     void idxRoundTrip();
+    void formatTableIsConsistent();
     void saveFormats_data();
     void saveFormats();
     void openByExtension();
@@ -153,6 +154,35 @@ void TestTextFormats::idxRoundTrip() {
     const QByteArray open = "DATABASE\r\n  POINTS (x)\r\n";
     QCOMPARE(readAs("idx", open), PointTable());
     QCOMPARE(readAs("idx", "    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n"), PointTable());
+}
+
+void TestTextFormats::formatTableIsConsistent() {
+    for (const CoordinateFormatInfo& info : coordinateFormats()) {
+        const QString extension = QLatin1String(info.extension);
+        // What a format's writer writes, the reader of its extension reads back.
+        QCOMPARE(readAs(extension, writeAs(info.format, p1Table())), p1Table());
+        // Each dialog entry names the extension whose format it stands for.
+        const QString pattern = "(*." + extension + ")";
+        if (info.openLabel)
+            QVERIFY2(QLatin1String(info.openLabel).endsWith(pattern), info.openLabel);
+        if (info.saveAsLabel)
+            QVERIFY2(QLatin1String(info.saveAsLabel).endsWith(pattern), info.saveAsLabel);
+        QCOMPARE(&formatInfo(info.format), &info);
+    }
+    // Every extension is offered once by Open and has one format that Save writes.
+    for (const QString& extension : coordinateExtensions()) {
+        int openEntries = 0;
+        int savedBySave = 0;
+        for (const CoordinateFormatInfo& info : coordinateFormats()) {
+            if (extension == QLatin1String(info.extension)) {
+                openEntries += info.openLabel ? 1 : 0;
+                savedBySave += info.writtenBySave ? 1 : 0;
+            }
+        }
+        QCOMPARE(openEntries, 1);
+        QCOMPARE(savedBySave, 1);
+    }
+    QCOMPARE(coordinateExtensions(), (QStringList{"gsi", "orv", "dat", "pts", "idx"}));
 }
 
 void TestTextFormats::saveFormats_data() {

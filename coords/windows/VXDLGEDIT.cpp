@@ -61,15 +61,17 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
 VXDLGEDIT::~VXDLGEDIT() = default;
 
 QStringList VXDLGEDIT::openFilters() {
-    return {QStringLiteral("GSI file(*.gsi)"), QStringLiteral("ORV(*.orv)"), QStringLiteral("SOUTH(*.dat)"),
-            QStringLiteral("TOPCON(*.pts)"), QStringLiteral("IDX(*.idx)")};
+    return openFilterLabels();
 }
 
 QStringList VXDLGEDIT::saveAsFilters() {
-    QStringList filters;
-    for (const CoordinateFormatInfo& type : saveAsFormats())
-        filters << QLatin1String(type.label);
-    return filters;
+    return saveAsFilterLabels();
+}
+
+QString VXDLGEDIT::extensionsInWords() {
+    // The extensions of the format table, listed as the window's language lists words.
+    return listInWords(coordinateExtensions(), tr("%1, %2", "joins the extensions of a list"),
+                       tr("%1 and %2", "joins the last extension of a list"));
 }
 
 std::optional<VXDLGEDIT::FileChoice> VXDLGEDIT::askForFile(QWidget* parent, FileDialogKind kind) {
@@ -132,11 +134,10 @@ bool VXDLGEDIT::openFile(const QString& path) {
     const QString fileName = QFileInfo(shownPath).fileName();
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
-        windowkit::showMessage(
-            this,
-            tr("%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.")
-                .arg(shownPath),
-            QMessageBox::Warning);
+        windowkit::showMessage(this,
+                               tr("%1 was not opened: only the extensions %2 name a coordinate format.")
+                                   .arg(shownPath, extensionsInWords()),
+                               QMessageBox::Warning);
         return false;
     case LoadedFile::CannotRead:
         windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(shownPath, loaded.reason),
@@ -181,11 +182,10 @@ bool VXDLGEDIT::saveAs() {
         return false;
     const SaveAsTarget target = saveAsTarget(choice->path, choice->fileType);
     if (!target.format) {
-        windowkit::showMessage(
-            this,
-            tr("%1 was not saved: only the extensions gsi, orv, dat, pts and idx name a coordinate format.")
-                .arg(target.path),
-            QMessageBox::Warning);
+        windowkit::showMessage(this,
+                               tr("%1 was not saved: only the extensions %2 name a coordinate format.")
+                                   .arg(target.path, extensionsInWords()),
+                               QMessageBox::Warning);
         return false;
     }
     return write(target.path, *target.format);

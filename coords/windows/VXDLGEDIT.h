@@ -48,6 +48,8 @@ public:
     // The filter entries of the Open and the Save as dialogs, in their order; the same in both languages.
     static QStringList openFilters();
     static QStringList saveAsFilters();
+    // "gsi, orv, dat, pts and idx" in the interface language.
+    static QString extensionsInWords();
     // Qt's own file dialog (not the desktop's), with those filters.
     static std::optional<FileChoice> askForFile(QWidget* parent, FileDialogKind kind);
 
