@@ -257,14 +257,14 @@ void TestLinkEndToEnd::downloadFileCannotBeCreated() {
 void TestLinkEndToEnd::silentInstrument() {
     Instrument instrument({"--silent"});
     // The connection's limit is 11 seconds; the test shortens it.
-    qputenv("VORLIX_CONNECTION_LIMIT_MS", "1500");
+    qputenv("VORLIX_CONNECTION_LIMIT_MS", "300");
     QElapsedTimer clock;
     clock.start();
     const ProgramRun run = cli({"dir", "--port", instrument.device()});
     qunsetenv("VORLIX_CONNECTION_LIMIT_MS");
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Communication Err,Please Check Port!"));
-    QVERIFY(clock.elapsed() >= 1500);
+    QVERIFY(clock.elapsed() >= 300);
 }
 
 void TestLinkEndToEnd::instrumentStopsMidDownload() {
@@ -339,7 +339,14 @@ void TestLinkEndToEnd::interruptKeepsWhatWasReceived() {
     process.start(QStringLiteral(VORLIX_CLI), {"download", "--port", instrument.device(), "--job", "5",
                                                "--points", "fix", "--into", folder.path()});
     QVERIFY(process.waitForStarted(5000));
-    QTest::qWait(2500);
+    // Ctrl-C once the instrument has been asked for its seventh record: six have come.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QByteArray log = instrument.log();
+            const qsizetype command = log.indexOf("JOB/RCV/COORDS/5");
+            return command >= 0 && log.mid(command).count("?\\r\\n\n") >= 7;
+        },
+        20000));
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(10000));

@@ -2,9 +2,9 @@
 
 #include "ControlRules.h"
 #include "DataTypeLabel.h"
+#include "DownloadName.h"
 #include "ExchangeSettings.h"
-#include "ProtocolEngine.h"
-#include "TransferControl.h"
+#include "TransferHost.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGFILDWN.h"
@@ -12,8 +12,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
+VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs)
     : QDialog(parent)
+    , m_host(host)
     , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
     , m_progressPollMs(progressPollMs) {
     windowkit::useLanguage(exchangeSettings().language);
@@ -26,7 +27,6 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
     m_ui->fileNameEdit->setText(selection.jobName);
     m_ui->dataTypeBox->addItems(dataTypeLabels());
     m_ui->dataTypeBox->setCurrentIndex(0);
-    transferControl().dataType = DataType::Gsi;
 
     // A download needs a file name: without one the file would be nothing but its extension.
     const auto nameGiven = [this] {
@@ -41,9 +41,8 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
 VXDLGFILDWN::~VXDLGFILDWN() = default;
 
 bool VXDLGFILDWN::mayWriteFile() {
-    const QString path = transferSelection().pcPath +
-                         ProtocolEngine::safeFileName(m_ui->fileNameEdit->text()) +
-                         ProtocolEngine::downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
+    const QString path = transferSelection().pcPath + safeFileName(m_ui->fileNameEdit->text()) +
+                         downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
     const QFileInfo file(path);
     if (!file.exists() && !file.isSymLink())
         return true;
@@ -63,10 +62,8 @@ void VXDLGFILDWN::confirm() {
         m_ui->fileNameEdit->selectAll();
         return;
     }
-    TransferControl& control = transferControl();
-    transferSelection().jobName = m_ui->fileNameEdit->text();
-    control.dataType = DataType(m_ui->dataTypeBox->currentIndex());
-    control.pendingAction = PendingAction::StartDownload;
+    m_host.confirmDownload(transferSelection().pcPath, m_ui->fileNameEdit->text(),
+                           DataType(m_ui->dataTypeBox->currentIndex()));
     VXDLGDWNWAIT progress(this, m_progressPollMs);
     progress.exec();
     accept();
