@@ -103,6 +103,9 @@ private:
 void TestLinkEndToEnd::initTestCase() {
     // Timer 1 starts a confirmed transfer; a short period keeps the tests fast without changing the wire.
     qputenv("VORLIX_LINK_TIMER_MS", "20");
+    // A reply that never comes counts as lost after 1.5 s before the next exchange may start; the simulator
+    // answers at once, so a shorter limit only shortens that wait.
+    qputenv("VORLIX_OWED_REPLY_LIMIT_MS", "300");
     m_fix = m_files.filePath("fix.gsi");
     m_meas = m_files.filePath("meas.gsi");
     writeFile(m_fix, lines({p1, p2, g8}));
