@@ -174,7 +174,7 @@ int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
     catchInterrupts();
     session.setInterruptCheck(interruptRequested);
     const bool ok = session.download(
-        k, fixed ? InstrumentSession::PointKind::Fixed : InstrumentSession::PointKind::Measured,
+        k, fixed ? InstrumentSession::PointKind::Fixed : InstrumentSession::PointKind::Measurement,
         DataType(types.indexOf(typeName)), name, QDir(folder).absolutePath(), [&](int done) {
             if (terminal)
                 std::fprintf(stderr, "\rjob list %d: %d%s records", k, done,
@@ -224,7 +224,7 @@ int prepareUpload(const ParsedArguments& parsed, UploadRequest& request) {
             return 2;
         }
     }
-    switch (checkUploadFile(request.file, "1")) {
+    switch (checkUploadFile(request.file, FirstLineTest::Gsi8StartsWith1)) {
     case UploadFileCheck::Ignored:
         printError(
             QStringLiteral("upload: %1: only a GSI file (extension gsi) can be uploaded.").arg(request.file));

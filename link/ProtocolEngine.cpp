@@ -1,53 +1,19 @@
 #include "ProtocolEngine.h"
 
-#include "CassLine.h"
 #include "CodePage.h"
+#include "DirectoryReading.h"
+#include "DownloadName.h"
 #include "JobName.h"
 #include "LinkCommand.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr char endOfData = '\x1a';
-
-// Commands of the first directory reading that only move the sequence on; null where a step does more.
-constexpr std::array<const char*, 32> readDirectoryCommands = {
-    "c",
-    "CONF/182",
-    "CONF/136",
-    "CONF/137",
-    "GET//WI13",
-    "CODE/CONF/LIST",
-    "?",
-    "JOB/CONF/LIST",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    "FORM/CONF/LIST",
-    "?",
-    "?",
-    "HAL/CONF/LIST",
-    "?",
-    "VAL/CONF/LIST",
-    nullptr,
-};
 
 // The count text read as a decimal integer the way atoi does; no digits count as 0.
 long long countOf(const QString& text) {
@@ -78,8 +44,6 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     m_pauseTimer.setTimerType(Qt::PreciseTimer);
     m_pauseTimer.setInterval(uploadPause);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ProtocolEngine::endPause);
-    m_owedTimer.setSingleShot(true);
-    connect(&m_owedTimer, &QTimer::timeout, this, &ProtocolEngine::runDeferredStart);
     connect(&m_comm, &SerialComponent::comm, this, &ProtocolEngine::handleCommEvent);
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
@@ -94,60 +58,17 @@ void ProtocolEngine::reset() {
     m_step = 0;
     m_rxLength = 0;
     m_directoryBuilt = false;
-    m_replyOwed = false;
-    m_deferredStart = nullptr;
-    m_owedTimer.stop();
-}
-
-bool ProtocolEngine::replyOwed() const {
-    return m_replyOwed && m_owedSince.isValid() && m_owedSince.elapsed() < owedReplyLimit;
+    m_gate.clear();
+    // The download window offers GSI first; the progress window of an upload shows that type too.
+    m_control.dataType = DataType::Gsi;
 }
 
 void ProtocolEngine::startWhenLineIsFree(std::function<void()> start) {
-    if (!replyOwed()) {
-        m_deferredStart = nullptr;
-        m_owedTimer.stop();
-        start();
+    if (m_gate.startWhenFree(std::move(start)))
         return;
-    }
     // Until the owed reply comes, replies are dropped: the one owed belongs to the exchange before.
     m_mode = EngineMode::Idle;
     m_step = -1;
-    m_deferredStart = std::move(start);
-    m_owedTimer.start(int(std::max<qint64>(1, owedReplyLimit - m_owedSince.elapsed())));
-}
-
-void ProtocolEngine::runDeferredStart() {
-    m_owedTimer.stop();
-    if (!m_deferredStart)
-        return;
-    m_replyOwed = false; // came, or counts as lost
-    const std::function<void()> start = std::move(m_deferredStart);
-    m_deferredStart = nullptr;
-    start();
-}
-
-QString ProtocolEngine::downloadExtension(DataType type) {
-    switch (type) {
-    case DataType::Gsi:
-        return QStringLiteral(".gsi");
-    case DataType::Idex:
-        return QStringLiteral(".idex");
-    case DataType::Cass:
-        return QStringLiteral(".dat");
-    }
-    return {};
-}
-
-QString ProtocolEngine::safeFileName(const QString& jobName) {
-    QString name = jobName;
-    for (QChar& c : name) {
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    }
-    if (!name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'.'; }))
-        name.fill(u'_');
-    return name;
 }
 
 // ---- starting exchanges
@@ -177,16 +98,20 @@ bool ProtocolEngine::connectInstrument() {
         m_comm.setInputLen(0);
         m_comm.input();
         // What the port held is gone: no reply is owed any more.
-        m_replyOwed = false;
-        m_deferredStart = nullptr;
-        m_owedTimer.stop();
+        m_gate.clear();
     }
+    // Every connection reads the directory from its beginning: a reading left half-way by a cancelled
+    // wait or a silent instrument would otherwise take the reply to "a" for a directory entry.
+    m_step = directoryreading::wakeReply;
+    m_rxLength = 0;
+    m_control.directoryReady = 0;
     m_control.pendingAction = PendingAction::AwaitWakeReply;
     startLinkTimer();
     return sendCommand("a");
 }
 
 void ProtocolEngine::beginDownload() {
+    m_control.dataType = DataType::Gsi;
     abandonTransfer();
     startWhenLineIsFree([this] {
         m_mode = EngineMode::Idle;
@@ -196,10 +121,10 @@ void ProtocolEngine::beginDownload() {
     });
 }
 
-UploadFileCheck ProtocolEngine::beginUpload(QByteArrayView gsi8Test) {
+UploadFileCheck ProtocolEngine::beginUpload(FirstLineTest test) {
     if (m_mode != EngineMode::Idle)
         return UploadFileCheck::Ignored;
-    const UploadFileCheck check = checkUploadFile(m_selection.pcPath, gsi8Test);
+    const UploadFileCheck check = checkUploadFile(m_selection.pcPath, test);
     if (check != UploadFileCheck::Accepted)
         return check;
     abandonTransfer();
@@ -213,15 +138,48 @@ UploadFileCheck ProtocolEngine::beginUpload(QByteArrayView gsi8Test) {
     return check;
 }
 
-bool ProtocolEngine::beginErase() {
+// ---- host methods
+
+void ProtocolEngine::confirmDownload(const QString& folder, const QString& fileName, DataType type) {
+    m_selection.pcPath = folder;
+    m_selection.jobName = fileName;
+    m_control.dataType = type;
+    m_control.recordsDone = 0;
+    m_control.transferDone = 0;
+    m_control.pendingAction = PendingAction::StartDownload;
+}
+
+void ProtocolEngine::confirmUpload(int jobNumber, const QString& newName) {
+    m_control.targetSlot = jobNumber - 1;
+    m_control.recordsDone = 0;
+    m_control.transferDone = 0;
+    if (newName.isEmpty()) {
+        m_control.pendingAction = PendingAction::StartUpload;
+        return;
+    }
+    // The name labels the job list at once, before the instrument has answered.
+    if (isJobNumber(jobNumber))
+        m_control.jobLabels[size_t(jobNumber - 1)].name = newName;
+    m_control.pendingAction = PendingAction::StartUploadNewJob;
+}
+
+void ProtocolEngine::cancelConnection() {
+    m_control.pendingAction = PendingAction::ClosePort;
+    if (m_mode == EngineMode::ReadDirectory) {
+        m_step = directoryreading::wakeReply;
+        m_rxLength = 0;
+    }
+}
+
+bool ProtocolEngine::confirmErase(int jobNumber) {
     if (m_mode == EngineMode::ReadDirectory)
         return false;
-    if (!isJobNumber(m_selection.jobNumber)) {
+    if (!isJobNumber(jobNumber)) {
         emit linkError(LinkErrorKind::Refused, tr("Choose a job list to erase first."));
         return false;
     }
     abandonTransfer();
-    m_transfer.jobNumber = m_selection.jobNumber;
+    m_transfer.jobNumber = jobNumber;
     startWhenLineIsFree([this] {
         m_mode = EngineMode::EraseCoordinates;
         m_step = 0;
@@ -233,7 +191,7 @@ bool ProtocolEngine::beginErase() {
 QString ProtocolEngine::cancelTransfer() {
     const bool running = m_mode == EngineMode::ReceiveCoordinates ||
                          m_mode == EngineMode::ReceiveObservations || m_mode == EngineMode::SendCoordinates ||
-                         m_downloadFile.isActive();
+                         m_download.isActive();
     const QString kept = keepReceived();
     abandonTransfer();
     m_control.pendingAction = PendingAction::None;
@@ -251,8 +209,7 @@ QString ProtocolEngine::cancelTransfer() {
 
 bool ProtocolEngine::sendCommand(QByteArrayView text) {
     if (m_comm.output(encodeCommand(text, m_settings.endMarkIndex))) {
-        m_replyOwed = true;
-        m_owedSince.start();
+        m_gate.commandSent();
         return true;
     }
     giveUpLink(m_comm.errorString());
@@ -293,12 +250,11 @@ void ProtocolEngine::receiveChunk(QByteArrayView chunk) {
     // Only the last byte of a chunk ends a line: an end mark inside a chunk does not.
     if (chunk.back() != m_settings.endMarkChar)
         return;
-    m_replyOwed = false;
+    m_gate.replyReceived();
     dispatch(QByteArrayView(m_rxBuffer.data(), m_rxLength));
     m_rxLength = 0;
     emit lineHandled();
-    if (m_deferredStart && !m_replyOwed)
-        runDeferredStart();
+    m_gate.runWaitingStartIfFree();
 }
 
 void ProtocolEngine::handleLinkTimer(int id) {
@@ -313,10 +269,11 @@ void ProtocolEngine::handleLinkTimer(int id) {
         m_control.pendingAction = PendingAction::None;
         m_transfer = m_selection;
         m_downloadType = m_control.dataType;
-        if (m_selectedPointKind == 0 || m_selectedPointKind == 1) {
+        // A point kind that is neither (never set by a host) starts nothing; the timer keeps running.
+        if (m_selectedPointKind == PointKind::Fixed || m_selectedPointKind == PointKind::Measurement) {
             stopLinkTimer();
-            m_mode =
-                m_selectedPointKind == 0 ? EngineMode::ReceiveCoordinates : EngineMode::ReceiveObservations;
+            m_mode = m_selectedPointKind == PointKind::Fixed ? EngineMode::ReceiveCoordinates
+                                                             : EngineMode::ReceiveObservations;
             m_step = 0;
             sendCommand("FORM/SET/0");
         }
@@ -399,36 +356,40 @@ void ProtocolEngine::dispatch(QByteArrayView line) {
 }
 
 void ProtocolEngine::stepReadDirectory(QByteArrayView line) {
+    namespace reading = directoryreading;
     const int step = m_step;
-    if (step < 0 || step > 31)
-        return;
-    if (step == 0)
+    if (step == reading::wakeReply)
         m_control.pendingAction = PendingAction::None;
-    if (step >= 8 && step <= 24) {
-        m_directory.store(step - 7, parseJobEntry(line));
+    if (step >= reading::wakeReply && step < reading::firstEntry) {
+        m_step = step + 1;
+        sendCommand(reading::headCommands[size_t(step)]);
+    } else if (step >= reading::firstEntry && step <= reading::lastEntry) {
+        m_directory.store(reading::jobListOf(step), parseJobEntry(line));
         m_step = step + 1;
         sendCommand("?");
-        return;
+    } else if (step >= reading::firstTail && step < reading::lastStep) {
+        m_step = step + 1;
+        sendCommand(reading::tailCommands[size_t(step - reading::firstTail)]);
+    } else if (step == reading::lastStep) {
+        finishReading();
     }
-    if (step == 31) {
-        m_step = 32;
-        m_control.directoryReady = 32;
-        for (int k = 1; k <= jobListCount; ++k)
-            m_control.jobLabels[size_t(k - 1)] = {jobLabelPrefix(k), m_directory.jobNames[size_t(k - 1)]};
-        m_mode = EngineMode::Idle;
-        if (!sendCommand("?"))
-            return;
-        // After a given-up link the first reading runs again; the tree exists already and is relabelled.
-        if (m_directoryBuilt) {
-            emit directoryRefreshed();
-        } else {
-            m_directoryBuilt = true;
-            emit directoryReady();
-        }
+}
+
+void ProtocolEngine::finishReading() {
+    m_step = directoryreading::done;
+    m_control.directoryReady = directoryReadingDone;
+    for (int k = 1; k <= jobListCount; ++k)
+        m_control.jobLabels[size_t(k - 1)] = {jobLabelPrefix(k), m_directory.jobNames[size_t(k - 1)]};
+    m_mode = EngineMode::Idle;
+    if (!sendCommand("?"))
         return;
+    // After a given-up link the first reading runs again; the tree exists already and is relabelled.
+    if (m_directoryBuilt) {
+        emit directoryRefreshed();
+    } else {
+        m_directoryBuilt = true;
+        emit directoryReady();
     }
-    m_step = step + 1;
-    sendCommand(readDirectoryCommands[size_t(step)]);
 }
 
 void ProtocolEngine::stepIdle() {
@@ -488,18 +449,16 @@ void ProtocolEngine::startDownloadFile(bool observations) {
     const QString extension = downloadExtension(type);
     const QString name = safeFileName(m_transfer.jobName);
     const QString path = m_transfer.pcPath + name + extension;
-    m_recordForm = extension.isEmpty()      ? RecordForm::Nothing
-                   : type == DataType::Cass ? RecordForm::Cass
-                                            : RecordForm::AsReceived;
+    using Form = DownloadRecorder::RecordForm;
+    const Form form = extension.isEmpty()      ? Form::Nothing
+                      : type == DataType::Cass ? Form::Cass
+                                               : Form::AsReceived;
     // A count that cannot be right (negative) leaves the end to the instrument's end-of-data reply.
     m_recordCount = observations ? -1 : std::max(-1LL, countOf(m_transfer.pointCount));
-    m_outcome = DownloadOutcome();
-    m_outcome.path = path;
-    if (!observations)
-        m_outcome.announced = countOf(m_transfer.pointCount);
-
-    if (!m_downloadFile.create(path)) {
-        failDownload(m_downloadFile.errorString());
+    const std::optional<long long> announced =
+        observations ? std::nullopt : std::optional<long long>(countOf(m_transfer.pointCount));
+    if (!m_download.create(path, form, announced)) {
+        failDownload(m_download.errorString());
         return;
     }
     emit downloadFileCreated(path, extension.isEmpty() ? QString() : name + extension);
@@ -507,46 +466,10 @@ void ProtocolEngine::startDownloadFile(bool observations) {
     sendCommand((observations ? "JOB/RCV/OBSERV/" : "JOB/RCV/COORDS/") + n);
 }
 
-bool ProtocolEngine::writeRecord(QByteArrayView line) {
-    switch (m_recordForm) {
-    case RecordForm::AsReceived: {
-        // The reply with its end mark replaced by CR LF; a one-byte reply becomes a lone LF.
-        if (line.size() < 2)
-            return m_downloadFile.write("\n");
-        QByteArrayView data = line;
-        if (m_settings.endMarkIndex == 1) {
-            if (data.endsWith('\r'))
-                data.chop(1);
-        } else if (data.endsWith("\r\n")) {
-            data.chop(2);
-        } else if (data.endsWith('\n')) {
-            data.chop(1);
-        }
-        if (!m_downloadFile.write(data) || !m_downloadFile.write("\r\n"))
-            return false;
-        ++m_outcome.recordsWritten;
-        return true;
-    }
-    case RecordForm::Cass: {
-        const QByteArray cass = convertToCass(line);
-        if (cass.isEmpty())
-            return true;
-        if (!m_downloadFile.write(cass))
-            return false;
-        ++m_outcome.recordsWritten;
-        return true;
-    }
-    case RecordForm::Nothing:
-        break;
-    }
-    return true;
-}
-
 void ProtocolEngine::storeRecord(QByteArrayView line) {
-    ++m_outcome.recordsReceived;
     m_control.recordsDone = m_step - 1;
-    if (!writeRecord(line))
-        failDownload(m_downloadFile.errorString());
+    if (!m_download.writeRecord(line, m_settings.endMarkIndex))
+        failDownload(m_download.errorString());
 }
 
 QString ProtocolEngine::withKeptFile(const QString& message, const QString& kept) {
@@ -554,20 +477,15 @@ QString ProtocolEngine::withKeptFile(const QString& message, const QString& kept
 }
 
 QString ProtocolEngine::keepReceived() {
-    if (!m_downloadFile.isActive())
-        return {};
-    m_outcome.keptPath = m_downloadFile.abandon();
-    return m_outcome.keptPath;
+    return m_download.keep();
 }
 
 void ProtocolEngine::finishDownload() {
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    if (m_downloadFile.commit()) {
-        m_outcome.complete = true;
+    if (m_download.finish())
         return;
-    }
-    const QString why = m_downloadFile.errorString();
+    const QString why = m_download.errorString();
     const QString kept = keepReceived();
     emit linkError(LinkErrorKind::File, withKeptFile(why, kept));
 }
@@ -723,12 +641,10 @@ void ProtocolEngine::abandonTransfer() {
 void ProtocolEngine::giveUpLink(const QString& message) {
     const bool transferRunning = m_mode == EngineMode::ReceiveCoordinates ||
                                  m_mode == EngineMode::ReceiveObservations ||
-                                 m_mode == EngineMode::SendCoordinates || m_downloadFile.isActive();
+                                 m_mode == EngineMode::SendCoordinates || m_download.isActive();
     const QString kept = keepReceived();
     abandonTransfer();
-    m_replyOwed = false;
-    m_deferredStart = nullptr;
-    m_owedTimer.stop();
+    m_gate.clear();
     if (m_comm.portOpen())
         m_comm.setPortOpen(false);
     stopLinkTimer();

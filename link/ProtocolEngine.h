@@ -1,37 +1,27 @@
 #pragma once
 
-#include "DownloadFile.h"
+#include "DownloadRecorder.h"
 #include "ExchangeSettings.h"
 #include "JobDirectory.h"
+#include "ReplyGate.h"
 #include "SerialComponent.h"
 #include "TransferControl.h"
+#include "TransferHost.h"
 #include "TransferSelection.h"
 #include "UploadFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <array>
 #include <functional>
-#include <optional>
 
 // What kind of failure a linkError is, so that a window chooses its message and icon without reading the
 // text: the port (cannot open, gone, cannot take bytes), a time-out (raised by hosts, which keep the time
 // limits), a file of a transfer, or a request refused before anything was sent.
 enum class LinkErrorKind { Port, TimeOut, File, Refused };
-
-// How the last download ended, for hosts that report it.
-struct DownloadOutcome {
-    QString path;            // the file the records were meant for
-    QString keptPath;        // NAME.part that keeps what was received when the download did not end
-    int recordsReceived = 0; // data replies
-    int recordsWritten = 0;  // records in the file (a CASS reply that cannot be converted is not one)
-    std::optional<long long> announced; // the directory's count for a coordinate download
-    bool complete = false;              // the file is in place under `path`
-};
 
 // The request/reply engine that talks to the instrument.
 //
@@ -39,28 +29,30 @@ struct DownloadOutcome {
 // waits for one complete reply line and lets the line choose the next command by `mode` and `step`; apart
 // from directory entries and downloaded records the content of a reply is not examined. Two events drive
 // it: the serial component's communication event (handleCommEvent) and timer 1 (handleLinkTimer), which
-// turns the pending action a confirmed transfer window left in TransferControl into the first command of
-// the transfer. There is no reply time-out here; a host that wants one watches lineHandled().
+// turns a confirmed transfer (the pending action in TransferControl) into the first command of the
+// transfer. There is no reply time-out here; a host that wants one watches lineHandled().
 //
 // Hosts (the manager window, the command-line tool, tests) give it a serial component and the three
-// process-wide records, set selectedPointKind from their selection, and observe the signals below. Timer 1
-// belongs to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal windows should be
-// connected queued: a reply that arrives while a slot runs waits until the engine has finished the line.
+// process-wide records, set the point kind from their selection, start exchanges with connectInstrument()
+// and begin...(), confirm them with the host methods (confirmDownload, confirmUpload, confirmErase,
+// cancelConnection) and observe the signals below. Only the engine writes TransferControl. Timer 1 belongs
+// to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal windows should be connected
+// queued: a reply that arrives while a slot runs waits until the engine has finished the line.
 //
 // A line longer than the 512-byte buffer keeps its first 512 bytes; the rest up to the end mark is dropped.
 //
 // The engine keeps track of a reply still owed to its last command. A new exchange (download, upload,
 // erase) and a pending transfer action wait for that reply, so a late reply (the one to the final "?" of a
 // reading) can never be taken for the first reply of the next exchange. A reply that does not come within
-// owedReplyLimit counts as lost.
-class ProtocolEngine : public QObject {
+// the owed-reply limit counts as lost (ReplyGate).
+class ProtocolEngine : public QObject, public TransferHost {
     Q_OBJECT
 public:
     static constexpr int linkTimerId = 1;
     static constexpr int linkTimerInterval = 500; // ms
     static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
-    static constexpr int owedReplyLimit = 1500; // ms
+    static constexpr int owedReplyLimit = ReplyGate::defaultLimit; // ms
 
     ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
                    TransferControl& control, QObject* parent = nullptr);
@@ -68,28 +60,32 @@ public:
     explicit ProtocolEngine(SerialComponent& comm, QObject* parent = nullptr);
     ~ProtocolEngine() override;
 
-    // The state of a freshly opened manager window: ReadDirectory, step 0, empty line buffer.
+    // The state of a freshly opened manager window: ReadDirectory, step 0, empty line buffer, data type GSI.
     void reset();
 
-    // Opens the port of ExchangeSettings and sends "a"; the reply starts the first directory reading.
-    // Only in ReadDirectory. False when nothing was sent (wrong mode, the port refused to open: linkError).
+    // Opens the port of ExchangeSettings and sends "a"; the reply starts the first directory reading, always
+    // from its first step. Only in ReadDirectory. False when nothing was sent (wrong mode, the port refused
+    // to open: linkError).
     bool connectInstrument();
-    // Sends "a" and waits in Idle; the pending action StartDownload then starts the download of the job
-    // list and point kind of TransferSelection / selectedPointKind into TransferSelection.pcPath. What the
-    // download needs is taken from the selection when StartDownload starts it.
+    // Sends "a" and waits in Idle for confirmDownload(); the download then fetches the job list and point
+    // kind of TransferSelection / selectedPointKind. The download window offers the type GSI first.
     void beginDownload();
-    // Tests the file TransferSelection.pcPath; when accepted sends "a" and waits for StartUpload or
-    // StartUploadNewJob. Only in Idle (otherwise Ignored). Refused: the host shows "Please Sellect Right
-    // File!". The file is the one tested here; the job list is TransferControl.targetSlot when the pending
-    // action starts the upload.
-    UploadFileCheck beginUpload(QByteArrayView gsi8Test);
-    // Sends "a" and erases the coordinates of job list TransferSelection.jobNumber (as it is now), then reads
-    // the directory again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
-    bool beginErase();
+    // Tests the file TransferSelection.pcPath; when accepted sends "a" and waits for confirmUpload(). Only in
+    // Idle (otherwise Ignored). Refused: the host shows "Please Sellect Right File!". The file is the one
+    // tested here.
+    UploadFileCheck beginUpload(FirstLineTest test);
+
+    // ---- host methods: the user's answers. See TransferHost.
+    void confirmDownload(const QString& folder, const QString& fileName, DataType type) override;
+    void confirmUpload(int jobNumber, const QString& newName = {}) override;
+    // The user agreed to erase the coordinates of job list jobNumber: sends "a", erases them, then reads the
+    // directory again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
+    bool confirmErase(int jobNumber);
+    void cancelConnection() override;
     // Stops a running transfer at once (the user interrupted it, or the host's time limit passed): a
     // download keeps what it received in NAME.part, an upload closes its file. Returns the kept file's path,
     // or an empty string. The engine then waits in Idle and drops replies until the next exchange.
-    QString cancelTransfer();
+    QString cancelTransfer() override;
 
     void handleCommEvent();
     void handleLinkTimer(int id);
@@ -103,30 +99,26 @@ public:
     bool linkTimerActive() const { return m_linkTimer.isActive(); }
     // Hosts and tests may shorten timer 1 (the manager window's is 500 ms).
     void setLinkTimerInterval(int ms) { m_linkTimer.setInterval(ms); }
+    // Hosts and tests may shorten the time after which an owed reply counts as lost (owedReplyLimit).
+    void setOwedReplyLimit(int ms) { m_gate.setLimit(ms); }
     // Whether the reply to the last command has not arrived yet (and is not yet counted as lost).
-    bool replyOwed() const;
+    bool replyOwed() const { return m_gate.owed(); }
     // Whether a new exchange waits for an owed reply before it sends its first command.
-    bool startWaiting() const { return bool(m_deferredStart); }
+    bool startWaiting() const { return m_gate.startWaiting(); }
     // The engine waits in Idle for the user to confirm a transfer: "a" and "c" have been answered.
     bool awaitingConfirmation() const {
         return m_mode == EngineMode::Idle && m_step == 1 && !replyOwed() && !startWaiting();
     }
-    const DownloadOutcome& lastDownload() const { return m_outcome; }
+    const DownloadOutcome& lastDownload() const { return m_download.outcome(); }
     // Whether an upload pause is running (replies wait in the component until it ends).
     bool pausing() const { return m_pause != Pause::None; }
 
-    // Point kind chosen in the instrument tree: 0 fixed points, 1 measurement points.
-    int selectedPointKind() const { return m_selectedPointKind; }
-    void setSelectedPointKind(int kind) { m_selectedPointKind = kind; }
+    // Point kind chosen in the instrument tree.
+    PointKind selectedPointKind() const { return m_selectedPointKind; }
+    void setSelectedPointKind(PointKind kind) { m_selectedPointKind = kind; }
 
     // The job tables as the last directory reading left them.
     const JobDirectory& directory() const { return m_directory; }
-
-    // File name (no folder) for a job name: separators and control characters become "_", and a name of
-    // dots only becomes underscores, so the name can never leave the folder it is put in.
-    static QString safeFileName(const QString& jobName);
-    // ".gsi", ".idex" or ".dat" for a coordinate download's type; empty for no valid type.
-    static QString downloadExtension(DataType type);
 
 signals:
     // The first directory reading has ended: job tables and TransferControl.jobLabels are filled. Once per
@@ -151,7 +143,6 @@ signals:
 
 private:
     enum class Pause { None, BeforeRecord, AfterRecord, BeforeEnd };
-    enum class RecordForm { AsReceived, Cass, Nothing };
 
     void receiveChunk(QByteArrayView chunk);
     void dispatch(QByteArrayView line);
@@ -163,8 +154,8 @@ private:
     void stepSendCoordinates();
     void stepEraseCoordinates();
 
+    void finishReading();
     void startDownloadFile(bool observations);
-    bool writeRecord(QByteArrayView line);
     void storeRecord(QByteArrayView line);
     void finishDownload();
     void failDownload(const QString& message);
@@ -175,9 +166,8 @@ private:
     void refuseTransfer(const QString& message);
     void abandonTransfer();
     void giveUpLink(const QString& message);
-    // Runs `start` now, or once the owed reply has come (or counts as lost).
+    // Runs `start` now, or once the owed reply has come (or counts as lost); meanwhile replies are dropped.
     void startWhenLineIsFree(std::function<void()> start);
-    void runDeferredStart();
     void startLinkTimer() { m_linkTimer.start(); }
     void stopLinkTimer() { m_linkTimer.stop(); }
 
@@ -192,25 +182,20 @@ private:
     qsizetype m_rxLength = 0;
     int m_chunkLength = 0;
     bool m_busy = false;
-    int m_selectedPointKind = 0;
+    PointKind m_selectedPointKind = PointKind::Fixed;
     JobDirectory m_directory;
     bool m_directoryBuilt = false;
     QTimer m_linkTimer;
 
-    bool m_replyOwed = false;
-    QElapsedTimer m_owedSince;
-    std::function<void()> m_deferredStart;
-    QTimer m_owedTimer;
+    ReplyGate m_gate;
 
     // What a transfer needs, taken when it begins: a later change of the selection does not touch it.
     TransferSelection m_transfer;
     DataType m_downloadType = DataType::Gsi;
     int m_uploadSlot = 0;
 
-    DownloadFile m_downloadFile;
-    RecordForm m_recordForm = RecordForm::AsReceived;
+    DownloadRecorder m_download;
     long long m_recordCount = 0; // the directory's count; -1: up to the end-of-data reply
-    DownloadOutcome m_outcome;
 
     UploadFileReader m_uploadFile;
     QByteArray m_pendingRecord;

@@ -3,10 +3,31 @@
 #include "SerialAccess.h"
 #include "SerialPortList.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether another open of the device at `path` holds it: its exclusive lock, or the exclusive mode of the
+// terminal (EBUSY). Asked only after an open failed, to tell "in use" from a lack of permission.
+bool heldElsewhere(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
 
 QtSerialComponent::QtSerialComponent(QObject* parent)
     : SerialComponent(parent) {
@@ -39,8 +60,23 @@ bool QtSerialComponent::setPortOpen(bool open) {
     m_openPath = path;
     m_commEvent = 0;
     if (!m_port.open(QIODevice::ReadWrite)) {
+        if (heldElsewhere(path)) {
+            m_error = inUseMessage(path);
+            return false;
+        }
         m_error = tr("Cannot open port %1 (%2): %3").arg(deviceName(), path, m_port.errorString());
         m_accessHint = serialaccess::hint(path, m_port.error());
+        return false;
+    }
+    // Qt's lock file is keyed on the path, so the same device under another name (a symbolic link, an entry
+    // of /dev/serial/by-id) would open a second time, and its exclusive terminal mode does not stop root. A
+    // lock on the open device holds under every name of it, for every user.
+    if (::flock(int(m_port.handle()), LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        m_port.close();
+        m_error = reason == EWOULDBLOCK
+                      ? inUseMessage(path)
+                      : tr("Cannot lock port %1 (%2): %3").arg(deviceName(), path, qt_error_string(reason));
         return false;
     }
     if (!applyLineSettings()) {
@@ -50,6 +86,10 @@ bool QtSerialComponent::setPortOpen(bool open) {
     }
     m_port.clearError();
     return true;
+}
+
+QString QtSerialComponent::inUseMessage(const QString& path) const {
+    return tr("Cannot open port %1 (%2): the port is in use by another program").arg(deviceName(), path);
 }
 
 void QtSerialComponent::setInBufferSize(int bytes) {

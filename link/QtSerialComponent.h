@@ -41,6 +41,7 @@ private:
     // The device node has vanished or the line is hung up: nothing will come through this port again.
     bool deviceGone() const;
     QString failureDescription(const QString& what) const;
+    QString inUseMessage(const QString& path) const;
     bool applyLineSettings();
 
     QSerialPort m_port;

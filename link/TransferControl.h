@@ -30,20 +30,29 @@ enum class DataType : int { Gsi = 0, Idex = 1, Cass = 2 };
 
 inline constexpr int jobListCount = 17;
 
+// The point kind chosen in the instrument tree: a job list's fixed points (coordinate records) or its
+// measurement points (observation records).
+enum class PointKind : int { Fixed = 0, Measurement = 1 };
+
+// The value directoryReady takes when the first directory reading has ended; the connection wait window
+// closes itself on it.
+inline constexpr int directoryReadingDone = 32;
+
 struct JobLabel {
     QString prefix; // "JobList 1:" ... "JobList 17:"
     QString name;
 };
 
 // Where the transfer windows and the engine meet. One record for the whole process; it outlives the
-// manager window.
+// manager window. Only the engine writes it: windows and hosts confirm through the engine's host methods
+// (ProtocolEngine::confirmDownload, confirmUpload, confirmErase, cancelConnection) and read it here.
 struct TransferControl {
     PendingAction pendingAction = PendingAction::None;
     DataType dataType = DataType::Gsi;
     int targetSlot = 0;     // upload target: job list number minus 1
     int recordsDone = 0;    // for the progress window
     int transferDone = 0;   // 1 once the current transfer has ended
-    int directoryReady = 0; // 32 once the first directory reading has ended
+    int directoryReady = 0; // directoryReadingDone once the first directory reading has ended
     std::array<JobLabel, jobListCount> jobLabels;
 };
 

@@ -78,7 +78,7 @@ QString stopReason(const UploadSurvey& survey) {
 
 } // namespace
 
-UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
+UploadFileCheck checkUploadFile(const QString& path, FirstLineTest test) {
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot <= 0 || QStringView(path).sliced(dot + 1) != u"gsi")
         return UploadFileCheck::Ignored;
@@ -91,7 +91,8 @@ UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test) {
 
     if (first.startsWith('*'))
         return first.size() >= 99 ? UploadFileCheck::Refused : UploadFileCheck::Accepted;
-    if (first.size() > 63 && first[63] == ' ' && first.startsWith(gsi8Test))
+    const QByteArrayView gsi8Start = test == FirstLineTest::Gsi8StartsWith11 ? "11" : "1";
+    if (first.size() > 63 && first[63] == ' ' && first.startsWith(gsi8Start))
         return UploadFileCheck::Accepted;
     return UploadFileCheck::Refused;
 }

@@ -19,9 +19,12 @@ enum class UploadFileCheck {
     Accepted, // the upload may start
 };
 
-// The first-line test of a file about to be uploaded. gsi8Test is the start a GSI-8 first line must have:
-// "1" for a drop, "11" for the PC menu command. A GSI-16 first line of 99 characters or more is refused.
-UploadFileCheck checkUploadFile(const QString& path, QByteArrayView gsi8Test);
+// The first-line test of a file about to be uploaded. A GSI-16 first line ("*") passes both when it is
+// shorter than 99 characters; a GSI-8 first line needs its blank at position 63 and the start the test
+// names: "1" for a drop onto the instrument tree, "11" (a point-number word) for the PC tree's Move command.
+enum class FirstLineTest { Gsi8StartsWith1, Gsi8StartsWith11 };
+
+UploadFileCheck checkUploadFile(const QString& path, FirstLineTest test);
 
 // Why a file that checkUploadFile refuses cannot be sent, when the reason is not its first line: it is
 // missing, a folder, empty or unreadable. Empty when the file itself is there and readable.

@@ -104,7 +104,6 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     // The transfer state of a fresh window; TransferSelection keeps what an earlier opening chose.
     m_selectedPcItem = nullptr;
     m_engine->reset();
-    transferControl().dataType = DataType::Gsi;
     settings.setEndMark(settings.endMarkIndex == 1 ? 1 : 0);
 
     connect(m_engine.get(), &ProtocolEngine::directoryReady, this, &VXDLGCOM1::buildJobTree);
@@ -294,7 +293,7 @@ void VXDLGCOM1::runCommand(int command) {
         break;
     case PcMove:
         emit uploadRequested();
-        beginUpload("11");
+        beginUpload(FirstLineTest::Gsi8StartsWith11);
         break;
     case PcDelete:
         deletePcNode();
@@ -349,7 +348,7 @@ void VXDLGCOM1::connectInstrument() {
         return;
     if (!m_engine->connectInstrument())
         return;
-    VXDLGCOMWAIT wait(this, m_waitTickInterval);
+    VXDLGCOMWAIT wait(*m_engine, this, m_waitTickInterval);
     wait.exec();
 }
 
@@ -374,7 +373,7 @@ void VXDLGCOM1::startDownload() {
         return;
     }
     m_engine->beginDownload();
-    VXDLGFILDWN window(this, m_progressPollInterval);
+    VXDLGFILDWN window(*m_engine, this, m_progressPollInterval);
     window.exec();
 }
 
@@ -405,12 +404,11 @@ void VXDLGCOM1::dropOnInstrument(QTreeWidgetItem* target) {
     resolveInstrumentItem(target);
     if (m_engine->mode() != EngineMode::Idle)
         return;
-    beginUpload("1");
-    transferControl().recordsDone = 0;
+    beginUpload(FirstLineTest::Gsi8StartsWith1);
 }
 
-void VXDLGCOM1::beginUpload(QByteArrayView gsi8Test) {
-    switch (m_engine->beginUpload(gsi8Test)) {
+void VXDLGCOM1::beginUpload(FirstLineTest test) {
+    switch (m_engine->beginUpload(test)) {
     case UploadFileCheck::Ignored:
         return;
     case UploadFileCheck::Refused:
@@ -419,7 +417,7 @@ void VXDLGCOM1::beginUpload(QByteArrayView gsi8Test) {
     case UploadFileCheck::Accepted:
         break;
     }
-    VXDLGPCTFD window(this, m_progressPollInterval);
+    VXDLGPCTFD window(*m_engine, this, m_progressPollInterval);
     window.exec();
 }
 
@@ -437,7 +435,7 @@ void VXDLGCOM1::beginErase() {
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
     if (ask.exec() == QMessageBox::Yes)
-        m_engine->beginErase();
+        m_engine->confirmErase(k);
 }
 
 void VXDLGCOM1::addDownloadedFile(const QString& path, const QString& label) {
@@ -501,10 +499,10 @@ void VXDLGCOM1::resolveInstrumentItem(QTreeWidgetItem* node) {
             selection.jobNumber = int(i) + 1;
             if (node == m_fixPointItems[i]) {
                 selection.pointCount = directory.fixPointCounts[i];
-                m_engine->setSelectedPointKind(0);
+                m_engine->setSelectedPointKind(PointKind::Fixed);
             } else if (node == m_measPointItems[i]) {
                 selection.pointCount = directory.measPointCounts[i];
-                m_engine->setSelectedPointKind(1);
+                m_engine->setSelectedPointKind(PointKind::Measurement);
             }
             break;
         }
@@ -516,7 +514,7 @@ void VXDLGCOM1::resolveInstrumentItem(QTreeWidgetItem* node) {
             selection.jobName = directory.jobNames[i];
             selection.jobNumber = int(i) + 1;
             selection.pointCount = directory.fixPointCounts[i];
-            m_engine->setSelectedPointKind(0);
+            m_engine->setSelectedPointKind(PointKind::Fixed);
             return;
         }
     }

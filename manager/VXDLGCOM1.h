@@ -78,7 +78,7 @@ public:
     QTreeWidgetItem* jobListItem(int k) const { return m_jobListItems[size_t(k - 1)]; }
     QTreeWidgetItem* fixPointItem(int k) const { return m_fixPointItems[size_t(k - 1)]; }
     QTreeWidgetItem* measPointItem(int k) const { return m_measPointItems[size_t(k - 1)]; }
-    int selectedPointKind() const { return m_engine->selectedPointKind(); }
+    PointKind selectedPointKind() const { return m_engine->selectedPointKind(); }
 
     // Double-click on a port node: opens the port, sends "a" and waits in the wait window.
     void connectInstrument();
@@ -86,7 +86,7 @@ public:
     // transfer. The download needs a point-kind node and a folder of the PC; the upload a ".gsi" file that
     // passes the first-line test; the erase a job list and the user's yes.
     void beginDownload();
-    void beginUpload(QByteArrayView gsi8Test);
+    void beginUpload(FirstLineTest test);
     void beginErase();
     // The end of a drag between the trees: a download into the PC node, or an upload of the PC file.
     void drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetItem* target);

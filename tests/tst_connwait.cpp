@@ -1,7 +1,10 @@
 // The connection wait window: its eleven-tick limit, closing itself after the reading, CANCEL, Escape, Enter.
+// The window watches an engine over a scripted port that plays the instrument.
 
 #include "ExchangeSettings.h"
+#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
+#include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "VXDLGCOMWAIT.h"
 #include "WindowTexts.h"
@@ -16,6 +19,27 @@ namespace {
 constexpr int fastTick = 5; // ms
 }
 
+// An engine over the process-wide records, as the manager window has one, and the instrument's replies.
+struct Connection {
+    FakeSerialComponent port;
+    ProtocolEngine engine{port};
+
+    Connection() {
+        exchangeSettings().setEndMark(0); // replies end with CR LF, as the manager window sets it
+        engine.reset();
+    }
+    void reply(const QByteArray& text = "OK") { port.deliver(text + "\r\n"); }
+    // The replies after the wake reply: the configuration queries, seventeen entries, the last queries.
+    void replyRestOfReading() {
+        for (int i = 0; i < 7; ++i)
+            reply();
+        for (int k = 1; k <= jobListCount; ++k)
+            reply("J" + QByteArray::number(k) + ",1,3,4");
+        for (int i = 0; i < 7; ++i)
+            reply();
+    }
+};
+
 class TestConnectionWait : public QObject {
     Q_OBJECT
 private slots:
@@ -28,6 +52,7 @@ private slots:
     void cancelAndEscapeCloseThePort_data();
     void cancelAndEscapeCloseThePort();
     void enterOnlyClosesTheWindow();
+    void reconnectAfterACancelledWait();
 };
 
 void TestConnectionWait::init() {
@@ -51,7 +76,8 @@ void TestConnectionWait::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXDLGCOMWAIT window;
+    Connection link;
+    VXDLGCOMWAIT window(link.engine);
     QCOMPARE(window.findChild<QLabel*>("initiatingLabel")->text(), texts[0]);
     QCOMPARE(text(&window, VXDLGCOMWAIT::PleaseWait), texts[1]);
     QCOMPARE(text(&window, VXDLGCOMWAIT::Cancel), texts[2]);
@@ -60,9 +86,11 @@ void TestConnectionWait::texts() {
 
 void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
     TransferControl& control = transferControl();
-    control.pendingAction = PendingAction::AwaitWakeReply;
-    control.directoryReady = 32; // a reading of an earlier connection
-    VXDLGCOMWAIT window(nullptr, fastTick);
+    control.directoryReady = directoryReadingDone; // a reading of an earlier connection
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    QCOMPARE(control.pendingAction, PendingAction::AwaitWakeReply);
+    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
     QString message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int ticksBefore = -1;
@@ -88,19 +116,23 @@ void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
 
 void TestConnectionWait::closesItselfWhenTheReadingHasEnded() {
     TransferControl& control = transferControl();
-    control.pendingAction = PendingAction::AwaitWakeReply;
-    VXDLGCOMWAIT window(nullptr, fastTick);
-    QTimer::singleShot(20, [&] { control.pendingAction = PendingAction::None; });
-    QTimer::singleShot(60, [&] { control.directoryReady = 32; });
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+    QTimer::singleShot(20, [&] { link.reply(); });
+    QTimer::singleShot(60, [&] { link.replyRestOfReading(); });
     QCOMPARE(window.exec(), int(QDialog::Accepted));
-    QCOMPARE(control.directoryReady, 0);
+    QCOMPARE(control.directoryReady, directoryReadingDone);
     QCOMPARE(control.pendingAction, PendingAction::None);
 }
 
 void TestConnectionWait::waitsWithoutLimitOnceTheInstrumentAnswered() {
     // The reply to "a" came; the reading stalls. Far more than eleven ticks pass without a message.
-    transferControl().pendingAction = PendingAction::None;
-    VXDLGCOMWAIT window(nullptr, 1);
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    link.reply();
+    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+    VXDLGCOMWAIT window(link.engine, nullptr, 1);
     window.show();
     QTest::qWait(100);
     QVERIFY(window.isVisible());
@@ -116,8 +148,10 @@ void TestConnectionWait::cancelAndEscapeCloseThePort_data() {
 
 void TestConnectionWait::cancelAndEscapeCloseThePort() {
     QFETCH(bool, escape);
-    transferControl().pendingAction = PendingAction::None;
-    VXDLGCOMWAIT window;
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    link.reply();
+    VXDLGCOMWAIT window(link.engine);
     window.show();
     if (escape)
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -126,11 +160,15 @@ void TestConnectionWait::cancelAndEscapeCloseThePort() {
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
     QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
+    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
+    QVERIFY(!link.port.open);
 }
 
 void TestConnectionWait::enterOnlyClosesTheWindow() {
-    transferControl().pendingAction = PendingAction::None;
-    VXDLGCOMWAIT window;
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    link.reply();
+    VXDLGCOMWAIT window(link.engine);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.findChild<QPushButton*>("cancelButton")->setFocus();
@@ -138,6 +176,47 @@ void TestConnectionWait::enterOnlyClosesTheWindow() {
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(transferControl().pendingAction, PendingAction::None);
+}
+
+void TestConnectionWait::reconnectAfterACancelledWait() {
+    // The first reading stops at the entry of job list 5; the user cancels the wait, the port closes.
+    Connection link;
+    QVERIFY(link.engine.connectInstrument());
+    for (int i = 0; i < 12; ++i)
+        link.reply();
+    {
+        VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+        window.show();
+        click(&window, VXDLGCOMWAIT::Cancel);
+        QVERIFY(!window.isVisible());
+    }
+    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
+    QVERIFY(!link.port.open);
+
+    // The user double-clicks the port node again and the instrument answers the whole reading: the window
+    // closes itself without "Communication Err", and every job list has its own entry.
+    QVERIFY(link.engine.connectInstrument());
+    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+    QTimer::singleShot(0, [&] {
+        link.reply();
+        link.replyRestOfReading();
+    });
+    QString message;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    watch.start(1);
+    QCOMPARE(window.exec(), int(QDialog::Accepted));
+    watch.stop();
+    QCOMPARE(message, QString());
+    for (int k = 1; k <= jobListCount; ++k) {
+        QCOMPARE(link.engine.directory().jobNames[size_t(k - 1)], QStringLiteral("J%1").arg(k));
+        QCOMPARE(transferControl().jobLabels[size_t(k - 1)].name, QStringLiteral("J%1").arg(k));
+    }
 }
 
 QTEST_MAIN(TestConnectionWait)

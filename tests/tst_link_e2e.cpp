@@ -103,6 +103,9 @@ private:
 void TestLinkEndToEnd::initTestCase() {
     // Timer 1 starts a confirmed transfer; a short period keeps the tests fast without changing the wire.
     qputenv("VORLIX_LINK_TIMER_MS", "20");
+    // A reply that never comes counts as lost after 1.5 s before the next exchange may start; the simulator
+    // answers at once, so a shorter limit only shortens that wait.
+    qputenv("VORLIX_OWED_REPLY_LIMIT_MS", "300");
     m_fix = m_files.filePath("fix.gsi");
     m_meas = m_files.filePath("meas.gsi");
     writeFile(m_fix, lines({p1, p2, g8}));
@@ -257,14 +260,14 @@ void TestLinkEndToEnd::downloadFileCannotBeCreated() {
 void TestLinkEndToEnd::silentInstrument() {
     Instrument instrument({"--silent"});
     // The connection's limit is 11 seconds; the test shortens it.
-    qputenv("VORLIX_CONNECTION_LIMIT_MS", "1500");
+    qputenv("VORLIX_CONNECTION_LIMIT_MS", "300");
     QElapsedTimer clock;
     clock.start();
     const ProgramRun run = cli({"dir", "--port", instrument.device()});
     qunsetenv("VORLIX_CONNECTION_LIMIT_MS");
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("Communication Err,Please Check Port!"));
-    QVERIFY(clock.elapsed() >= 1500);
+    QVERIFY(clock.elapsed() >= 300);
 }
 
 void TestLinkEndToEnd::instrumentStopsMidDownload() {
@@ -339,7 +342,14 @@ void TestLinkEndToEnd::interruptKeepsWhatWasReceived() {
     process.start(QStringLiteral(VORLIX_CLI), {"download", "--port", instrument.device(), "--job", "5",
                                                "--points", "fix", "--into", folder.path()});
     QVERIFY(process.waitForStarted(5000));
-    QTest::qWait(2500);
+    // Ctrl-C once the instrument has been asked for its seventh record: six have come.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QByteArray log = instrument.log();
+            const qsizetype command = log.indexOf("JOB/RCV/COORDS/5");
+            return command >= 0 && log.mid(command).count("?\\r\\n\n") >= 7;
+        },
+        20000));
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(10000));

@@ -98,13 +98,33 @@ struct Link {
         selection.jobNumber = job;
         selection.jobName = name;
         selection.pointCount = QString::fromLatin1(count);
-        engine.setSelectedPointKind(kind);
+        engine.setSelectedPointKind(PointKind(kind));
         engine.beginDownload();
         reply(); // to "a": the engine answers "c"
         reply(); // to "c": now the transfer may be confirmed
-        control.dataType = type;
-        control.pendingAction = PendingAction::StartDownload;
+        engine.confirmDownload(selection.pcPath, name, type);
         engine.handleLinkTimer(1);
+    }
+    // An upload of `file` begun, answered by the instrument ("a", "c"), confirmed into job list `job` (under
+    // `newName` when given) and started by timer 1.
+    UploadFileCheck startUpload(const QString& file, int job, const QString& newName = {},
+                                FirstLineTest test = FirstLineTest::Gsi8StartsWith1) {
+        selection.pcPath = file;
+        const UploadFileCheck check = engine.beginUpload(test);
+        reply();
+        reply();
+        engine.confirmUpload(job, newName);
+        engine.handleLinkTimer(1);
+        return check;
+    }
+    // Answers every command of a running upload until it has ended.
+    bool answerUpload() {
+        for (int i = 0; i < 10 && control.transferDone == 0; ++i) {
+            reply();
+            if (!settle())
+                return false;
+        }
+        return control.transferDone == 1;
     }
     // Waits until an upload pause has sent its record or end and is over.
     bool settle() {
@@ -121,7 +141,8 @@ private slots:
     void connectionSetsUpThePort();
     void connectionRefusedByThePort();
     void firstReading();
-    void stalledReadingResumesAfterReconnect();
+    void reconnectReadsTheDirectoryFromTheStart_data();
+    void reconnectReadsTheDirectoryFromTheStart();
     void idleAnswersOnlyStepZero();
     void timerActions();
     void downloadCoordinates_data();
@@ -292,19 +313,53 @@ void TestLinkEngine::firstReading() {
     QVERIFY(!link.engine.connectInstrument());
 }
 
-void TestLinkEngine::stalledReadingResumesAfterReconnect() {
+void TestLinkEngine::reconnectReadsTheDirectoryFromTheStart_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("after a cancelled wait") << true;
+    QTest::newRow("after a reading that stalled") << false;
+}
+
+void TestLinkEngine::reconnectReadsTheDirectoryFromTheStart() {
+    // The first connection's reading stops half-way, at the entry of job list 5.
+    QFETCH(bool, cancelled);
     Link link;
     link.engine.connectInstrument();
     for (int i = 0; i < 12; ++i)
         link.reply();
     QCOMPARE(link.engine.step(), 12);
+    if (cancelled) {
+        link.engine.cancelConnection();
+        link.engine.handleLinkTimer(1);
+        QVERIFY(!link.port.open);
+    }
     link.port.takeWritten();
-    // The user double-clicks again: the port is reopened and "a" sent, the step is kept.
+
+    // The user double-clicks again and the instrument answers the whole reading: the reply to "a" is the
+    // wake reply, not an entry, so the wait window sees it and every job list gets its own entry.
+    QSignalSpy ready(&link.engine, &ProtocolEngine::directoryReady);
     QVERIFY(link.engine.connectInstrument());
     QCOMPARE(link.port.takeWritten(), commands({"a"}));
-    link.reply("J5,1,2,3");
-    QCOMPARE(link.engine.directory().jobNames[4], QStringLiteral("J5"));
-    QCOMPARE(link.engine.step(), 13);
+    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
+    link.reply();
+    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    for (int i = 0; i < 7; ++i)
+        link.reply();
+    for (int k = 1; k <= 17; ++k)
+        link.reply("J" + QByteArray::number(k) + ",1,3,4");
+    for (int i = 0; i < 7; ++i)
+        link.reply();
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(link.control.directoryReady, directoryReadingDone);
+    for (int k = 1; k <= 17; ++k) {
+        QCOMPARE(link.engine.directory().jobNames[size_t(k - 1)], QStringLiteral("J%1").arg(k));
+        QCOMPARE(link.control.jobLabels[size_t(k - 1)].name, QStringLiteral("J%1").arg(k));
+    }
+    QByteArrayList expected;
+    for (const QByteArray& c : firstReadingHead)
+        expected.append(c + "\r\n");
+    expected += QByteArrayList(17, "?\r\n");
+    expected += commands({"FORM/CONF/LIST", "?", "?", "HAL/CONF/LIST", "?", "VAL/CONF/LIST", "?"});
+    QCOMPARE(link.port.takeWritten(), expected);
 }
 
 void TestLinkEngine::idleAnswersOnlyStepZero() {
@@ -331,17 +386,18 @@ void TestLinkEngine::timerActions() {
     link.port.takeWritten();
 
     // Other timer ids and an unknown point kind change nothing but the pending action.
-    link.control.pendingAction = PendingAction::StartDownload;
+    link.engine.confirmDownload(link.selection.pcPath, QStringLiteral("X"), DataType::Gsi);
     link.engine.handleLinkTimer(2);
     QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
-    link.engine.setSelectedPointKind(2);
+    link.engine.setSelectedPointKind(PointKind(2));
     link.engine.handleLinkTimer(1);
     QCOMPARE(link.control.pendingAction, PendingAction::None);
     QVERIFY(link.engine.linkTimerActive());
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     QVERIFY(link.port.written.isEmpty());
 
-    link.control.pendingAction = PendingAction::ClosePort;
+    link.engine.cancelConnection();
+    QCOMPARE(link.control.pendingAction, PendingAction::ClosePort);
     link.engine.handleLinkTimer(1);
     QCOMPARE(link.control.pendingAction, PendingAction::None);
     QVERIFY(!link.port.open);
@@ -474,13 +530,7 @@ void TestLinkEngine::uploadNamedJob() {
     const QString path = link.dir.filePath("up.gsi");
     writeFile(path, records.join("\r\n") + "\r\n");
 
-    link.selection.pcPath = path;
-    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
-    link.reply();
-    link.reply();
-    link.control.targetSlot = job - 1;
-    link.control.pendingAction = PendingAction::StartUpload;
-    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.startUpload(path, job), UploadFileCheck::Accepted);
     QCOMPARE(link.engine.mode(), EngineMode::SendCoordinates);
     QVERIFY(!link.engine.linkTimerActive());
 
@@ -522,17 +572,8 @@ void TestLinkEngine::uploadLineRules() {
     const QString path = link.dir.filePath("mix.gsi");
     writeFile(path, shortLine + "\n" + g8 + "\r\n\r\n" + gsi16("P9", "1", "2", "3") + "\r\n");
 
-    link.selection.pcPath = path;
-    QCOMPARE(link.engine.beginUpload("11"), UploadFileCheck::Accepted);
-    link.reply();
-    link.reply();
-    link.control.targetSlot = 0;
-    link.control.pendingAction = PendingAction::StartUpload;
-    link.engine.handleLinkTimer(1);
-    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
-        link.reply();
-        QVERIFY(link.settle());
-    }
+    QCOMPARE(link.startUpload(path, 1, {}, FirstLineTest::Gsi8StartsWith11), UploadFileCheck::Accepted);
+    QVERIFY(link.answerUpload());
     const QByteArrayList wire = link.port.takeWritten();
     QCOMPARE(wire.size(), 7);
     QCOMPARE(wire[4], shortLine + QByteArray(17, '\0') + "\r\n");
@@ -547,23 +588,14 @@ void TestLinkEngine::uploadUnnamedJob() {
     const QString path = link.dir.filePath("one.gsi");
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
 
-    link.selection.pcPath = path;
-    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
-    link.reply();
-    link.reply();
-    link.control.targetSlot = 4;
-    link.control.jobLabels[4].name = QStringLiteral("ROAD");
-    link.control.pendingAction = PendingAction::StartUploadNewJob;
     QSignalSpy renamed(&link.engine, &ProtocolEngine::jobListRenamed);
-    link.engine.handleLinkTimer(1);
+    QCOMPARE(link.startUpload(path, 5, QStringLiteral("ROAD")), UploadFileCheck::Accepted);
+    QCOMPARE(link.control.jobLabels[4].name, QStringLiteral("ROAD"));
     QCOMPARE(renamed.size(), 1);
     QCOMPARE(renamed.first().first().toInt(), 5);
     QCOMPARE(link.control.pendingAction, PendingAction::None);
     QVERIFY(!link.engine.linkTimerActive());
-    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
-        link.reply();
-        QVERIFY(link.settle());
-    }
+    QVERIFY(link.answerUpload());
     QCOMPARE(link.port.takeWritten(), commands({"a", "c", "JOB/SET/ROAD/5", "FORM/SET/0", "JOB/SND/COORD/5",
                                                 gsi16("P1", "1", "2", "3"), "\x1a"}));
 }
@@ -574,13 +606,7 @@ void TestLinkEngine::uploadHoldsRepliesDuringPause() {
     link.connectAndRead();
     const QString path = link.dir.filePath("two.gsi");
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n");
-    link.selection.pcPath = path;
-    link.engine.beginUpload("1");
-    link.reply();
-    link.reply();
-    link.control.targetSlot = 0;
-    link.control.pendingAction = PendingAction::StartUpload;
-    link.engine.handleLinkTimer(1);
+    link.startUpload(path, 1);
     link.reply();
     link.port.takeWritten();
 
@@ -607,9 +633,9 @@ void TestLinkEngine::erase() {
     Link link;
     // Not before the first reading.
     link.selection.jobNumber = job;
-    QVERIFY(!link.engine.beginErase());
+    QVERIFY(!link.engine.confirmErase(link.selection.jobNumber));
     link.connectAndRead();
-    QVERIFY(link.engine.beginErase());
+    QVERIFY(link.engine.confirmErase(link.selection.jobNumber));
     link.reply();
     link.reply();
     QCOMPARE(link.engine.mode(), EngineMode::RefreshDirectory);
@@ -662,12 +688,11 @@ void TestLinkEngine::refusesJobNumbersOutsideTheList() {
     QVERIFY(!QFile::exists(link.dir.filePath("X.gsi")));
 
     link.selection.jobNumber = 0;
-    QVERIFY(!link.engine.beginErase());
+    QVERIFY(!link.engine.confirmErase(link.selection.jobNumber));
     QCOMPARE(errors.size(), 2);
 
-    link.control.transferDone = 0;
-    link.control.targetSlot = 17;
-    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.confirmUpload(18);
+    QCOMPARE(link.control.transferDone, 0);
     link.port.takeWritten();
     link.engine.handleLinkTimer(1);
     QCOMPARE(errors.size(), 3);
@@ -678,9 +703,7 @@ void TestLinkEngine::refusesJobNumbersOutsideTheList() {
 void TestLinkEngine::refusesTooLongJobName() {
     Link link;
     link.connectAndRead();
-    link.control.targetSlot = 1;
-    link.control.pendingAction = PendingAction::StartUploadNewJob;
-    link.control.jobLabels[1].name = QString(32, u'N');
+    link.engine.confirmUpload(2, QString(32, u'N'));
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
     link.engine.handleLinkTimer(1);
     QCOMPARE(errors.size(), 1);
@@ -690,15 +713,13 @@ void TestLinkEngine::refusesTooLongJobName() {
     QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Refused);
 
     // A name that would break the naming command is refused the same way, before anything is sent.
-    link.control.pendingAction = PendingAction::StartUploadNewJob;
-    link.control.jobLabels[1].name = QStringLiteral("A,B");
+    link.engine.confirmUpload(2, QStringLiteral("A,B"));
     link.engine.handleLinkTimer(1);
     QCOMPARE(errors.size(), 2);
     QVERIFY(link.port.written.isEmpty());
 
     // 31 bytes in the OEM code page still go.
-    link.control.pendingAction = PendingAction::StartUploadNewJob;
-    link.control.jobLabels[1].name = QString(30, u'N') + QChar(0xe9);
+    link.engine.confirmUpload(2, QString(30, u'N') + QChar(0xe9));
     link.engine.handleLinkTimer(1);
     QCOMPARE(link.port.takeWritten(), QByteArrayList{"JOB/SET/" + QByteArray(30, 'N') + "\x82/2\r\n"});
 }
@@ -801,13 +822,7 @@ void TestLinkEngine::writeFailureEndsTransfer() {
     link.connectAndRead();
     const QString path = link.dir.filePath("w.gsi");
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
-    link.selection.pcPath = path;
-    link.engine.beginUpload("1");
-    link.reply();
-    link.reply();
-    link.control.targetSlot = 0;
-    link.control.pendingAction = PendingAction::StartUpload;
-    link.engine.handleLinkTimer(1);
+    link.startUpload(path, 1);
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
     link.port.failOutput = true;
     link.reply();
@@ -948,7 +963,7 @@ void TestLinkEngine::lateReplyDoesNotShiftTheDirectory() {
     link.port.takeWritten();
 
     link.selection.jobNumber = 6;
-    QVERIFY(link.engine.beginErase());
+    QVERIFY(link.engine.confirmErase(link.selection.jobNumber));
     QVERIFY(link.port.written.isEmpty()); // "a" waits for the owed reply
     QVERIFY(link.engine.startWaiting());
     link.reply("OK"); // the late reply to the last "?"
@@ -965,6 +980,7 @@ void TestLinkEngine::lateReplyDoesNotShiftTheDirectory() {
 
 void TestLinkEngine::lostReplyDoesNotBlockTheNextExchange() {
     Link link;
+    link.engine.setOwedReplyLimit(100); // ms; the engine's own limit is 1.5 s
     link.connectAndRead();
     link.startDownload(6, 0, DataType::Gsi, "0", QStringLiteral("D"));
     link.reply();
@@ -972,7 +988,7 @@ void TestLinkEngine::lostReplyDoesNotBlockTheNextExchange() {
     QVERIFY(link.engine.replyOwed());
     link.port.takeWritten();
     link.selection.jobNumber = 2;
-    link.engine.beginErase();
+    link.engine.confirmErase(link.selection.jobNumber);
     QVERIFY(link.port.written.isEmpty());
     // The owed reply never comes: after a while it counts as lost and the erase goes ahead.
     QVERIFY(
@@ -990,7 +1006,7 @@ void TestLinkEngine::transferWaitsForTheReplyToC() {
     link.engine.beginDownload();
     link.reply(); // to "a": "c" goes out
     link.port.takeWritten();
-    link.control.pendingAction = PendingAction::StartDownload;
+    link.engine.confirmDownload(link.selection.pcPath, QStringLiteral("EARLY"), DataType::Gsi);
     link.engine.handleLinkTimer(1);
     QVERIFY(link.port.written.isEmpty()); // the reply to "c" is still owed
     QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
@@ -1006,7 +1022,7 @@ void TestLinkEngine::transferTakesTheSelectionWhenItBegins() {
 
     // Erase: the job list chosen when it began, whatever is selected later.
     link.selection.jobNumber = 6;
-    QVERIFY(link.engine.beginErase());
+    QVERIFY(link.engine.confirmErase(link.selection.jobNumber));
     link.selection.jobNumber = 9;
     link.reply();
     link.reply();
@@ -1031,19 +1047,14 @@ void TestLinkEngine::transferTakesTheSelectionWhenItBegins() {
     const QString path = link.dir.filePath("up.gsi");
     writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n");
     link.selection.pcPath = path;
-    QCOMPARE(link.engine.beginUpload("1"), UploadFileCheck::Accepted);
+    QCOMPARE(link.engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
     link.selection.pcPath = link.dir.filePath("missing.gsi");
     link.reply();
     link.reply();
-    link.control.targetSlot = 2;
-    link.control.transferDone = 0;
-    link.control.pendingAction = PendingAction::StartUpload;
+    link.engine.confirmUpload(3);
     link.engine.handleLinkTimer(1);
-    link.control.targetSlot = 7;
-    for (int i = 0; i < 10 && link.control.transferDone == 0; ++i) {
-        link.reply();
-        QVERIFY(link.settle());
-    }
+    link.selection.jobNumber = 8;
+    QVERIFY(link.answerUpload());
     const QByteArrayList wire = link.port.takeWritten();
     QVERIFY(wire.contains("JOB/SND/COORD/3\r\n"));
     QVERIFY(wire.contains(gsi16("P1", "1", "2", "3") + "\r\n"));

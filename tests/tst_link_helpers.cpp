@@ -211,7 +211,10 @@ void TestLinkHelpers::checkUploadFile() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QCOMPARE(int(::checkUploadFile(path, gsi8Test)), result);
+    // The column names the start a GSI-8 line must have: "1" for a drop, "11" for the Move command.
+    const FirstLineTest test =
+        gsi8Test == "11" ? FirstLineTest::Gsi8StartsWith11 : FirstLineTest::Gsi8StartsWith1;
+    QCOMPARE(int(::checkUploadFile(path, test)), result);
 }
 
 void TestLinkHelpers::uploadRecord_data() {

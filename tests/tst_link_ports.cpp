@@ -4,7 +4,9 @@
 #include "QtSerialComponent.h"
 #include "SerialPortList.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -39,6 +41,8 @@ private slots:
     void ptyBothWays();
     void writeToAGoneDeviceFails();
     void openFailureIsDescribed();
+    void secondOpeningOfADeviceIsRefused_data();
+    void secondOpeningOfADeviceIsRefused();
 };
 
 void TestLinkPorts::numbering() {
@@ -219,6 +223,47 @@ void TestLinkPorts::openFailureIsDescribed() {
     numbered.setCommPort(250);
     QVERIFY(!numbered.setPortOpen(true));
     QVERIFY(numbered.errorString().contains(u"COM250"));
+}
+
+void TestLinkPorts::secondOpeningOfADeviceIsRefused_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("through a symbolic link") << true;
+    QTest::newRow("under the same name") << false;
+}
+
+void TestLinkPorts::secondOpeningOfADeviceIsRefused() {
+    // One device under two names (a symbolic link, as /dev/serial/by-id gives): the second opening must not
+    // share the instrument's replies with the first, whatever its name, and also not as root.
+    QFETCH(bool, throughLink);
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    const QString device = QString::fromLocal8Bit(name);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("by-id-adapter"));
+    QVERIFY(QFile::link(device, link));
+
+    QtSerialComponent first;
+    first.setDevicePath(device);
+    QVERIFY2(first.setPortOpen(true), qPrintable(first.errorString()));
+
+    QtSerialComponent second;
+    second.setDevicePath(throughLink ? link : device);
+    QVERIFY(!second.setPortOpen(true));
+    QVERIFY2(second.errorString().contains(u"the port is in use by another program"),
+             qPrintable(second.errorString()));
+    QVERIFY(!second.errorString().contains(u"Permission", Qt::CaseInsensitive));
+    QVERIFY(second.accessHint().isEmpty());
+    QVERIFY(!second.portOpen());
+    QVERIFY(first.portOpen());
+
+    // Once the first has let go, the device opens under either name.
+    first.setPortOpen(false);
+    QVERIFY2(second.setPortOpen(true), qPrintable(second.errorString()));
+    second.setPortOpen(false);
+    ::close(slave);
+    ::close(master);
 }
 
 QTEST_GUILESS_MAIN(TestLinkPorts)

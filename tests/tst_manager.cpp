@@ -278,7 +278,7 @@ void TestManager::jobTreeFromAReading() {
     // A later reading (here after an erase of list 4) relabels the same nodes.
     QTreeWidgetItem* list4 = job->child(3);
     transferSelection().jobNumber = 4;
-    QVERIFY(window.engine().beginErase());
+    QVERIFY(window.engine().confirmErase(4));
     for (int i = 0; i < 3; ++i)
         port.deliver("OK\r\n");
     for (int k = 1; k <= 17; ++k)
@@ -308,20 +308,20 @@ void TestManager::instrumentSelection() {
     QCOMPARE(selection.jobNumber, 3);
     QCOMPARE(selection.jobName, QStringLiteral("J3"));
     QCOMPARE(selection.pointCount, QStringLiteral("3"));
-    QCOMPARE(window.selectedPointKind(), 0);
+    QCOMPARE(window.selectedPointKind(), PointKind::Fixed);
     QCOMPARE(selection.portName, QStringLiteral("unchanged"));
 
     tree->setCurrentItem(window.measPointItem(17));
     QCOMPARE(selection.jobNumber, 17);
     QCOMPARE(selection.pointCount, QStringLiteral("34"));
-    QCOMPARE(window.selectedPointKind(), 1);
+    QCOMPARE(window.selectedPointKind(), PointKind::Measurement);
     QCOMPARE(selection.portName, QStringLiteral("COM3"));
     QCOMPARE(edit(window, VXDLGCOM1::InstrumentText), QStringLiteral("MeasurementPoints: 34"));
 
     tree->setCurrentItem(window.fixPointItem(1));
     QCOMPARE(selection.jobNumber, 1);
     QCOMPARE(selection.pointCount, QStringLiteral("1"));
-    QCOMPARE(window.selectedPointKind(), 0);
+    QCOMPARE(window.selectedPointKind(), PointKind::Fixed);
 }
 
 void TestManager::kplSimReading() {

@@ -1,8 +1,11 @@
 // The progress window of a transfer: what it shows, how it follows TransferControl, and that closing it early
-// leaves the transfer alone.
+// leaves the transfer alone. The transfers are confirmed to an engine whose port is never opened; where the
+// engine would count records and end the transfer, the tests set the counts themselves.
 
 #include "ExchangeSettings.h"
+#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
+#include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "VXDLGDWNWAIT.h"
@@ -28,6 +31,9 @@ int bar(const QWidget& window, int id) {
 
 class TestProgress : public QObject {
     Q_OBJECT
+    FakeSerialComponent m_port;
+    ProtocolEngine m_engine{m_port};
+
 private slots:
     void init();
     void texts_data();
@@ -94,13 +100,22 @@ void TestProgress::shows() {
     QFETCH(int, dataType);
     QFETCH(QString, fileType);
     QFETCH(QString, destination);
-    TransferControl& control = transferControl();
-    control.pendingAction = PendingAction(action);
-    control.dataType = DataType(dataType);
-    control.targetSlot = 1;
-    control.jobLabels[1] = {QStringLiteral("JobList 2:"), QStringLiteral("ROAD12")};
-    transferSelection().pcPath = QStringLiteral("/home/sv/jobs/");
+    transferControl().jobLabels[1] = {QStringLiteral("JobList 2:"), QStringLiteral("ROAD12")}; // as read
     transferSelection().pointCount = QStringLiteral("42");
+    switch (PendingAction(action)) {
+    case PendingAction::StartUpload:
+        m_engine.confirmUpload(2);
+        break;
+    case PendingAction::StartUploadNewJob:
+        m_engine.confirmUpload(2, QStringLiteral("ROAD12"));
+        break;
+    default:
+        m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType(dataType));
+        if (PendingAction(action) == PendingAction::None)
+            m_engine.cancelTransfer();
+        break;
+    }
+    QCOMPARE(transferControl().pendingAction, PendingAction(action));
     VXDLGDWNWAIT window;
     QCOMPARE(edit(window, VXDLGDWNWAIT::FileType), fileType);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Destination), destination);
@@ -109,12 +124,12 @@ void TestProgress::shows() {
 
 void TestProgress::followsTheTransfer() {
     TransferControl& control = transferControl();
-    control.pendingAction = PendingAction::StartDownload;
     control.recordsDone = 7; // left from an earlier transfer
     control.transferDone = 1;
-    VXDLGDWNWAIT window(nullptr, 5);
+    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
     QCOMPARE(control.recordsDone, 0);
     QCOMPARE(control.transferDone, 0);
+    VXDLGDWNWAIT window(nullptr, 5);
     window.show();
     control.recordsDone = 150;
     QVERIFY(QTest::qWaitFor([&] { return edit(window, VXDLGDWNWAIT::Count) == u"150"; }, 2000));
@@ -122,8 +137,7 @@ void TestProgress::followsTheTransfer() {
     QCOMPARE(bar(window, VXDLGDWNWAIT::ThousandBar), 150);
     control.transferDone = 1;
     QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
-    QCOMPARE(control.transferDone, 0);
-    QCOMPARE(control.recordsDone, 0);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
 void TestProgress::closingEarlyLeavesTheTransferAlone_data() {
@@ -136,7 +150,7 @@ void TestProgress::closingEarlyLeavesTheTransferAlone_data() {
 void TestProgress::closingEarlyLeavesTheTransferAlone() {
     QFETCH(int, key);
     TransferControl& control = transferControl();
-    control.pendingAction = PendingAction::StartDownload;
+    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
     VXDLGDWNWAIT window;
     QVERIFY(showActive(&window));
     control.recordsDone = 3;

@@ -2,7 +2,9 @@
 // progress window they open over themselves, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
+#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
+#include "ProtocolEngine.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -28,7 +30,8 @@ QLineEdit* lineEdit(const QWidget* window, int id) {
     return qobject_cast<QLineEdit*>(control(window, id));
 }
 
-// Answers the progress window that opens: notes what it shows, then ends the transfer so it closes itself.
+// Answers the progress window that opens: notes what it shows, then ends the transfer as the engine would,
+// so that it closes itself.
 void whenProgressOpens(QStringList& seen) {
     whenModalOpens([&seen](QWidget* modal) {
         seen << QString::fromLatin1(modal->metaObject()->className());
@@ -44,6 +47,10 @@ void whenProgressOpens(QStringList& seen) {
 
 class TestTransferWindows : public QObject {
     Q_OBJECT
+    // The windows confirm to an engine over the process-wide records; its port is never opened.
+    FakeSerialComponent m_port;
+    ProtocolEngine m_engine{m_port};
+
 private slots:
     void init();
     void downloadWindowTexts_data();
@@ -93,8 +100,7 @@ void TestTransferWindows::downloadWindowTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    transferControl().dataType = DataType::Cass;
-    VXDLGFILDWN window;
+    VXDLGFILDWN window(m_engine);
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE((QStringList{text(&window, 1018), text(&window, 1019), text(&window, 1020), text(&window, 1021),
                           text(&window, VXDLGFILDWN::Ok), text(&window, VXDLGFILDWN::Cancel)}),
@@ -105,11 +111,10 @@ void TestTransferWindows::downloadWindowTexts() {
     QCOMPARE(entries(&window, VXDLGFILDWN::DataTypeBox),
              (QStringList{"GSI(*.gsi)", "IDEX(*.gsi)", "CASS(*.dat)"}));
     QCOMPARE(box(&window, VXDLGFILDWN::DataTypeBox)->currentIndex(), 0);
-    QCOMPARE(transferControl().dataType, DataType::Gsi);
 }
 
 void TestTransferWindows::downloadWindowConfirms() {
-    VXDLGFILDWN window(nullptr, fastPoll);
+    VXDLGFILDWN window(m_engine, nullptr, fastPoll);
     window.show();
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
@@ -125,7 +130,7 @@ void TestTransferWindows::downloadWindowConfirms() {
 }
 
 void TestTransferWindows::downloadWindowNeedsAName() {
-    VXDLGFILDWN window;
+    VXDLGFILDWN window(m_engine);
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("  "));
     QVERIFY(!control(&window, VXDLGFILDWN::Ok)->isEnabled());
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("x"));
@@ -133,7 +138,7 @@ void TestTransferWindows::downloadWindowNeedsAName() {
 }
 
 void TestTransferWindows::uploadWindowListsTheJobLists() {
-    VXDLGPCTFD window;
+    VXDLGPCTFD window(m_engine);
     const QStringList lists = entries(&window, VXDLGPCTFD::JobListBox);
     QCOMPARE(lists.size(), 17);
     QCOMPARE(lists[4], QStringLiteral("JobList 5:<empty>"));
@@ -144,7 +149,7 @@ void TestTransferWindows::uploadWindowListsTheJobLists() {
 
     // No job list selected: nothing can be confirmed until one is chosen.
     transferSelection().jobNumber = 0;
-    VXDLGPCTFD none;
+    VXDLGPCTFD none(m_engine);
     QCOMPARE(box(&none, VXDLGPCTFD::JobListBox)->currentIndex(), -1);
     QVERIFY(!control(&none, VXDLGPCTFD::Ok)->isEnabled());
     box(&none, VXDLGPCTFD::JobListBox)->setCurrentIndex(2);
@@ -153,7 +158,7 @@ void TestTransferWindows::uploadWindowListsTheJobLists() {
 
 void TestTransferWindows::uploadIntoANamedList() {
     transferSelection().pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
-    VXDLGPCTFD window(nullptr, fastPoll);
+    VXDLGPCTFD window(m_engine, nullptr, fastPoll);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
     QStringList seen;
@@ -166,7 +171,7 @@ void TestTransferWindows::uploadIntoANamedList() {
 }
 
 void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
-    VXDLGPCTFD window(nullptr, fastPoll);
+    VXDLGPCTFD window(m_engine, nullptr, fastPoll);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
     QStringList seen;
@@ -184,8 +189,7 @@ void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
 }
 
 void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
-    transferControl().targetSlot = 4;
-    VXDLGNFNAM window;
+    VXDLGNFNAM window(m_engine, 5);
     window.show();
     lineEdit(&window, VXDLGNFNAM::Name)->setText(QStringLiteral("A,B"));
     QString message;
@@ -204,7 +208,7 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     QTemporaryDir dir;
     transferSelection().pcPath = dir.path() + u'/';
     testfiles::writeFile(dir.filePath("BRIDGE.idex"), "yesterday");
-    VXDLGFILDWN window(nullptr, fastPoll);
+    VXDLGFILDWN window(m_engine, nullptr, fastPoll);
     window.show();
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     for (const bool yes : {false, true}) {
@@ -224,8 +228,7 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
         QCOMPARE(transferControl().pendingAction, yes ? PendingAction::StartDownload : PendingAction::None);
     }
     // Another type is another file: no question.
-    transferControl().pendingAction = PendingAction::None;
-    VXDLGFILDWN gsi(nullptr, fastPoll);
+    VXDLGFILDWN gsi(m_engine, nullptr, fastPoll);
     gsi.show();
     QStringList seen;
     whenProgressOpens(seen);
@@ -240,7 +243,7 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
     testfiles::writeFile(dir.filePath("gap.gsi"), record + "\r\n" + record + "\r\n\r\n" + record + "\r\n");
     transferSelection().pcPath = dir.filePath("gap.gsi");
     for (const bool yes : {false, true}) {
-        VXDLGPCTFD window(nullptr, fastPoll);
+        VXDLGPCTFD window(m_engine, nullptr, fastPoll);
         window.show();
         QStringList seen;
         whenModalOpens([&](QWidget* question) {
@@ -275,14 +278,13 @@ void TestTransferWindows::keysThatStartNothing() {
     QFETCH(QString, window);
     QFETCH(int, key);
     QFETCH(int, focusOn);
-    transferControl().targetSlot = 4;
     std::unique_ptr<QDialog> dialog;
     if (window == u"145")
-        dialog = std::make_unique<VXDLGFILDWN>();
+        dialog = std::make_unique<VXDLGFILDWN>(m_engine);
     else if (window == u"147")
-        dialog = std::make_unique<VXDLGPCTFD>();
+        dialog = std::make_unique<VXDLGPCTFD>(m_engine);
     else
-        dialog = std::make_unique<VXDLGNFNAM>();
+        dialog = std::make_unique<VXDLGNFNAM>(m_engine, 5);
     QVERIFY(showActive(dialog.get()));
     pressKey(dialog.get(), focusOn, Qt::Key(key));
     QVERIFY(!dialog->isVisible());

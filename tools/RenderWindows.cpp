@@ -11,6 +11,8 @@
 #include "ControlId.h"
 #include "ExchangeSettings.h"
 #include "PointTableModel.h"
+#include "ProtocolEngine.h"
+#include "QtSerialComponent.h"
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -285,15 +287,16 @@ int main(int argc, char* argv[]) {
         ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix),
                           QStringLiteral("manager-drag-%1").arg(suffix));
 
-        transferControl().pendingAction = PendingAction::None;
-        VXDLGCOMWAIT wait;
+        // The transfer windows confirm to an engine whose port is never opened.
+        QtSerialComponent idlePort;
+        ProtocolEngine engine(idlePort);
+        VXDLGCOMWAIT wait(engine);
         ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
 
         // A download of 150 records under way.
-        transferControl().pendingAction = PendingAction::StartDownload;
-        transferControl().dataType = DataType::Gsi;
-        transferSelection().pcPath = demoHome.path() + QStringLiteral("/jobs/bridge/");
         transferSelection().pointCount = QStringLiteral("214");
+        engine.confirmDownload(demoHome.path() + QStringLiteral("/jobs/bridge/"), QStringLiteral("BRIDGE"),
+                               DataType::Gsi);
         VXDLGDWNWAIT progress;
         transferControl().recordsDone = 150;
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
@@ -303,16 +306,16 @@ int main(int argc, char* argv[]) {
         selection.portName = QStringLiteral("COM5");
         selection.jobName = QStringLiteral("BRIDGE");
         selection.jobNumber = 2;
-        VXDLGFILDWN download;
+        VXDLGFILDWN download(engine);
         ok &= save(download, folder, QStringLiteral("download-%1").arg(suffix));
         selection.pcPath = demoHome.path() + QStringLiteral("/jobs/road12/centreline.gsi");
         const char* names[] = {"BRIDGE", "ROAD12", "<empty>", "PARCEL7", "<empty>", "CONTROL"};
         for (int k = 1; k <= jobListCount; ++k)
             transferControl().jobLabels[size_t(k - 1)] = {
                 QStringLiteral("JobList %1:").arg(k), QString::fromLatin1(k <= 6 ? names[k - 1] : "<empty>")};
-        VXDLGPCTFD upload;
+        VXDLGPCTFD upload(engine);
         ok &= save(upload, folder, QStringLiteral("upload-%1").arg(suffix));
-        VXDLGNFNAM newName;
+        VXDLGNFNAM newName(engine, 3);
         ok &= save(newName, folder, QStringLiteral("newname-%1").arg(suffix));
 
         // The converter with a GSI file chosen; the path is only shown, so one that reads the same every

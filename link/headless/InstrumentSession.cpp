@@ -1,8 +1,6 @@
 #include "InstrumentSession.h"
 
 #include "ExchangeSettings.h"
-#include "TransferControl.h"
-#include "TransferSelection.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,7 +20,7 @@ int millisecondsFromEnvironment(const char* name, int fallback) {
 } // namespace
 
 InstrumentSession::InstrumentSession()
-    : m_engine(m_port) {
+    : m_engine(m_port, exchangeSettings(), m_selection, m_control) {
     QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this, [this] { ++m_lines; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryReady, this, [this] { m_directoryReady = true; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryRefreshed, this, [this] { ++m_refreshed; });
@@ -100,11 +98,12 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     m_replyTimeoutMs = options.replyTimeoutMs;
     m_tickAtOnce = options.tickAtOnce;
     m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
+    m_engine.setOwedReplyLimit(
+        millisecondsFromEnvironment("VORLIX_OWED_REPLY_LIMIT_MS", options.owedReplyLimitMs));
     const int connectionLimitMs =
         millisecondsFromEnvironment("VORLIX_CONNECTION_LIMIT_MS", options.connectionLimitMs);
     m_port.setDevicePath(options.devicePath);
     m_engine.reset();
-    transferControl() = TransferControl();
     m_directoryReady = false;
     if (!m_engine.connectInstrument())
         return fail(LinkErrorKind::Port, QStringLiteral("Open Port Fail!"));
@@ -124,16 +123,11 @@ bool InstrumentSession::wake(const std::function<bool()>& start) {
 
 bool InstrumentSession::download(int k, PointKind kind, DataType type, const QString& name,
                                  const QString& folder, const std::function<void(int)>& progress) {
-    TransferSelection& selection = transferSelection();
-    TransferControl& control = transferControl();
-    selection.jobNumber = k;
-    selection.jobName = name;
-    selection.pcPath = folder.endsWith(u'/') ? folder : folder + u'/';
-    selection.pointCount = kind == PointKind::Fixed ? directory().fixPointCounts[size_t(k - 1)]
-                                                    : directory().measPointCounts[size_t(k - 1)];
-    m_engine.setSelectedPointKind(int(kind));
-    control.recordsDone = 0;
-    control.transferDone = 0;
+    m_selection.jobNumber = k;
+    m_selection.jobName = name;
+    m_selection.pointCount = kind == PointKind::Fixed ? directory().fixPointCounts[size_t(k - 1)]
+                                                      : directory().measPointCounts[size_t(k - 1)];
+    m_engine.setSelectedPointKind(kind);
     if (!wake([this] {
             m_engine.beginDownload();
             return true;
@@ -141,12 +135,12 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
         return false;
 
     const int finished = m_finished;
-    control.dataType = type;
-    confirm(PendingAction::StartDownload);
+    m_engine.confirmDownload(folder.endsWith(u'/') ? folder : folder + u'/', name, type);
+    tickIfAtOnce();
     QMetaObject::Connection reporter;
     if (progress)
         reporter = QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this,
-                                    [&] { progress(transferControl().recordsDone); });
+                                    [&] { progress(m_control.recordsDone); });
     const bool ok = waitUntil([&] { return m_finished > finished; }, noReplyMessage());
     QObject::disconnect(reporter);
     if (!ok)
@@ -156,15 +150,11 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
 }
 
 bool InstrumentSession::upload(int k, const QString& file, const QString& newName, int* records) {
-    TransferSelection& selection = transferSelection();
-    TransferControl& control = transferControl();
-    selection.pcPath = file;
-    selection.jobNumber = k;
-    control.recordsDone = 0;
-    control.transferDone = 0;
+    m_selection.pcPath = file;
+    m_selection.jobNumber = k;
     UploadFileCheck check = UploadFileCheck::Ignored;
     if (!wake([&] {
-            check = m_engine.beginUpload("1");
+            check = m_engine.beginUpload(FirstLineTest::Gsi8StartsWith1);
             return check == UploadFileCheck::Accepted;
         })) {
         if (check == UploadFileCheck::Refused) {
@@ -177,16 +167,11 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
 
     const int finished = m_finished;
     const int refreshed = m_refreshed;
-    control.targetSlot = k - 1;
-    if (!newName.isEmpty()) {
-        control.jobLabels[size_t(k - 1)].name = newName;
-        confirm(PendingAction::StartUploadNewJob);
-    } else {
-        confirm(PendingAction::StartUpload);
-    }
+    m_engine.confirmUpload(k, newName);
+    tickIfAtOnce();
     if (!waitUntil([&] { return m_finished > finished; }, noReplyMessage()))
         return false;
-    *records = control.recordsDone;
+    *records = m_control.recordsDone;
     // After the end of the records the directory is read again.
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
@@ -194,17 +179,16 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
 }
 
 bool InstrumentSession::erase(int k) {
-    transferSelection().jobNumber = k;
+    m_selection.jobNumber = k;
     const int refreshed = m_refreshed;
-    if (!m_engine.beginErase())
+    if (!m_engine.confirmErase(k))
         return fail(LinkErrorKind::Refused, QStringLiteral("The erase could not be started."));
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
     return waitForLastReply();
 }
 
-void InstrumentSession::confirm(PendingAction action) {
-    transferControl().pendingAction = action;
+void InstrumentSession::tickIfAtOnce() {
     if (m_tickAtOnce)
         m_engine.handleLinkTimer(ProtocolEngine::linkTimerId);
 }

@@ -9,10 +9,11 @@
 
 #include <functional>
 
-// A headless host of the protocol engine: it makes exactly the exchanges the manager window makes, and never
-// runs ahead of the instrument. The engine itself holds a new exchange back until the reply to the last
-// command has arrived; this host confirms a transfer (sets its pending action for timer 1) only after the
-// instrument has answered "c", and waits for the last owed reply before it closes the port.
+// A headless host of the protocol engine: it makes exactly the exchanges the manager window makes, through
+// the same host methods, and never runs ahead of the instrument. The engine itself holds a new exchange back
+// until the reply to the last command has arrived; this host confirms a transfer only after the instrument
+// has answered "c", and waits for the last owed reply before it closes the port. Its transfer records are
+// its own, not the process-wide ones of the windows.
 class InstrumentSession : public QObject {
     Q_OBJECT
 public:
@@ -23,14 +24,16 @@ public:
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
         // The wait window gives the instrument 11 s to deliver its directory; timer 1 ticks every 500 ms.
-        // Tests shorten both (also through VORLIX_CONNECTION_LIMIT_MS and VORLIX_LINK_TIMER_MS).
+        // Tests shorten both (also through VORLIX_CONNECTION_LIMIT_MS and VORLIX_LINK_TIMER_MS), and the
+        // time after which a reply owed to the engine counts as lost (VORLIX_OWED_REPLY_LIMIT_MS).
         int connectionLimitMs = 11000;
         int linkTimerMs = ProtocolEngine::linkTimerInterval;
+        int owedReplyLimitMs = ProtocolEngine::owedReplyLimit;
         // The manager window's timer 1 starts a confirmed transfer within 500 ms. A host may deliver that
         // tick at once instead; the wire sequence is the same, only the wait before the first command goes.
         bool tickAtOnce = false;
     };
-    enum class PointKind { Fixed = 0, Measured = 1 };
+    using PointKind = ::PointKind;
 
     InstrumentSession();
     ~InstrumentSession() override;
@@ -72,9 +75,11 @@ private:
     bool fail(LinkErrorKind kind, const QString& message);
     QString noReplyMessage() const;
     // The transfer has been confirmed: timer 1 starts it, or the host's own tick does.
-    void confirm(PendingAction action);
+    void tickIfAtOnce();
 
     QtSerialComponent m_port;
+    TransferSelection m_selection;
+    TransferControl m_control;
     ProtocolEngine m_engine;
     int m_replyTimeoutMs = 10000;
     bool m_tickAtOnce = false;

@@ -3,13 +3,15 @@
 #include "ControlRules.h"
 #include "InterfaceLanguage.h"
 #include "TransferControl.h"
+#include "TransferHost.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGCOMWAIT.h"
 
 #include <QKeyEvent>
 
-VXDLGCOMWAIT::VXDLGCOMWAIT(QWidget* parent, int tickIntervalMs)
+VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickIntervalMs)
     : QDialog(parent)
+    , m_host(host)
     , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
@@ -29,23 +31,21 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(QWidget* parent, int tickIntervalMs)
 VXDLGCOMWAIT::~VXDLGCOMWAIT() = default;
 
 void VXDLGCOMWAIT::tick() {
-    TransferControl& control = transferControl();
+    const TransferControl& control = transferControl();
     if (control.pendingAction == PendingAction::AwaitWakeReply) {
         if (m_tickCount < tickLimit) {
             ++m_tickCount;
             return;
         }
         m_timer.stop();
-        control.directoryReady = 0;
         windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
                                QMessageBox::Warning);
         QDialog::done(Rejected);
         m_tickCount = 0;
         return;
     }
-    if (control.pendingAction == PendingAction::None && control.directoryReady >= 32) {
+    if (control.pendingAction == PendingAction::None && control.directoryReady >= directoryReadingDone) {
         m_timer.stop();
-        control.directoryReady = 0;
         QDialog::done(Accepted);
         m_tickCount = 0;
     }
@@ -53,7 +53,7 @@ void VXDLGCOMWAIT::tick() {
 
 void VXDLGCOMWAIT::reject() {
     m_timer.stop();
-    transferControl().pendingAction = PendingAction::ClosePort;
+    m_host.cancelConnection();
     QDialog::reject();
 }
 

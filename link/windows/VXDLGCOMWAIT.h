@@ -5,13 +5,15 @@
 
 #include <memory>
 
+class TransferHost;
+
 namespace Ui {
 class VXDLGCOMWAIT;
 }
 
 // The small window a connection shows while it waits for the instrument's first reply and the first reading
-// of the job directory. It meets the engine only in TransferControl: timer 2 watches pendingAction and
-// directoryReady, and CANCEL leaves ClosePort for the engine's timer 1. Without a reply to "a" it gives up on
+// of the job directory. Timer 2 reads pendingAction and directoryReady in TransferControl, and CANCEL asks
+// the engine to cancel the connection (its timer 1 closes the port). Without a reply to "a" it gives up on
 // the eleventh tick with "Communication Err,Please Check Port!".
 class VXDLGCOMWAIT : public QDialog {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
     static constexpr int tickLimit = 10;      // ticks without a reply before the message
 
     // Tests shorten timer 2; the window keeps its eleven ticks.
-    explicit VXDLGCOMWAIT(QWidget* parent = nullptr, int tickIntervalMs = tickInterval);
+    explicit VXDLGCOMWAIT(TransferHost& host, QWidget* parent = nullptr, int tickIntervalMs = tickInterval);
     ~VXDLGCOMWAIT() override;
 
     int tickCount() const { return m_tickCount; }
@@ -39,6 +41,7 @@ protected:
 private:
     void tick();
 
+    TransferHost& m_host;
     std::unique_ptr<Ui::VXDLGCOMWAIT> m_ui;
     QTimer m_timer;
     int m_tickCount = 0;

@@ -18,7 +18,7 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
     windowkit::applyControlRules(this);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    TransferControl& control = transferControl();
+    const TransferControl& control = transferControl();
     m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
     const int slot = control.targetSlot;
     switch (control.pendingAction) {
@@ -34,8 +34,6 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
         break;
     }
     m_ui->countEdit->setText(transferSelection().pointCount);
-    control.transferDone = 0;
-    control.recordsDone = 0;
     m_ui->hundredBar->setValue(0);
     m_ui->thousandBar->setValue(0);
     m_timer.setInterval(pollIntervalMs);
@@ -46,7 +44,7 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
 VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
 
 void VXDLGDWNWAIT::poll() {
-    TransferControl& control = transferControl();
+    const TransferControl& control = transferControl();
     if (control.recordsDone > 0) {
         m_ui->countEdit->setText(QString::number(control.recordsDone));
         // A bar stays full beyond its maximum.
@@ -54,8 +52,6 @@ void VXDLGDWNWAIT::poll() {
         m_ui->thousandBar->setValue(std::min(control.recordsDone, m_ui->thousandBar->maximum()));
     }
     if (control.transferDone == 1) {
-        control.transferDone = 0;
-        control.recordsDone = 0;
         m_timer.stop();
         accept();
     }

@@ -9,9 +9,9 @@ namespace Ui {
 class VXDLGDWNWAIT;
 }
 
-// The progress of a download or an upload. It meets the engine only in TransferControl: timer 2 shows
-// recordsDone and closes the window once transferDone is 1. CANCEL, Escape and Enter only hide the progress;
-// the transfer runs on to its end.
+// The progress of a download or an upload. It only reads TransferControl, which the engine reset when the
+// transfer was confirmed: timer 2 shows recordsDone and closes the window once transferDone is 1. CANCEL,
+// Escape and Enter only hide the progress; the transfer runs on to its end.
 class VXDLGDWNWAIT : public QDialog {
     Q_OBJECT
 public:

@@ -2,10 +2,10 @@
 
 #include "ControlRules.h"
 #include "DataTypeLabel.h"
+#include "DownloadName.h"
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
-#include "ProtocolEngine.h"
-#include "TransferControl.h"
+#include "TransferHost.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGFILDWN.h"
@@ -14,8 +14,9 @@
 
 #include <sys/stat.h>
 
-VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
+VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs)
     : QDialog(parent)
+    , m_host(host)
     , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
     , m_progressPollMs(progressPollMs) {
     windowkit::useLanguage(interfaceLanguage());
@@ -24,11 +25,10 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
 
     const TransferSelection& selection = transferSelection();
     m_ui->portEdit->setText(selection.portName);
-    m_ui->pathEdit->setText(selection.pcPath);
+    m_ui->pathEdit->setText(nativename::displayName(selection.pcPath));
     m_ui->fileNameEdit->setText(selection.jobName);
     m_ui->dataTypeBox->addItems(dataTypeLabels());
     m_ui->dataTypeBox->setCurrentIndex(0);
-    transferControl().dataType = DataType::Gsi;
 
     // A download needs a file name: without one the file would be nothing but its extension.
     const auto nameGiven = [this] {
@@ -43,9 +43,8 @@ VXDLGFILDWN::VXDLGFILDWN(QWidget* parent, int progressPollMs)
 VXDLGFILDWN::~VXDLGFILDWN() = default;
 
 bool VXDLGFILDWN::mayWriteFile() {
-    const QString path = transferSelection().pcPath +
-                         ProtocolEngine::safeFileName(m_ui->fileNameEdit->text()) +
-                         ProtocolEngine::downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
+    const QString path = transferSelection().pcPath + safeFileName(m_ui->fileNameEdit->text()) +
+                         downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
     // By the path's bytes: a folder whose name is not UTF-8 is out of QFileInfo's reach.
     struct stat info {};
     if (::lstat(nativename::encodeName(path).constData(), &info) != 0)
@@ -66,10 +65,8 @@ void VXDLGFILDWN::confirm() {
         m_ui->fileNameEdit->selectAll();
         return;
     }
-    TransferControl& control = transferControl();
-    transferSelection().jobName = m_ui->fileNameEdit->text();
-    control.dataType = DataType(m_ui->dataTypeBox->currentIndex());
-    control.pendingAction = PendingAction::StartDownload;
+    m_host.confirmDownload(transferSelection().pcPath, m_ui->fileNameEdit->text(),
+                           DataType(m_ui->dataTypeBox->currentIndex()));
     VXDLGDWNWAIT progress(this, m_progressPollMs);
     progress.exec();
     accept();

@@ -2,6 +2,8 @@
 
 #include "VXDLGDWNWAIT.h"
 
+class TransferHost;
+
 #include <QDialog>
 
 #include <memory>
@@ -10,8 +12,9 @@ namespace Ui {
 class VXDLGFILDWN;
 }
 
-// The download window: where from, where to, the file name and the data type. OK leaves StartDownload for
-// the engine's timer 1 and shows the progress over itself; it closes when the progress window has closed.
+// The download window: where from, where to, the file name and the data type. OK confirms the download to
+// the engine (the engine's timer 1 starts it) and shows the progress over itself; it closes when the
+// progress window has closed.
 class VXDLGFILDWN : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +27,8 @@ public:
         FileName = 1015,
     };
 
-    explicit VXDLGFILDWN(QWidget* parent = nullptr, int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    explicit VXDLGFILDWN(TransferHost& host, QWidget* parent = nullptr,
+                         int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGFILDWN() override;
 
 private:
@@ -32,6 +36,7 @@ private:
     // True when the file is new, or the user agrees to replace it; No keeps the window open.
     bool mayWriteFile();
 
+    TransferHost& m_host;
     std::unique_ptr<Ui::VXDLGFILDWN> m_ui;
     int m_progressPollMs;
 };

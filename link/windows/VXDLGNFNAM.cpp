@@ -4,13 +4,16 @@
 #include "InterfaceLanguage.h"
 #include "JobName.h"
 #include "TransferControl.h"
+#include "TransferHost.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGNFNAM.h"
 
 #include <QKeyEvent>
 
-VXDLGNFNAM::VXDLGNFNAM(QWidget* parent, int progressPollMs)
+VXDLGNFNAM::VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent, int progressPollMs)
     : QDialog(parent)
+    , m_host(host)
+    , m_jobNumber(jobNumber)
     , m_ui(std::make_unique<Ui::VXDLGNFNAM>())
     , m_progressPollMs(progressPollMs) {
     windowkit::useLanguage(interfaceLanguage());
@@ -26,9 +29,7 @@ VXDLGNFNAM::VXDLGNFNAM(QWidget* parent, int progressPollMs)
 VXDLGNFNAM::~VXDLGNFNAM() = default;
 
 void VXDLGNFNAM::confirm() {
-    TransferControl& control = transferControl();
-    const int slot = control.targetSlot;
-    if (slot < 0 || slot >= jobListCount) {
+    if (m_jobNumber < 1 || m_jobNumber > jobListCount) {
         reject();
         return;
     }
@@ -38,8 +39,7 @@ void VXDLGNFNAM::confirm() {
         m_ui->nameEdit->setFocus();
         return;
     }
-    control.jobLabels[size_t(slot)].name = name;
-    control.pendingAction = PendingAction::StartUploadNewJob;
+    m_host.confirmUpload(m_jobNumber, name);
     VXDLGDWNWAIT progress(this, m_progressPollMs);
     progress.exec();
     accept();

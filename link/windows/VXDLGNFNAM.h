@@ -2,6 +2,8 @@
 
 #include "VXDLGDWNWAIT.h"
 
+class TransferHost;
+
 #include <QDialog>
 
 #include <memory>
@@ -10,8 +12,8 @@ namespace Ui {
 class VXDLGNFNAM;
 }
 
-// The name of a job list that has none, asked before an upload into it. OK writes the name into the job
-// list's label, leaves StartUploadNewJob for the engine's timer 1 and shows the progress. A name the
+// The name of a job list that has none, asked before an upload into it. OK confirms the upload under that
+// name to the engine (the job list's label shows it at once) and shows the progress. A name the
 // instrument would refuse is refused here, with the reason, before anything is sent. Enter, like CANCEL and
 // Escape, closes the window and starts nothing.
 class VXDLGNFNAM : public QDialog {
@@ -19,7 +21,9 @@ class VXDLGNFNAM : public QDialog {
 public:
     enum Control { Ok = 1000, Cancel = 2, Name = 1005 };
 
-    explicit VXDLGNFNAM(QWidget* parent = nullptr, int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    // jobNumber: the job list (1..17) chosen in the upload window.
+    VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent = nullptr,
+               int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGNFNAM() override;
 
 protected:
@@ -28,6 +32,8 @@ protected:
 private:
     void confirm();
 
+    TransferHost& m_host;
+    int m_jobNumber;
     std::unique_ptr<Ui::VXDLGNFNAM> m_ui;
     int m_progressPollMs;
 };

@@ -3,6 +3,7 @@
 #include "ControlRules.h"
 #include "InterfaceLanguage.h"
 #include "TransferControl.h"
+#include "TransferHost.h"
 #include "TransferSelection.h"
 #include "UploadFile.h"
 #include "VXDLGNFNAM.h"
@@ -12,8 +13,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
-VXDLGPCTFD::VXDLGPCTFD(QWidget* parent, int progressPollMs)
+VXDLGPCTFD::VXDLGPCTFD(TransferHost& host, QWidget* parent, int progressPollMs)
     : QDialog(parent)
+    , m_host(host)
     , m_ui(std::make_unique<Ui::VXDLGPCTFD>())
     , m_progressPollMs(progressPollMs) {
     windowkit::useLanguage(interfaceLanguage());
@@ -58,14 +60,12 @@ void VXDLGPCTFD::confirm() {
             return;
         }
     }
-    TransferControl& control = transferControl();
-    control.targetSlot = slot;
     // This window closes once the window opened next has closed.
-    if (control.jobLabels[size_t(slot)].name == u"<empty>") {
-        VXDLGNFNAM name(this, m_progressPollMs);
+    if (transferControl().jobLabels[size_t(slot)].name == u"<empty>") {
+        VXDLGNFNAM name(m_host, slot + 1, this, m_progressPollMs);
         name.exec();
     } else {
-        control.pendingAction = PendingAction::StartUpload;
+        m_host.confirmUpload(slot + 1);
         VXDLGDWNWAIT progress(this, m_progressPollMs);
         progress.exec();
     }

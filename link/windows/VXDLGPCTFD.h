@@ -2,6 +2,8 @@
 
 #include "VXDLGDWNWAIT.h"
 
+class TransferHost;
+
 #include <QDialog>
 
 #include <memory>
@@ -11,14 +13,15 @@ class VXDLGPCTFD;
 }
 
 // The upload window: the file and the target job list. OK on a job list without a name asks for one first
-// (VXDLGNFNAM); otherwise it leaves StartUpload for the engine's timer 1 and shows the progress. OK needs a
+// (VXDLGNFNAM); otherwise it confirms the upload to the engine and shows the progress. OK needs a
 // job list chosen from the list. Enter, like CANCEL and Escape, closes the window and starts nothing.
 class VXDLGPCTFD : public QDialog {
     Q_OBJECT
 public:
     enum Control { Ok = 1000, Cancel = 2, From = 1005, JobListBox = 1007, DataTypeBox = 1009 };
 
-    explicit VXDLGPCTFD(QWidget* parent = nullptr, int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    explicit VXDLGPCTFD(TransferHost& host, QWidget* parent = nullptr,
+                        int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGPCTFD() override;
 
 protected:
@@ -27,6 +30,7 @@ protected:
 private:
     void confirm();
 
+    TransferHost& m_host;
     std::unique_ptr<Ui::VXDLGPCTFD> m_ui;
     int m_progressPollMs;
 };

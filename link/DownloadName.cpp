@@ -1,0 +1,26 @@
+#include "DownloadName.h"
+
+#include <algorithm>
+
+QString downloadExtension(DataType type) {
+    switch (type) {
+    case DataType::Gsi:
+        return QStringLiteral(".gsi");
+    case DataType::Idex:
+        return QStringLiteral(".idex");
+    case DataType::Cass:
+        return QStringLiteral(".dat");
+    }
+    return {};
+}
+
+QString safeFileName(const QString& jobName) {
+    QString name = jobName;
+    for (QChar& c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'_';
+    }
+    if (!name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'.'; }))
+        name.fill(u'_');
+    return name;
+}

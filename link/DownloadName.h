@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TransferControl.h"
+
+#include <QString>
+
+// The name of a download's file, for the engine and for the windows that ask before replacing a file.
+
+// File name (no folder) for a job name: separators and control characters become "_", and a name of dots
+// only becomes underscores, so the name can never leave the folder it is put in.
+QString safeFileName(const QString& jobName);
+
+// ".gsi", ".idex" or ".dat" for a coordinate download's type; empty for no valid type.
+QString downloadExtension(DataType type);

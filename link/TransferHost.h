@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TransferControl.h"
+
+#include <QString>
+
+// What the transfer windows ask of the engine. A window confirms or cancels through these methods and only
+// reads TransferControl; the engine writes it. The manager window and the headless host use the same
+// methods (ProtocolEngine implements them).
+class TransferHost {
+public:
+    // The download window was confirmed: the file is `fileName` made safe, plus the extension of `type`
+    // (always ".gsi" for measurement points), in `folder` (ending with a separator). Timer 1 starts it.
+    virtual void confirmDownload(const QString& folder, const QString& fileName, DataType type) = 0;
+    // The upload window was confirmed: into job list `jobNumber` (1..17). A job list without a name is named
+    // `newName` first; its label carries the name at once. Timer 1 starts it.
+    virtual void confirmUpload(int jobNumber, const QString& newName = {}) = 0;
+    // The connection wait was cancelled: the port closes on the next tick of timer 1, and the next
+    // connection reads the directory from its beginning.
+    virtual void cancelConnection() = 0;
+    // Stops a running transfer at once: a download keeps what it received in NAME.part, an upload closes its
+    // file. Returns the kept file's path, or an empty string.
+    virtual QString cancelTransfer() = 0;
+
+protected:
+    ~TransferHost() = default;
+};
