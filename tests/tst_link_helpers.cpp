@@ -406,7 +406,7 @@ void TestLinkHelpers::uploadOfAFifoNeverWaits() {
     const QString path = dir.filePath("x.gsi");
     FifoGuard guard(path);
     QVERIFY(guard.made());
-    QCOMPARE(int(::checkUploadFile(path, "1")), int(UploadFileCheck::Refused));
+    QCOMPARE(int(::checkUploadFile(path, FirstLineTest::Gsi8StartsWith1)), int(UploadFileCheck::Refused));
     QCOMPARE(::uploadFileProblem(path), path + " cannot be read: it is not a regular file");
     QCOMPARE(int(::surveyUploadFile(path).stop), int(UploadStop::Unreadable));
     UploadFileReader reader;
