@@ -43,12 +43,24 @@ UnitScale scaleOf(char units) {
     }
 }
 
+// A coordinate record's four words carry the indices 11, 81, 82 and 83; a measurement line of the same
+// length (11, 21, 22, 31) is no record. The line must reach the last index.
+bool hasRecordIndices(GsiKind kind, QByteArrayView line) {
+    static const char* const indices[4] = {"11", "81", "82", "83"};
+    for (int i = 0; i < 4; ++i) {
+        if (line.sliced(wordStart(kind, i), 2) != QByteArrayView(indices[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 GsiKind kindOfFirstLine(QByteArrayView line) {
-    if (line.size() == 97 && line.startsWith('*') && line.endsWith(' '))
+    if (line.size() == 97 && line.startsWith('*') && line.endsWith(' ') &&
+        hasRecordIndices(GsiKind::Gsi16, line))
         return GsiKind::Gsi16;
-    if ((line.size() == 63 || line.size() == 64) && line.startsWith("11"))
+    if ((line.size() == 63 || line.size() == 64) && hasRecordIndices(GsiKind::Gsi8, line))
         return GsiKind::Gsi8;
     return GsiKind::None;
 }
@@ -56,9 +68,9 @@ GsiKind kindOfFirstLine(QByteArrayView line) {
 bool lineParses(GsiKind kind, QByteArrayView line) {
     switch (kind) {
     case GsiKind::Gsi16:
-        return line.size() >= 96 && line.startsWith('*');
+        return line.size() >= 96 && line.startsWith('*') && hasRecordIndices(kind, line);
     case GsiKind::Gsi8:
-        return line.size() >= 63 && line.startsWith('1');
+        return line.size() >= 63 && hasRecordIndices(kind, line);
     case GsiKind::None:
         break;
     }

@@ -390,7 +390,7 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
     };
     const Download downloads[] = {
         {window.measPointItem(5), 0, "dl/STAKE.gsi", gsi16Record + "\r\n" + p2 + "\r\n"},
-        {window.fixPointItem(5), 2, "dl/STAKE.dat", "P1,,2345.678,1234.567,12.345\r\n"},
+        {window.fixPointItem(5), 2, "dl/STAKE.dat", "P1,,1234.567,2345.678,12.345\r\n"},
     };
     for (const Download& d : downloads) {
         instruments->setCurrentItem(d.node);

@@ -16,14 +16,28 @@
 #include <QMessageBox>
 #include <QSplitter>
 
+#include <algorithm>
+
 namespace {
 
-// Notes as lines under a heading, one line per note.
+// Notes of lines under a heading, one line per note; notes about the whole file (line 0) follow on their own.
 QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes) {
-    QStringList lines{heading};
+    QStringList lines;
+    QStringList wholeFile;
     for (const FileNote& note : notes)
-        lines << fileNoteText(fileName, note);
-    return lines.join(u'\n');
+        (note.line > 0 ? lines : wholeFile) << fileNoteText(fileName, note);
+    if (!lines.isEmpty())
+        lines.prepend(heading);
+    return (lines + wholeFile).join(u'\n');
+}
+
+bool onlyWholeFileNotes(const QList<FileNote>& notes) {
+    return std::all_of(notes.begin(), notes.end(), [](const FileNote& note) { return note.line == 0; });
+}
+
+bool readAsFieldGsi(const QList<FileNote>& notes) {
+    return std::any_of(notes.begin(), notes.end(),
+                       [](const FileNote& note) { return note.kind == FileNote::FieldGsiRead; });
 }
 
 } // namespace
@@ -150,19 +164,22 @@ void VXDLGEDIT::open() {
     grid()->pointModel()->setTable(std::move(loaded.table));
     m_currentPath = path;
     m_currentExt = extensionOf(path);
+    m_fieldGsi = readAsFieldGsi(loaded.notes);
     setModified(false);
     showTitle();
     if (!loaded.notes.isEmpty())
         windowkit::showMessage(
             this, withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes),
-            QMessageBox::Warning);
+            onlyWholeFileNotes(loaded.notes) ? QMessageBox::Information : QMessageBox::Warning);
 }
 
 bool VXDLGEDIT::save() {
     grid()->commitEdit();
     const std::optional<CoordinateFormat> format = saveFormatFor(m_currentExt);
-    // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
-    if (m_currentPath.isEmpty() || !format)
+    // Without an opened file (or one of no format, which Open does not take) Save asks for a name. A field
+    // GSI file holds the surveyor's measurements, which Save would replace by coordinate records: it is kept,
+    // and the points go where Save as is told.
+    if (m_currentPath.isEmpty() || !format || m_fieldGsi)
         return saveAs();
     return write(m_currentPath, *format);
 }
@@ -198,6 +215,7 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
     }
     setModified(false);
     if (!status.notes.isEmpty()) {
+        // Also the values that GSI-8 (or the range check) wrote as 0.
         const QString fileName = QFileInfo(path).fileName();
         windowkit::showMessage(
             this,
