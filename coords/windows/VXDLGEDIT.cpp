@@ -20,19 +20,22 @@
 
 namespace {
 
-// Notes of lines under a heading, one line per note; notes about the whole file (line 0) follow on their own.
-QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes) {
+bool onlyWholeFileNotes(const QList<FileNote>& notes) {
+    return std::all_of(notes.begin(), notes.end(), [](const FileNote& note) { return note.line == 0; });
+}
+
+// Notes of lines under a heading, one line per note; notes about the whole file (line 0) follow on their
+// own. The heading speaks of lines: it is left out when only notes about the whole file are there, unless
+// `alwaysHeading`.
+QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes,
+                  bool alwaysHeading = true) {
     QStringList lines;
     QStringList wholeFile;
     for (const FileNote& note : notes)
         (note.line > 0 ? lines : wholeFile) << fileNoteText(fileName, note);
-    if (!lines.isEmpty())
+    if (alwaysHeading || !lines.isEmpty())
         lines.prepend(heading);
     return (lines + wholeFile).join(u'\n');
-}
-
-bool onlyWholeFileNotes(const QList<FileNote>& notes) {
-    return std::all_of(notes.begin(), notes.end(), [](const FileNote& note) { return note.line == 0; });
 }
 
 bool readAsFieldGsi(const QList<FileNote>& notes) {
@@ -169,7 +172,8 @@ void VXDLGEDIT::open() {
     showTitle();
     if (!loaded.notes.isEmpty())
         windowkit::showMessage(
-            this, withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes),
+            this,
+            withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes, false),
             onlyWholeFileNotes(loaded.notes) ? QMessageBox::Information : QMessageBox::Warning);
 }
 
@@ -221,7 +225,7 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
             this,
             withNotes(
                 tr("%1 was saved, but some lines will not read back as they were written:").arg(fileName),
-                fileName, status.notes),
+                fileName, status.notes, false),
             QMessageBox::Warning);
     }
     return true;
