@@ -34,6 +34,24 @@ FileNote summary(qint64 coordinates, qint64 measured, qint64 stations, qint64 wi
 const QByteArray station = "*110001+0000000000000ST1 84..10+0000000000100000 85..10+0000000000200000 "
                            "86..10+0000000000010000 88..10+0000000000001500 ";
 
+// Hands out the bytes a few at a time, so that line ends (a CR LF too) fall across reads.
+class PieceBuffer : public QBuffer {
+public:
+    PieceBuffer(const QByteArray& bytes, qint64 piece)
+        : m_piece(piece) {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        return QBuffer::readData(data, qMin(maxSize, m_piece));
+    }
+
+private:
+    qint64 m_piece;
+};
+
 } // namespace
 
 class TestFieldGsi : public QObject {
@@ -43,6 +61,7 @@ private slots:
     void singleLines();
     void files_data();
     void files();
+    void sameRowsHoweverTheBytesArrive();
     void sexagesimalAngleIsExact();
     void summaryWording();
     void fixedRecordFilesStayFixed();
@@ -192,6 +211,22 @@ void TestFieldGsi::files() {
     if (rows.isEmpty())
         QCOMPARE(read.table, PointTable::withStartRow());
     QCOMPARE(noteTexts(read.status.notes), noteTexts(notes));
+}
+
+void TestFieldGsi::sameRowsHoweverTheBytesArrive() {
+    const QByteArray a = "110001+0000A101 81..10+00001000 82..10+00002000";
+    const QByteArray file = "\r\n\r" + a + "\r\r\n" + a + "\n41....+" +
+                            QByteArray(gsi::fieldLineCap + 5, '0') + "\r\n" + station + "\r" + a + "\r\n\r";
+    const ReadOutcome whole = readFrom("gsi", file);
+    QCOMPARE(whole.table.size(), 4);
+    QCOMPARE(noteTexts(whole.status.notes),
+             noteTexts({{6, FileNote::FieldLineTooLong}, summary(3, 0, 1, 1)}));
+    for (qint64 piece = 1; piece <= 7; ++piece) {
+        PieceBuffer in(file, piece);
+        const ReadOutcome pieces = readFrom("gsi", in);
+        QCOMPARE(pieces.table, whole.table);
+        QCOMPARE(noteTexts(pieces.status.notes), noteTexts(whole.status.notes));
+    }
 }
 
 void TestFieldGsi::sexagesimalAngleIsExact() {
