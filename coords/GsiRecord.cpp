@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <charconv>
+
 namespace gsi {
 
 namespace {
@@ -121,8 +123,17 @@ GsiCoordinate coordinate(const GsiWord& word) {
 } // namespace gsi
 
 void GsiCoordinate::appendFixed(QByteArray& out, int decimals) const {
-    if (exact)
+    if (exact) {
         appendThousandths(out, thousandths, negative, decimals);
+        return;
+    }
+    // The correctly rounded text that "%.*f" prints, without printf's cost (a field file reduces every
+    // point).
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed, decimals);
+    if (written.ec == std::errc())
+        out.append(buffer, written.ptr - buffer);
     else
         ::appendFixed(out, metres, decimals);
 }

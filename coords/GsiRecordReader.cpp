@@ -55,7 +55,7 @@ bool GsiRecordReader::next(GsiPoint& point) {
     if (m_kind == GsiKind::None) {
         m_kind = gsi::kindOfFirstLine(line);
         if (m_kind == GsiKind::None) {
-            if (mayStartFieldFile(line) && startFieldReading(line))
+            if (mayStartFieldFile(line) && startFieldReading())
                 return nextFieldPoint(point);
             return stopAt(line, tooLong, FileNote::NotARecord);
         }
@@ -64,6 +64,7 @@ bool GsiRecordReader::next(GsiPoint& point) {
     }
 
     point.line = line;
+    point.hasElevation = true;
     point.name = gsi::nameData(m_kind, line);
     point.easting = gsi::coordinate(gsi::word(m_kind, line, 1));
     point.northing = gsi::coordinate(gsi::word(m_kind, line, 2));
@@ -84,8 +85,7 @@ bool GsiRecordReader::next(GsiPoint& point) {
     return true;
 }
 
-bool GsiRecordReader::startFieldReading(QByteArrayView firstLine) {
-    Q_UNUSED(firstLine);
+bool GsiRecordReader::startFieldReading() {
     if (!m_reader.restartWithFieldLines(gsi::fieldLineCap))
         return false;
     // The first line that is not blank decides.

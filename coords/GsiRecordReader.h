@@ -46,7 +46,8 @@ public:
     bool isFieldGsi() const { return m_field; }
 
 private:
-    bool startFieldReading(QByteArrayView firstLine);
+    // Reads the file again as field lines; false when it cannot (then the first line is judged as before).
+    bool startFieldReading();
     bool nextFieldPoint(GsiPoint& point);
     bool stopAt(QByteArrayView line, bool tooLong, FileNote::Kind why);
     bool onlyBlankLinesFollow();

@@ -260,7 +260,8 @@ void TestDragDrop::dragFromPcToInstrument_data() {
     QTest::addColumn<QByteArray>("firstLine");
     QTest::addColumn<QString>("outcome"); // "upload", "refused" or "nothing"
     QTest::addRow("GSI-16 record") << "up.gsi" << gsi16Record << "upload";
-    QTest::addRow("GSI-8 record beginning with 1, not 11") << "p8.gsi" << gsi8Type12 << "upload";
+    // Word index 12 where the name's 11 belongs: no coordinate record, never sent as one.
+    QTest::addRow("GSI-8 line beginning with 12, not 11") << "p8.gsi" << gsi8Type12 << "refused";
     QTest::addRow("no record") << "bad.gsi" << QByteArray("HEADER") << "refused";
     QTest::addRow("upper-case extension") << "data.GSI" << gsi16Record << "nothing";
 }

@@ -374,7 +374,7 @@ void TestLinkEngine::downloadCoordinates_data() {
                                  << "ALPHA.dat"
                                  << QByteArray("P1,,1234.567,2345.678,12.345\r\n"
                                                "12,,1234.567,2345.678,-12.345\r\n"
-                                               ",,0.001,0.000,0.000\r\n");
+                                               ",,0.000,0.001,0.000\r\n");
     QTest::newRow("cass, CR") << 1 << 2 << QByteArray("2") << QByteArrayList{r1, r3} << "ALPHA.dat"
                               << QByteArray(
                                      "P1,,1234.567,2345.678,12.345\r\n12,,1234.567,2345.678,-12.345\r\n");
