@@ -2,6 +2,7 @@
 // Run by hand (bench/run.sh runs the whole set); not part of the test suite.
 
 #include "DxfBench.h"
+#include "FieldGsiSample.h"
 #include "FormatBench.h"
 #include "SamplePoints.h"
 #include "TableBench.h"
@@ -19,6 +20,7 @@ const char usage[] = R"(usage: vorlix-bench MODE ARGUMENTS
                                 (default 1000000) in DIR, RUNS rounds (default 3), median figures
   read FILE [RUNS]              read one coordinate file (format by extension) RUNS times
   gsi16 FILE [POINTS]           write a GSI-16 file of POINTS generated points (default 1000000)
+  field16 FILE [LINES]          write a field GSI-16 file: a station, then LINES measurement lines of 8 words
   table FILE                    read one coordinate file into a point table once; time and memory
   dxf GSI DXF                   convert GSI to DXF once; time, MB/s and peak memory
   baseline                      peak memory of this process without any conversion
@@ -51,6 +53,8 @@ int main(int argc, char* argv[]) {
         return runReadBench(arguments[1], toInt(arguments.value(2), 1)) ? 0 : 1;
     if (mode == u"gsi16" && arguments.size() >= 2)
         return writeSampleGsi16(arguments[1], toInt(arguments.value(2), 1'000'000)) ? 0 : 1;
+    if (mode == u"field16" && arguments.size() >= 2)
+        return writeFieldGsi16(arguments[1], toInt(arguments.value(2), 1'000'000)) ? 0 : 1;
     if (mode == u"table" && arguments.size() == 2)
         return runTableBench(arguments[1]) ? 0 : 1;
     if (mode == u"dxf" && arguments.size() == 3)

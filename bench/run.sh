@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds vorlix-bench in Release and prints the figures of the coordinate core on 1,000,000 generated points:
 # read and write of every coordinate format, GSI-to-DXF speed and peak memory (also for 3,000,000 points, to
-# show that memory does not grow), and `cat FILE > /dev/null` as the machine's own limit.
+# show that memory does not grow), and `cat FILE > /dev/null` as the machine's own limit; then the word reading
+# of a field GSI-16 file of as many lines of 8 words, beside the fixed-position reading of as many records.
 # Usage: bench/run.sh [POINTS]   (default 1000000). Run by hand; takes about a minute.
 set -euo pipefail
 
@@ -53,3 +54,17 @@ for input in "$gsi16" "$gsi16" "$gsi16" "$gsi8" "$big" "$big" "$big"; do
     "$bench" dxf "$input" "$data/drawing.dxf"
 done
 rm -f "$data/drawing.dxf" "$big"
+
+echo
+echo "== field GSI-16, read word by word into the table ($points lines of 8 words), one process per run"
+field="$data/field16.gsi"
+"$bench" field16 "$field" "$points"
+for _ in 1 2 3; do
+    printf '%-16s ' "$(basename "$field")"
+    "$bench" table "$field"
+done
+printf '%-16s ' "$(basename "$gsi16")"
+"$bench" table "$gsi16"
+printf '%-16s ' "drawing"
+"$bench" dxf "$field" "$data/drawing.dxf"
+rm -f "$data/drawing.dxf" "$field"

@@ -1,5 +1,7 @@
 #include "FileNote.h"
 
+#include "GsiRecord.h"
+
 namespace {
 
 QString reasonOf(FileNote::Kind kind) {
@@ -17,6 +19,13 @@ QString reasonOf(FileNote::Kind kind) {
                               "follow; reading stopped after it");
     case FileNote::NotFiniteCoordinate:
         return QStringLiteral("a coordinate is too large to be a number; reading stopped there");
+    case FileNote::FieldLineTooLong:
+        return QStringLiteral("the line is longer than %1 bytes; it gave no point, reading went on")
+            .arg(gsi::fieldLineCap);
+    case FileNote::FieldGsiRead:
+    case FileNote::ValuesZeroInGsi8:
+    case FileNote::ValuesZeroInGsi16:
+        break; // notes about the whole file, worded below
     case FileNote::LongLineWritten:
         return QStringLiteral("the line is longer than 99 bytes; reading the file stops there");
     case FileNote::CommaInCell:
@@ -30,8 +39,41 @@ QString reasonOf(FileNote::Kind kind) {
     return {};
 }
 
+QString fieldSummary(const FileNote::FieldCounts& counts) {
+    QString text =
+        QStringLiteral("read as field GSI: %1 rows from coordinates, %2 computed from measurements, "
+                       "%3 stations; %4 lines without a point")
+            .arg(counts.coordinateRows)
+            .arg(counts.measuredRows)
+            .arg(counts.stations)
+            .arg(counts.linesWithoutPoint);
+    if (counts.feet)
+        text += QStringLiteral("; feet converted to metres");
+    return text;
+}
+
+QString valuesWrittenAsZero(qint64 count, bool gsi8) {
+    if (gsi8)
+        return count == 1
+                   ? QStringLiteral("1 value did not fit GSI-8 and was written as 0; GSI-16 keeps it.")
+                   : QStringLiteral("%1 values did not fit GSI-8 and were written as 0; GSI-16 keeps them.")
+                         .arg(count);
+    return count == 1 ? QStringLiteral("1 value did not fit GSI-16 and was written as 0.")
+                      : QStringLiteral("%1 values did not fit GSI-16 and were written as 0.").arg(count);
+}
+
 } // namespace
 
 QString fileNoteText(const QString& fileName, const FileNote& note) {
+    switch (note.kind) {
+    case FileNote::FieldGsiRead:
+        return QStringLiteral("%1: %2").arg(fileName, fieldSummary(note.field));
+    case FileNote::ValuesZeroInGsi8:
+    case FileNote::ValuesZeroInGsi16:
+        return QStringLiteral("%1: %2").arg(
+            fileName, valuesWrittenAsZero(note.count, note.kind == FileNote::ValuesZeroInGsi8));
+    default:
+        break;
+    }
     return QStringLiteral("%1, line %2: %3").arg(fileName).arg(note.line).arg(reasonOf(note.kind));
 }

@@ -14,18 +14,35 @@ struct FileNote {
         NotARecord,          // GSI: a line that is no record of the file's kind ends the reading
         IrregularRecord,     // GSI: a record taken although not in its exact form; reading stops after it
         NotFiniteCoordinate, // GSI: a coordinate too large for a number; taken as no record
+        FieldLineTooLong,    // field GSI: a line longer than the cap gives no point; reading goes on
+        FieldGsiRead,        // field GSI: what word reading made of the file (line 0, `field`)
         // Writing.
-        LongLineWritten, // more than 99 bytes: reading the file back stops there
-        CommaInCell,     // reads back as a field separator
-        LineBreakInCell, // reads back as the end of the line
-        NumberEndsBlock, // IDX: a point number starting with "T" reads back as the end of the points
+        LongLineWritten,   // more than 99 bytes: reading the file back stops there
+        CommaInCell,       // reads back as a field separator
+        LineBreakInCell,   // reads back as the end of the line
+        NumberEndsBlock,   // IDX: a point number starting with "T" reads back as the end of the points
+        ValuesZeroInGsi8,  // GSI-8 with the range check: `count` values did not fit and were written as 0
+        ValuesZeroInGsi16, // GSI-16 with the range check: the same
     };
 
-    qint64 line = 0; // 1-based line of the file
+    // What word reading of a field GSI file made of it.
+    struct FieldCounts {
+        qint64 coordinateRows = 0;    // from lines with words 81 and 82
+        qint64 measuredRows = 0;      // computed from a station and a measurement
+        qint64 stations = 0;          // rows of station set-ups
+        qint64 linesWithoutPoint = 0; // lines with something on them that gave no row
+        bool feet = false;            // some lengths were in feet and became metres
+        friend bool operator==(const FieldCounts&, const FieldCounts&) = default;
+    };
+
+    qint64 line = 0; // 1-based line of the file; 0 for a note about the whole file
     Kind kind = LineTooLong;
+    qint64 count = 0;    // ValuesZeroInGsi8, ValuesZeroInGsi16
+    FieldCounts field{}; // FieldGsiRead
 
     friend bool operator==(const FileNote&, const FileNote&) = default;
 };
 
-// The one wording of a note, "<file>, line <n>: <what happened>", for every place that shows it.
+// The one wording of a note, "<file>, line <n>: <what happened>" ("<file>: <what happened>" for a note about
+// the whole file), for every place that shows it.
 QString fileNoteText(const QString& fileName, const FileNote& note);

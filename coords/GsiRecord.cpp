@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <charconv>
+
 namespace gsi {
 
 namespace {
@@ -43,12 +45,24 @@ UnitScale scaleOf(char units) {
     }
 }
 
+// A coordinate record's four words carry the indices 11, 81, 82 and 83; a measurement line of the same
+// length (11, 21, 22, 31) is no record. The line must reach the last index.
+bool hasRecordIndices(GsiKind kind, QByteArrayView line) {
+    static const char* const indices[4] = {"11", "81", "82", "83"};
+    for (int i = 0; i < 4; ++i) {
+        if (line.sliced(wordStart(kind, i), 2) != QByteArrayView(indices[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 GsiKind kindOfFirstLine(QByteArrayView line) {
-    if (line.size() == 97 && line.startsWith('*') && line.endsWith(' '))
+    if (line.size() == 97 && line.startsWith('*') && line.endsWith(' ') &&
+        hasRecordIndices(GsiKind::Gsi16, line))
         return GsiKind::Gsi16;
-    if ((line.size() == 63 || line.size() == 64) && line.startsWith("11"))
+    if ((line.size() == 63 || line.size() == 64) && hasRecordIndices(GsiKind::Gsi8, line))
         return GsiKind::Gsi8;
     return GsiKind::None;
 }
@@ -56,9 +70,9 @@ GsiKind kindOfFirstLine(QByteArrayView line) {
 bool lineParses(GsiKind kind, QByteArrayView line) {
     switch (kind) {
     case GsiKind::Gsi16:
-        return line.size() >= 96 && line.startsWith('*');
+        return line.size() >= 96 && line.startsWith('*') && hasRecordIndices(kind, line);
     case GsiKind::Gsi8:
-        return line.size() >= 63 && line.startsWith('1');
+        return line.size() >= 63 && hasRecordIndices(kind, line);
     case GsiKind::None:
         break;
     }
@@ -109,8 +123,17 @@ GsiCoordinate coordinate(const GsiWord& word) {
 } // namespace gsi
 
 void GsiCoordinate::appendFixed(QByteArray& out, int decimals) const {
-    if (exact)
+    if (exact) {
         appendThousandths(out, thousandths, negative, decimals);
+        return;
+    }
+    // The correctly rounded text that "%.*f" prints, without printf's cost (a field file reduces every
+    // point).
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed, decimals);
+    if (written.ec == std::errc())
+        out.append(buffer, written.ptr - buffer);
     else
         ::appendFixed(out, metres, decimals);
 }

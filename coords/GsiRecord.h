@@ -10,7 +10,9 @@
 // Coordinate data: W digits, the magnitude in the units of the word's units code, implied decimals, no point.
 // Units code (sixth character of the word): 0 = 0.001 m, 6 = 0.0001 m, 8 = 0.00001 m, 1 = 0.001 ft,
 // 7 = 0.0001 ft (international foot); anything else is read as 0.001 m. We always write "..10".
-// Only positions count when reading: word indices and blanks are not checked.
+// When reading, a line is a record only if its words carry the indices 11, 81, 82 and 83 (GSI-16 positions
+// 2, 26, 50, 74; GSI-8 1, 17, 33, 49); otherwise only positions count: blanks and information characters
+// are not checked. A file whose first line is no record may still be a field GSI file (FieldGsiReader.h).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,6 +39,9 @@ struct GsiCoordinate {
 };
 
 namespace gsi {
+
+// Field GSI lines have no fixed length; a longer line than this is taken as no GSI and gives no point.
+inline constexpr qsizetype fieldLineCap = 8192;
 
 inline constexpr int dataWidth(GsiKind kind) {
     return kind == GsiKind::Gsi16 ? 16 : 8;

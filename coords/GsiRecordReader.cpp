@@ -1,5 +1,7 @@
 #include "GsiRecordReader.h"
 
+#include "GsiWords.h"
+
 #include <cmath>
 
 namespace {
@@ -12,6 +14,20 @@ bool isBlank(QByteArrayView line) {
     return true;
 }
 
+// Whether a line may begin a field GSI file: it is blank, or it starts with a GSI word of either width.
+bool mayStartFieldFile(QByteArrayView line) {
+    if (isBlank(line) || line.startsWith('\r'))
+        return true;
+    // The first word alone, up to the next blank or line end; the whole line is checked once read again
+    // as a field line.
+    qsizetype at = line.startsWith('*') ? 1 : 0;
+    qsizetype end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\r')
+        ++end;
+    GsiFieldWords words;
+    return (end - at == 15 || end - at == 23) && gsi::splitWords(line.sliced(at, end - at), words);
+}
+
 } // namespace
 
 GsiRecordReader::GsiRecordReader(QIODevice& in)
@@ -20,6 +36,8 @@ GsiRecordReader::GsiRecordReader(QIODevice& in)
 bool GsiRecordReader::next(GsiPoint& point) {
     if (m_ended)
         return false;
+    if (m_field)
+        return nextFieldPoint(point);
     if (m_irregularLine > 0) {
         m_ended = true;
         if (!onlyBlankLinesFollow())
@@ -36,13 +54,17 @@ bool GsiRecordReader::next(GsiPoint& point) {
     }
     if (m_kind == GsiKind::None) {
         m_kind = gsi::kindOfFirstLine(line);
-        if (m_kind == GsiKind::None)
+        if (m_kind == GsiKind::None) {
+            if (mayStartFieldFile(line) && startFieldReading())
+                return nextFieldPoint(point);
             return stopAt(line, tooLong, FileNote::NotARecord);
+        }
     } else if (!gsi::lineParses(m_kind, line)) {
         return stopAt(line, tooLong, FileNote::NotARecord);
     }
 
     point.line = line;
+    point.hasElevation = true;
     point.name = gsi::nameData(m_kind, line);
     point.easting = gsi::coordinate(gsi::word(m_kind, line, 1));
     point.northing = gsi::coordinate(gsi::word(m_kind, line, 2));
@@ -61,6 +83,70 @@ bool GsiRecordReader::next(GsiPoint& point) {
         m_irregularLine = m_reader.lineNumber();
     }
     return true;
+}
+
+bool GsiRecordReader::startFieldReading() {
+    if (!m_reader.restartWithFieldLines(gsi::fieldLineCap))
+        return false;
+    // The first line that is not blank decides.
+    QByteArrayView line;
+    bool tooLong = false;
+    while (m_reader.next(line, tooLong)) {
+        if (tooLong) {
+            m_ended = true;
+            m_status.note(m_reader.lineNumber(), FileNote::FieldLineTooLong);
+            m_status.note(m_reader.lineNumber(), FileNote::NotARecord);
+            return true;
+        }
+        if (isBlank(line))
+            continue;
+        GsiFieldWords words;
+        if (!gsi::splitWords(line, words)) {
+            m_ended = true;
+            m_status.note(m_reader.lineNumber(), FileNote::NotARecord);
+            return true;
+        }
+        m_field = true;
+        m_holdsFirstFieldPoint = m_fieldReader.pointOf(line, m_firstFieldPoint);
+        return true;
+    }
+    m_ended = true;
+    if (m_reader.failed())
+        m_status = IoStatus::failure(m_reader.errorString());
+    return true;
+}
+
+bool GsiRecordReader::nextFieldPoint(GsiPoint& point) {
+    if (m_ended)
+        return false;
+    if (m_holdsFirstFieldPoint) {
+        m_holdsFirstFieldPoint = false;
+        point = m_firstFieldPoint;
+        return true;
+    }
+    QByteArrayView line;
+    bool tooLong = false;
+    while (m_reader.next(line, tooLong)) {
+        if (tooLong) {
+            m_status.note(m_reader.lineNumber(), FileNote::FieldLineTooLong);
+            m_fieldReader.countLineWithoutPoint();
+            continue;
+        }
+        if (isBlank(line))
+            continue;
+        if (m_fieldReader.pointOf(line, point))
+            return true;
+    }
+    m_ended = true;
+    if (m_reader.failed()) {
+        m_status = IoStatus::failure(m_reader.errorString());
+        return false;
+    }
+    FileNote summary;
+    summary.kind = FileNote::FieldGsiRead;
+    summary.field = m_fieldReader.counts();
+    m_status.notes.append(summary);
+    return false;
 }
 
 bool GsiRecordReader::stopAt(QByteArrayView line, bool tooLong, FileNote::Kind why) {

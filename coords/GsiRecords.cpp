@@ -44,7 +44,8 @@ void appendRowOf(PointTable& table, const GsiPoint& point, const CodePage& codeP
     const GsiCoordinate* values[3] = {&point.easting, &point.northing, &point.elevation};
     for (int i = 0; i < 3; ++i) {
         text.coordinates[i].resize(0); // keeps the capacity, unlike clear()
-        values[i]->appendFixed(text.coordinates[i], 3);
+        if (i < 2 || point.hasElevation)
+            values[i]->appendFixed(text.coordinates[i], 3);
     }
     table.appendRow(QLatin1StringView(text.number, end - text.number),
                     codePage.decodeView(point.name, text.name), QLatin1StringView(text.coordinates[0]),
@@ -97,6 +98,7 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
     ChunkWriter writer(out);
     QByteArray& buffer = writer.buffer();
     IoStatus notes;
+    qint64 valuesWrittenAsZero = 0;
     qint64 lineNumber = 0;
     PointTable::NumberDigits digits;
     for (qsizetype row = 0; row < table.size(); ++row) {
@@ -110,12 +112,22 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
         static const char* const indices[3] = {"81", "82", "83"};
         for (int i = 0; i < 3; ++i) {
             double value = numberOf(table.cellView(row, PointRow::EastingColumn + i, digits));
-            if (rangeCheck)
-                value = withinRange(value, kind);
+            if (rangeCheck) {
+                const double checked = withinRange(value, kind);
+                if (checked != value)
+                    ++valuesWrittenAsZero;
+                value = checked;
+            }
             appendCoordinateWord(buffer, indices[i], value, width);
         }
         buffer.append("\r\n");
         writer.recordDone();
+    }
+    if (valuesWrittenAsZero > 0) {
+        FileNote note;
+        note.kind = kind == GsiKind::Gsi8 ? FileNote::ValuesZeroInGsi8 : FileNote::ValuesZeroInGsi16;
+        note.count = valuesWrittenAsZero;
+        notes.notes.append(note);
     }
     IoStatus status = writer.finish();
     status.notes = notes.notes;

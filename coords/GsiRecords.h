@@ -14,7 +14,8 @@ QByteArray encodeGsiValue(double value, int width);
 
 // One record line per row, first to last, each followed by CR LF. With the range check, a GSI-16 value
 // outside (-1e9, 1e9) or a GSI-8 value outside (-1e5, 1e5) is written as 0.
-// The status notes the first name that holds a line break, as that record does not read back.
+// The status notes the first name that holds a line break, as that record does not read back, and how many
+// values the range check wrote as 0.
 IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, bool rangeCheck);
 
 struct GsiReadResult {

@@ -19,6 +19,12 @@ public:
     // False at the end of the input or when reading failed. The view is valid until the next call.
     bool next(QByteArrayView& line, bool& tooLong);
 
+    // Reads the input again from its first line, as the lines of a field GSI file: at most maxLength bytes,
+    // ended by LF, CR LF or a CR alone (so a run of CRs gives empty lines). A line longer than that is passed
+    // over to its end and returned empty with tooLong set. Only possible right after the first next(), whose
+    // bytes are still in the buffer; false otherwise.
+    bool restartWithFieldLines(qsizetype maxLength);
+
     // The 1-based number of the line that next() returned last.
     qint64 lineNumber() const { return m_lineNumber; }
     bool failed() const { return m_failed; }
@@ -30,6 +36,8 @@ public:
 
 private:
     bool fill();
+    const char* findLineEnd(const char* from, qsizetype length) const;
+    void passOverLongLine();
 
     QIODevice& m_in;
     qsizetype m_maxLength;
@@ -38,6 +46,7 @@ private:
     qsizetype m_end = 0;
     qint64 m_lineNumber = 0;
     bool m_atEnd = false;
+    bool m_carriageReturnEndsLine = false;
     bool m_failed = false;
     QString m_error;
 };

@@ -1,9 +1,11 @@
 #include "GsiToDxf.h"
 
+#include "CodePage.h"
 #include "DxfWriter.h"
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
+#include "WindowsCodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +22,20 @@ struct Layer {
 constexpr Layer layers[] = {{"ATTRIBUTE", "3"}, {"LINE", "2"},   {"ANNOTATION", "1"},
                             {"PLANFORM", "4"},  {"SYMBOL", "5"}, {"POINT", "2"}};
 
+// The code page of the names, as CAD and GIS readers expect it: "ANSI_" and the Windows number.
+QByteArray drawingCodePage() {
+    const int number = windowsCodePageNumber(CodePage::ansi().name());
+    return "ANSI_" + QByteArray::number(number != 0 ? number : 1252);
+}
+
 void writeBeginning(DxfWriter& dxf) {
     dxf.group(0, "SECTION");
     dxf.group(2, "HEADER");
+    // Readers take names in a drawing without $DWGCODEPAGE as windows-1252, which garbles every other one.
+    dxf.group(9, "$ACADVER");
+    dxf.group(1, "AC1009");
+    dxf.group(9, "$DWGCODEPAGE");
+    dxf.group(3, drawingCodePage());
     dxf.group(0, "ENDSEC");
     dxf.group(0, "SECTION");
     dxf.group(2, "TABLES");
@@ -58,7 +71,10 @@ void setFixed(QByteArray& text, const GsiCoordinate& value) {
 void writePoint(DxfWriter& dxf, const GsiPoint& point, PointTexts& texts) {
     setFixed(texts.x, point.easting);
     setFixed(texts.y, point.northing);
-    setFixed(texts.z, point.elevation);
+    if (point.hasElevation)
+        setFixed(texts.z, point.elevation);
+    else
+        texts.z.resize(0), texts.z.append("0.0000");
 
     dxf.group(0, "POINT");
     dxf.group(8, "POINT");
@@ -66,14 +82,18 @@ void writePoint(DxfWriter& dxf, const GsiPoint& point, PointTexts& texts) {
     dxf.group(20, texts.y);
     dxf.group(30, texts.z);
 
-    // The label sits at northing and elevation, not where the point is.
+    // The label stands at its point.
     dxf.group(0, "TEXT");
     dxf.group(8, "ANNOTATION");
-    dxf.group(10, point.northing.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.y));
-    dxf.group(20, point.elevation.isZero() ? QByteArrayView("1.0000") : QByteArrayView(texts.z));
+    dxf.group(10, texts.x);
+    dxf.group(20, texts.y);
+    dxf.group(30, texts.z);
     dxf.group(40, texts.height);
     dxf.group(50, "0.000000");
-    dxf.group(1, {point.name, "  ", texts.z});
+    if (point.hasElevation)
+        dxf.group(1, {point.name, "  ", texts.z});
+    else
+        dxf.group(1, point.name);
 }
 
 // The records are those the editor's reader takes from the same file.

@@ -6,11 +6,12 @@
 #include <QIODevice>
 #include <QString>
 
-// Turns GSI coordinate records (GSI-16 or GSI-8, read by the same rules as the editor) into a minimal DXF
-// drawing: empty HEADER, one LAYER table (ATTRIBUTE 3, LINE 2, ANNOTATION 1, PLANFORM 4, SYMBOL 5, POINT 2),
-// and per point a POINT on layer POINT at easting/northing/elevation plus a TEXT on layer ANNOTATION at
-// northing/elevation ("1.0000" where that value is 0), labelled "<name>  <elevation>", 1 high unless the
-// caller asks for another label height.
+// Turns the points of a GSI file (read by the same rules as the editor) into a minimal DXF drawing: a HEADER
+// naming the version (AC1009) and the code page of the names ($DWGCODEPAGE "ANSI_936" for GBK, "ANSI_1252"
+// when the file code page has no Windows number), one LAYER table (ATTRIBUTE 3, LINE 2, ANNOTATION 1,
+// PLANFORM 4, SYMBOL 5, POINT 2), and per point a POINT on layer POINT at easting/northing/elevation plus a
+// TEXT on layer ANNOTATION at the same place, labelled "<name>  <elevation>", 1 high unless the caller asks
+// for another label height. A point without elevation stands at 0 and is labelled with its name alone.
 // Numbers have four decimals; the name is copied as the bytes the GSI file holds. One pass, one line at a
 // time: memory does not grow with the number of points. A GSI input that is empty, cannot be opened or is not
 // GSI still gives a complete drawing without entities; a read error of an open input is a failure.

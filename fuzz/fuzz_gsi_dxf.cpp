@@ -1,5 +1,5 @@
 // Any bytes as the GSI input of the DXF converter: the drawing is the same whether the input arrives whole or
-// in pieces, it is always complete (83 lines, 24 per point, 3 closing lines), and it has a point for every
+// in pieces, it is always complete (91 lines, 26 per point, 3 closing lines), and it has a point for every
 // row that the editor's GSI reader takes from the same bytes.
 
 #include "FuzzSupport.h"
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     fuzzCheck(drawing.startsWith("0\r\nSECTION\r\n2\r\nHEADER\r\n") &&
                   drawing.endsWith("0\r\nENDSEC\r\n0\r\nEOF\r\n"),
               "the drawing is complete");
-    fuzzCheck(drawing.count("\r\n") == 83 + 24 * points + 3, "83 lines, 24 per point, 3 closing lines");
+    fuzzCheck(drawing.count("\r\n") == 91 + 26 * points + 3, "91 lines, 26 per point, 3 closing lines");
 
     PointTable table;
     PieceBuffer in(bytes, 0);

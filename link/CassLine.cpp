@@ -15,9 +15,9 @@ QByteArray convertToCass(QByteArrayView line) {
     out.reserve(80);
     out.append(gsi::nameData(kind, line));
     out.append(",,");
-    gsi::coordinate(gsi::word(kind, line, 2)).appendFixed(out, 3);
-    out.append(',');
     gsi::coordinate(gsi::word(kind, line, 1)).appendFixed(out, 3);
+    out.append(',');
+    gsi::coordinate(gsi::word(kind, line, 2)).appendFixed(out, 3);
     out.append(',');
     gsi::coordinate(gsi::word(kind, line, 3)).appendFixed(out, 3);
     out.append("\r\n");

@@ -59,6 +59,29 @@ bool somethingFollows(QFile& file) {
     return false;
 }
 
+// A coordinate record carries the word indices 11, 81, 82 and 83; a measurement line of the same length
+// (words 11, 21, 22, 31) must not reach the instrument as coordinates. Indices beyond a short line's end are
+// not there to check.
+bool hasRecordIndices(QByteArrayView line, qsizetype firstWord, qsizetype wordLength) {
+    static const char* const indices[4] = {"11", "81", "82", "83"};
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype at = firstWord + i * wordLength;
+        if (at + 2 > line.size())
+            break;
+        if (line.sliced(at, 2) != QByteArrayView(indices[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isGsi16Record(QByteArrayView line) {
+    return line.startsWith('*') && hasRecordIndices(line, 1, 24);
+}
+
+bool isGsi8Record(QByteArrayView line) {
+    return line.size() > 63 && line[63] == ' ' && hasRecordIndices(line, 0, 16);
+}
+
 QString stopReason(const UploadSurvey& survey) {
     switch (survey.stop) {
     case UploadStop::LongLine:
@@ -90,9 +113,10 @@ UploadFileCheck checkUploadFile(const QString& path, FirstLineTest test) {
     file.close();
 
     if (first.startsWith('*'))
-        return first.size() >= 99 ? UploadFileCheck::Refused : UploadFileCheck::Accepted;
+        return first.size() >= 99 || !isGsi16Record(first) ? UploadFileCheck::Refused
+                                                           : UploadFileCheck::Accepted;
     const QByteArrayView gsi8Start = test == FirstLineTest::Gsi8StartsWith11 ? "11" : "1";
-    if (first.size() > 63 && first[63] == ' ' && first.startsWith(gsi8Start))
+    if (isGsi8Record(first) && first.startsWith(gsi8Start))
         return UploadFileCheck::Accepted;
     return UploadFileCheck::Refused;
 }
@@ -116,11 +140,13 @@ QString uploadFileProblem(const QString& path) {
 
 QByteArray uploadRecord(QByteArrayView line) {
     if (line.startsWith('*')) {
+        if (!isGsi16Record(line))
+            return {};
         QByteArray record = line.first(std::min(line.size(), gsi16Record)).toByteArray();
         record.append(gsi16Record - record.size(), '\0');
         return record;
     }
-    if (line.startsWith('1') && line.size() > 63 && line[63] == ' ')
+    if (line.startsWith('1') && isGsi8Record(line))
         return line.first(gsi8Record).toByteArray();
     return {};
 }

@@ -10,7 +10,9 @@
 // A line is read up to its line feed; a carriage return before the line feed is dropped. Record rules,
 // each line by itself (a file may mix both kinds):
 //   "*" (GSI-16): the first 97 characters, padded with zero bytes when the line is shorter;
-//   "1" with a blank at position 63 (GSI-8): the first 64 characters.
+//   "1" with a blank at position 63 (GSI-8): the first 64 characters;
+// and in both the word indices 11, 81, 82, 83 where the line holds them (GSI-16 positions 2, 26, 50, 74;
+// GSI-8 1, 17, 33, 49), so that a measurement line is never sent as coordinates.
 // Anything else is not a record and ends the upload.
 
 enum class UploadFileCheck {

@@ -3,7 +3,7 @@
 # Safe to run again; never asks a question. Run as root (or through sudo).
 # qt6-svg-dev: the editor's plan exports SVG, and a build tool writes the scalable desktop icons; dpkg-dev (dpkg-shlibdeps) and
 # file let CPack read the package's dependencies from the binaries; lintian, desktop-file-utils and appstream
-# check the package.
+# check the package; python3-ezdxf reads our drawings back in a test, as a CAD program would.
 # usage: install-deps.sh [--fuzz] [--display]
 #   --fuzz     adds clang and its libFuzzer runtime
 #   --display  adds a virtual X display, a window manager, a VNC server for the display, a Chinese font and a
@@ -17,6 +17,7 @@ packages=(
   qt6-svg-dev
   clang-format
   dpkg-dev file lintian desktop-file-utils appstream
+  python3-ezdxf
 )
 for option in "$@"; do
   case "$option" in

@@ -61,6 +61,7 @@ private slots:
     void refusesUnknownCodePage();
     void warnsWhereReadingStopped_data();
     void warnsWhereReadingStopped();
+    void warnsOfValuesWrittenAsZero();
     void warnsWhenOutputWillNotReadBack();
     void readErrorFailsAndWritesNothing_data();
     void readErrorFailsAndWritesNothing();
@@ -443,6 +444,12 @@ void TestCli::warnsWhereReadingStopped_data() {
     QTest::newRow("show: coordinate too large for a number")
         << "a.gsi" << g16 + QByteArray(g16).replace(56, 17, "+00000000001e9999") + g16 << "show" << row
         << QByteArray(", line 2: a coordinate is too large to be a number; reading stopped there");
+    QTest::newRow("show: field GSI")
+        << "a.gsi" << QByteArray("\r110001+0000A101 82..10+00002000 81..10+00001000\r") << "show"
+        << QByteArray("1\tA101\t1.000\t2.000\t\n")
+        << QByteArray(
+               ": read as field GSI: 1 rows from coordinates, 0 computed from measurements, 0 stations; "
+               "0 lines without a point");
     QTest::newRow("drawing: GSI line that is no record")
         << "a.gsi" << g16 + g16.left(50) + "\r\n" + g16 << "dxf"
         << QByteArray("Writing dxf file done, 1 Point convert OK !\n")
@@ -464,6 +471,23 @@ void TestCli::warnsWhereReadingStopped() {
     QCOMPARE(run.out, out);
     QVERIFY2(run.err.startsWith("vorlix-cli: warning: " + path.toUtf8() + warning), run.err.constData());
     QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestCli::warnsOfValuesWrittenAsZero() {
+    QTemporaryDir dir;
+    const QString orv = dir.filePath("a.orv");
+    writeFile(orv, "1,P1,200000,2000000000,3\r\n2,P2,-100000,1,3\r\n");
+    const QString gsi8 = dir.filePath("b.gsi");
+    const ProgramRun eight = cli({"convert", "--gsi8", orv, gsi8});
+    QCOMPARE(eight.exitCode, 0);
+    QCOMPARE(eight.err, "vorlix-cli: warning: " + gsi8.toUtf8() +
+                            ": 3 values did not fit GSI-8 and were written as 0; GSI-16 keeps them.\n");
+    const QString gsi16 = dir.filePath("c.gsi");
+    const ProgramRun sixteen = cli({"convert", orv, gsi16});
+    QCOMPARE(sixteen.exitCode, 0);
+    QCOMPARE(sixteen.err, "vorlix-cli: warning: " + gsi16.toUtf8() +
+                              ": 1 value did not fit GSI-16 and was written as 0.\n");
+    QCOMPARE(cli({"convert", "--no-range-check", orv, gsi16}).err, QByteArray());
 }
 
 void TestCli::warnsWhenOutputWillNotReadBack() {

@@ -246,7 +246,7 @@ void TestConverter::lastOfTypingOrBrowsingWins() {
     f.dxfAnswer = dir.filePath("out.dxf");
     const Message message = messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); });
     QCOMPARE(message.text, QStringLiteral("Writing dxf file done, %1 Point convert OK !").arg(points));
-    QCOMPARE(fileContents(f.dxfAnswer).count("\r\n"), 83 + 24 * points + 3);
+    QCOMPARE(fileContents(f.dxfAnswer).count("\r\n"), 91 + 26 * points + 3);
 }
 
 void TestConverter::refusesFilesWithoutPoints_data() {

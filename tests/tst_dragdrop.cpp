@@ -265,7 +265,8 @@ void TestDragDrop::dragFromPcToInstrument_data() {
     QTest::addColumn<QByteArray>("firstLine");
     QTest::addColumn<QString>("outcome"); // "upload", "refused" or "nothing"
     QTest::addRow("GSI-16 record") << "up.gsi" << gsi16Record << "upload";
-    QTest::addRow("GSI-8 record beginning with 1, not 11") << "p8.gsi" << gsi8Type12 << "upload";
+    // Word index 12 where the name's 11 belongs: no coordinate record, never sent as one.
+    QTest::addRow("GSI-8 line beginning with 12, not 11") << "p8.gsi" << gsi8Type12 << "refused";
     QTest::addRow("no record") << "bad.gsi" << QByteArray("HEADER") << "refused";
     QTest::addRow("upper-case extension") << "data.GSI" << gsi16Record << "nothing";
 }
@@ -395,7 +396,7 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
     };
     const Download downloads[] = {
         {window.measPointItem(5), 0, "dl/STAKE.gsi", gsi16Record + "\r\n" + p2 + "\r\n"},
-        {window.fixPointItem(5), 2, "dl/STAKE.dat", "P1,,2345.678,1234.567,12.345\r\n"},
+        {window.fixPointItem(5), 2, "dl/STAKE.dat", "P1,,1234.567,2345.678,12.345\r\n"},
     };
     for (const Download& d : downloads) {
         instruments->setCurrentItem(d.node);

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -31,12 +32,12 @@ Converted convert(const QByteArray& gsi, std::optional<double> labelHeight = std
     return c;
 }
 
-// The 24 lines of the one point of a drawing, without their line ends.
+// The 26 lines of the one point of a drawing, without their line ends.
 QList<QByteArray> pointLines(const QByteArray& dxf) {
     QList<QByteArray> lines = dxf.split('\n');
     for (QByteArray& line : lines)
         line.chop(1);
-    return lines.mid(83, 24);
+    return lines.mid(91, 26);
 }
 
 QByteArray gsi16(const char* name, const char* e, const char* n, const char* h, char units = '0') {
@@ -55,6 +56,9 @@ private slots:
     void drawingWithoutPoints();
     void labelPlacement_data();
     void labelPlacement();
+    void headerNamesVersionAndCodePage_data();
+    void headerNamesVersionAndCodePage();
+    void chineseNameReadsBackInCad();
     void stopsAtFirstBadLine();
     void doneMessage();
     void replacesExistingFileCompletely();
@@ -106,32 +110,103 @@ void TestDxf::drawingWithoutPoints() {
 
 void TestDxf::labelPlacement_data() {
     QTest::addColumn<QByteArray>("gsi");
-    QTest::addColumn<QList<QByteArray>>("expected"); // x, y, z of the POINT, x, y and text of the label
+    // x, y, z of the POINT; x, y, z and text of the label, which stands at its point
+    QTest::addColumn<QList<QByteArray>>("expected");
     QTest::newRow("elevation 0") << gsi16("0000000000000017", "+0000000000001000", "+0000000000002000",
                                           "+0000000000000000")
-                                 << QList<QByteArray>{"1.0000", "2.0000", "0.0000",
-                                                      "2.0000", "1.0000", "17  0.0000"};
+                                 << QList<QByteArray>{"1.0000", "2.0000", "0.0000",    "1.0000",
+                                                      "2.0000", "0.0000", "17  0.0000"};
     QTest::newRow("northing 0 and name all zeros")
         << gsi16("0000000000000000", "+0000000000001000", "-0000000000000000", "-0000000000012345")
-        << QList<QByteArray>{"1.0000", "-0.0000", "-12.3450", "1.0000", "-12.3450", "  -12.3450"};
+        << QList<QByteArray>{"1.0000", "-0.0000", "-12.3450", "1.0000", "-0.0000", "-12.3450", "  -12.3450"};
     QTest::newRow("tenth millimetres")
         << gsi16("00000000000000A1", "+0000000000012345", "+0000000000000001", "+0000000000000010", '6')
-        << QList<QByteArray>{"1.2345", "0.0001", "0.0010", "0.0001", "0.0010", "A1  0.0010"};
+        << QList<QByteArray>{"1.2345", "0.0001", "0.0010", "1.2345", "0.0001", "0.0010", "A1  0.0010"};
+    QTest::newRow("field file: no elevation")
+        << QByteArray("81..10+00001000 110001+0000A101 82..10+00002000\r\n")
+        << QList<QByteArray>{"1.0000", "2.0000", "0.0000", "1.0000", "2.0000", "0.0000", "A101"};
+    QTest::newRow("large coordinates")
+        << gsi16("0000000000000P17", "+0000000512345678", "-0000003012345678", "+0000000000123456")
+        << QList<QByteArray>{"512345.6780",   "-3012345.6780", "123.4560",     "512345.6780",
+                             "-3012345.6780", "123.4560",      "P17  123.4560"};
 }
 
 void TestDxf::labelPlacement() {
     QFETCH(QByteArray, gsi);
     QFETCH(QList<QByteArray>, expected);
     const QList<QByteArray> lines = pointLines(convert(gsi).dxf);
-    const QList<QByteArray> actual{lines[4], lines[6], lines[8], lines[14], lines[16], lines[22]};
+    QCOMPARE(lines[9], QByteArray("0"));
+    QCOMPARE(lines[10], QByteArray("TEXT"));
+    QCOMPARE((QList<QByteArray>{lines[13], lines[15], lines[17]}), (QList<QByteArray>{"10", "20", "30"}));
+    const QList<QByteArray> actual{lines[4], lines[6], lines[8], lines[14], lines[16], lines[18], lines[24]};
     QCOMPARE(actual, expected);
+}
+
+void TestDxf::headerNamesVersionAndCodePage_data() {
+    QTest::addColumn<QByteArray>("codePage"); // VORLIX_ANSI_CODEPAGE; empty: the C locale's windows-1252
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("unset") << QByteArray() << QByteArray("ANSI_1252");
+    QTest::newRow("GBK") << QByteArray("GBK") << QByteArray("ANSI_936");
+    QTest::newRow("GB18030") << QByteArray("GB18030") << QByteArray("ANSI_936");
+    QTest::newRow("windows-1250") << QByteArray("windows-1250") << QByteArray("ANSI_1250");
+    QTest::newRow("windows-1258") << QByteArray("windows-1258") << QByteArray("ANSI_1258");
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QByteArray("ANSI_932");
+    QTest::newRow("EUC-KR") << QByteArray("EUC-KR") << QByteArray("ANSI_949");
+    QTest::newRow("Big5") << QByteArray("Big5") << QByteArray("ANSI_950");
+    QTest::newRow("no Windows number: IBM437") << QByteArray("IBM437") << QByteArray("ANSI_1252");
+    QTest::newRow("no Windows number: UTF-8") << QByteArray("UTF-8") << QByteArray("ANSI_1252");
+}
+
+void TestDxf::headerNamesVersionAndCodePage() {
+    QFETCH(QByteArray, codePage);
+    QFETCH(QByteArray, named);
+    qputenv("VORLIX_ANSI_CODEPAGE", codePage);
+    const QByteArray dxf = convert(dataFile("p1-gsi16.gsi")).dxf;
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    QVERIFY(dxf.startsWith("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n9\r\n"
+                           "$DWGCODEPAGE\r\n3\r\n" +
+                           named + "\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n"));
+}
+
+void TestDxf::chineseNameReadsBackInCad() {
+    // The name 测点一 in GBK, as a Chinese PC writes it.
+    const QByteArray gbkName = QByteArray::fromHex("b2e2b5e3d2bb");
+    qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
+    const Converted c = convert(gsi16(("0000000000" + gbkName).constData(), "+0000000001234567",
+                                      "+0000000002345678", "+0000000000012345"));
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    QVERIFY(c.dxf.contains("\r\n$DWGCODEPAGE\r\n3\r\nANSI_936\r\n"));
+    QCOMPARE(pointLines(c.dxf)[24], gbkName + "  12.3450");
+
+    // A CAD library reads the label as the Chinese characters, placed at the point.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gbk.dxf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(c.dxf);
+    file.close();
+    const char* script = "import sys, ezdxf\n"
+                         "doc = ezdxf.readfile(sys.argv[1])\n"
+                         "for t in doc.modelspace().query('TEXT'):\n"
+                         "    sys.stdout.buffer.write((t.dxf.text + '|%.4f|%.4f|%.4f' % tuple(t.dxf.insert))"
+                         ".encode('utf-8'))\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit)
+        QSKIP("python3 is not available");
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named 'ezdxf'"))
+        QSKIP("ezdxf (python3-ezdxf) is not installed");
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
+             QString::fromUtf8("测点一  12.3450|1234.5670|2345.6780|12.3450"));
 }
 
 void TestDxf::stopsAtFirstBadLine() {
     const QByteArray good = dataFile("p1-gsi16.gsi");
     const Converted c = convert(good + good + good.left(80) + "\r\n" + good);
     QCOMPARE(c.result.points, 2);
-    QCOMPARE(c.dxf.count("\r\n"), 83 + 2 * 24 + 3);
+    QCOMPARE(c.dxf.count("\r\n"), 91 + 2 * 26 + 3);
     // The drawing is made, and where it stopped is noted as the editor's reader notes it.
     QVERIFY(c.result.ok);
     QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{3, FileNote::NotARecord}}));
@@ -265,7 +340,7 @@ void TestDxf::coordinateThatIsNoNumberEndsTheDrawing() {
     const Converted c = convert(good + huge + good);
     QVERIFY(c.result.ok);
     QCOMPARE(c.result.points, 1);
-    QCOMPARE(c.dxf.count("\r\n"), 83 + 24 + 3);
+    QCOMPARE(c.dxf.count("\r\n"), 91 + 26 + 3);
     QVERIFY(!c.dxf.contains("inf"));
     QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{2, FileNote::NotFiniteCoordinate}}));
 }
@@ -293,7 +368,7 @@ void TestDxf::labelHeight() {
     asHeightOne.replace("\r\n40\r\n" + expected + "\r\n", "\r\n40\r\n1.000000\r\n");
     QCOMPARE(asHeightOne, convert(good + good + good).dxf);
     QCOMPARE(c.dxf.count("\r\n40\r\n" + expected + "\r\n"), 3);
-    QCOMPARE(pointLines(c.dxf)[18], expected);
+    QCOMPARE(pointLines(c.dxf)[20], expected);
 }
 
 void TestDxf::labelHeightThatIsNoSizeWritesNothing_data() {
@@ -340,7 +415,7 @@ void TestDxf::labelHeightOfAFile() {
     QCOMPARE(result.points, 1);
     QFile tall(dxf);
     QVERIFY(tall.open(QIODevice::ReadOnly));
-    QCOMPARE(pointLines(tall.readAll())[18], QByteArray("2.500000"));
+    QCOMPARE(pointLines(tall.readAll())[20], QByteArray("2.500000"));
 }
 
 void TestDxf::typedLabelHeight_data() {

@@ -128,6 +128,8 @@ private slots:
     void openAsksAboutUnsavedChanges();
     void saveWritesTheOpenedFileAsGsi16();
     void saveWithoutAFileRunsSaveAs();
+    void fieldGsiFileIsKeptBySave();
+    void saveAsGsi8SaysWhatWasWrittenAsZero();
     void saveAs_data();
     void saveAs();
     void saveAsKeepsTheOpenedFile();
@@ -344,6 +346,45 @@ void TestEditor::saveWithoutAFileRunsSaveAs() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"new.pts"});
     QCOMPARE(readFile(path("new.pts")), QByteArray("1,,,,P1\r\n"));
     QVERIFY(!editor.hasUnsavedChanges());
+}
+
+// A field file opens with its summary; Save keeps the measurements and asks where the points go.
+void TestEditor::fieldGsiFileIsKeptBySave() {
+    const QByteArray field = "*110001+0000000000000ST1 84..10+0000000000100000 85..10+0000000000200000 \r"
+                             "*110002+00000000000000P1 21.324+0000000009000000 22.324+0000000009000000 "
+                             "31..00+0000000000010000 \r";
+    writeFile(path("field.gsi"), field);
+    VXDLGEDIT editor;
+    {
+        MessageAnswerer answerer;
+        openFile(editor, path("field.gsi"));
+        QCOMPARE(answerer.texts,
+                 QStringList{"field.gsi: read as field GSI: 0 rows from coordinates, 1 computed from "
+                             "measurements, 1 stations; 0 lines without a point"});
+    }
+    QCOMPARE(editor.grid()->pointModel()->cell(1, PointRow::EastingColumn), "110.000");
+
+    ScriptedChooser chooser;
+    chooser.answers = {std::nullopt, Choice{path("points.gsi"), 1}};
+    chooser.attach(editor);
+    editor.command(VXDLGEDIT::Save)->trigger(); // cancelled
+    QCOMPARE(readFile(path("field.gsi")), field);
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(chooser.asked, (QList<Kind>{Kind::SaveAs, Kind::SaveAs}));
+    QCOMPARE(readFile(path("field.gsi")), field);
+    QVERIFY(readFile(path("points.gsi")).startsWith("*11....+0000000000000ST1 81..10+0000000000100000 "));
+}
+
+void TestEditor::saveAsGsi8SaysWhatWasWrittenAsZero() {
+    VXDLGEDIT editor;
+    editor.grid()->pointModel()->setCell(0, PointRow::EastingColumn, "512345.678");
+    editor.grid()->pointModel()->setCell(0, PointRow::NorthingColumn, "3012345.678");
+    MessageAnswerer answerer;
+    saveAsNamed(editor, path("a.gsi"), 2);
+    QCOMPARE(answerer.texts,
+             QStringList{"a.gsi: 2 values did not fit GSI-8 and were written as 0; GSI-16 keeps them."});
+    saveAsNamed(editor, path("b.gsi"), 1);
+    QCOMPARE(answerer.texts.size(), 1); // GSI-16 holds them
 }
 
 void TestEditor::saveAs_data() {

@@ -137,6 +137,10 @@ namespace {
 const QByteArray g16 =
     "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
 const QByteArray g8 = "11....+000000P1 81..10+01234567 82..10+02345678 83..10+00012345 ";
+// Measurement lines of record length (words 11, 21, 22, 31): an angle-only sighting, distance 0.
+const QByteArray g16Measurement =
+    "*110002+00000000000000P2 21.324+0000000003244000 22.324+0000000009000000 31..00+0000000000000000 ";
+const QByteArray g8Measurement = "110002+000000P2 21.324+03244000 22.324+09000000 31..00+00000000 ";
 } // namespace
 
 void TestGsi::readingRules_data() {
@@ -151,15 +155,20 @@ void TestGsi::readingRules_data() {
     QTest::newRow("second line without star stops") << g16 + crlf + g16.mid(1) + crlf << 1;
     QTest::newRow("header line first") << "HEADER" + crlf + g16 + crlf << -1;
     QTest::newRow("empty file") << QByteArray() << -1;
-    QTest::newRow("GSI-16 first line too short") << g16.left(96) + crlf << -1;
+    // Without its final blank the line is no record, but it is made of GSI words: read as field GSI.
+    QTest::newRow("GSI-16 first line without its final blank") << g16.left(96) + crlf << 1;
     QTest::newRow("GSI-16 first line without final blank") << g16.left(96) + "X" + crlf << -1;
     QTest::newRow("first line over 99 characters") << g16 + "xxxxxxxxxx" + crlf << -1;
     QTest::newRow("long second line is cut, taken, and ends reading")
         << g16 + crlf + g16 + "xxxxxxxxxxxxxxxxxx" + crlf + g16 + crlf << 2;
     QTest::newRow("GSI-8 of 63 characters") << g8.left(63) + crlf + g8 + crlf << 2;
     QTest::newRow("GSI-8 then a GSI-16 line") << g8 + crlf + g16 + crlf << 1;
-    QTest::newRow("GSI-8 line starting with 1 only is taken, then stop")
-        << g8 + crlf + "1X" + g8.mid(2) + crlf + g8 + crlf << 2;
+    QTest::newRow("GSI-8 line with the index 1X is no record")
+        << g8 + crlf + "1X" + g8.mid(2) + crlf + g8 + crlf << 1;
+    QTest::newRow("GSI-16 measurement line of record length is no record")
+        << g16 + crlf + g16Measurement + crlf + g16 + crlf << 1;
+    QTest::newRow("GSI-8 measurement line of record length is no record")
+        << g8 + crlf + g8Measurement + crlf << 1;
     QTest::newRow("NUL bytes inside a record")
         << g16 + crlf + QByteArray(g16).replace(10, 3, QByteArray(3, '\0')) << 2;
 }
@@ -183,6 +192,8 @@ void TestGsi::readingNotes_data() {
     QTest::addColumn<int>("rows"); // -1: nothing taken
     QTest::addColumn<QList<FileNote>>("notes");
     const QByteArray crlf = "\r\n";
+    FileNote fieldSummaryWithoutRows{0, FileNote::FieldGsiRead};
+    fieldSummaryWithoutRows.field.linesWithoutPoint = 2;
     QTest::newRow("whole file") << g16 + crlf + g16 + crlf << 2 << QList<FileNote>{};
     QTest::newRow("blank lines at the end lose nothing")
         << g8 + crlf + crlf + "  \r\n\x1a" << 1 << QList<FileNote>{};
@@ -203,9 +214,12 @@ void TestGsi::readingNotes_data() {
         << QList<FileNote>{{2, FileNote::LineTooLong}};
     QTest::newRow("10,000-character first line")
         << QByteArray(10000, '*') + crlf + g16 + crlf << -1 << QList<FileNote>{{1, FileNote::LineTooLong}};
-    QTest::newRow("CR-only line ends")
-        << g16 + "\r" + g16 + "\r" << -1
-        << QList<FileNote>{{1, FileNote::LoneCarriageReturn}, {1, FileNote::LineTooLong}};
+    FileNote twoCoordinateRows{0, FileNote::FieldGsiRead};
+    twoCoordinateRows.field.coordinateRows = 2;
+    QTest::newRow("CR-only line ends: read as field GSI")
+        << g16 + "\r" + g16 + "\r" << 2 << QList<FileNote>{twoCoordinateRows};
+    QTest::newRow("measurement line first: read as field GSI")
+        << g16Measurement + crlf + g16Measurement + crlf << -1 << QList<FileNote>{fieldSummaryWithoutRows};
     // Digits and an exponent that overflow a double, alone or once the units code scales them to metres.
     const QByteArray overflow = QByteArray(g16).replace(32, 16, "00000000001e9999");
     const QByteArray overflowInFeet = QByteArray(g16).replace(78, 1, "1").replace(80, 16, "000000000001e308");

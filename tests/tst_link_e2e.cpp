@@ -134,7 +134,7 @@ void TestLinkEndToEnd::downloads_data() {
     QTest::addColumn<int>("records");
     const QStringList job{"--blank", "--job", "5=STAKE:" + m_fix + ":" + m_meas};
     const QByteArray cass =
-        lines({"P1,,2345.678,1234.567,12.345", "ST2,,0.250,-1.500,100.000", "Q8,,2345.678,1234.567,12.345"});
+        lines({"P1,,1234.567,2345.678,12.345", "ST2,,-1.500,0.250,100.000", "Q8,,1234.567,2345.678,12.345"});
     QTest::newRow("fixed points as GSI")
         << job << QStringList{"--points", "fix"} << "STAKE.gsi" << lines({p1, p2, g8}) << 3;
     QTest::newRow("fixed points as IDEX") << job << QStringList{"--points", "fix", "--type", "idex"}

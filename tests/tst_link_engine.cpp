@@ -428,12 +428,12 @@ void TestLinkEngine::downloadCoordinates_data() {
     QTest::newRow("cass, CR LF") << 0 << 2 << QByteArray("4")
                                  << QByteArrayList{r1, "E101 no such point", r3, gsi16("0", "0", "1", "0")}
                                  << "ALPHA.dat"
-                                 << QByteArray("P1,,2345.678,1234.567,12.345\r\n"
-                                               "12,,2345.678,1234.567,-12.345\r\n"
-                                               ",,0.001,0.000,0.000\r\n");
+                                 << QByteArray("P1,,1234.567,2345.678,12.345\r\n"
+                                               "12,,1234.567,2345.678,-12.345\r\n"
+                                               ",,0.000,0.001,0.000\r\n");
     QTest::newRow("cass, CR") << 1 << 2 << QByteArray("2") << QByteArrayList{r1, r3} << "ALPHA.dat"
                               << QByteArray(
-                                     "P1,,2345.678,1234.567,12.345\r\n12,,2345.678,1234.567,-12.345\r\n");
+                                     "P1,,1234.567,2345.678,12.345\r\n12,,1234.567,2345.678,-12.345\r\n");
     QTest::newRow("no points") << 0 << 0 << QByteArray("0") << QByteArrayList{} << "ALPHA.gsi"
                                << QByteArray();
     QTest::newRow("count without digits")

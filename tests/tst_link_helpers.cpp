@@ -2,6 +2,7 @@
 // job name rules.
 
 #include "CassLine.h"
+#include "CoordinateFiles.h"
 #include "ExchangeSettings.h"
 #include "FifoGuard.h"
 #include "JobDirectory.h"
@@ -9,6 +10,7 @@
 #include "LinkCommand.h"
 #include "UploadFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,16 +140,16 @@ void TestLinkHelpers::convertToCass_data() {
     const QByteArray g16 = "*110001+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 "
                            "83..10+0000000000012345 ";
     const QByteArray g8 = "110001+00000012 81..10+01234567 82..10+02345678 83..10-00012345 ";
-    QTest::newRow("GSI-16, 99") << g16 + "\r\n" << QByteArray("P1,,2345.678,1234.567,12.345\r\n");
-    QTest::newRow("GSI-16, 98") << g16 + "\r" << QByteArray("P1,,2345.678,1234.567,12.345\r\n");
-    QTest::newRow("GSI-8, 66") << g8 + "\r\n" << QByteArray("12,,2345.678,1234.567,-12.345\r\n");
-    QTest::newRow("GSI-8, 65") << g8 + "\r" << QByteArray("12,,2345.678,1234.567,-12.345\r\n");
+    QTest::newRow("GSI-16, 99") << g16 + "\r\n" << QByteArray("P1,,1234.567,2345.678,12.345\r\n");
+    QTest::newRow("GSI-16, 98") << g16 + "\r" << QByteArray("P1,,1234.567,2345.678,12.345\r\n");
+    QTest::newRow("GSI-8, 66") << g8 + "\r\n" << QByteArray("12,,1234.567,2345.678,-12.345\r\n");
+    QTest::newRow("GSI-8, 65") << g8 + "\r" << QByteArray("12,,1234.567,2345.678,-12.345\r\n");
     QByteArray zeros = g8;
     zeros.replace(7, 8, "00000000");
-    QTest::newRow("name of zeros") << zeros + "\r\n" << QByteArray(",,2345.678,1234.567,-12.345\r\n");
+    QTest::newRow("name of zeros") << zeros + "\r\n" << QByteArray(",,1234.567,2345.678,-12.345\r\n");
     QByteArray feet = g16;
     feet.replace(30, 1, "1"); // units code 1: 0.001 ft
-    QTest::newRow("units rule") << feet + "\r\n" << QByteArray("P1,,2345.678,376.296,12.345\r\n");
+    QTest::newRow("units rule") << feet + "\r\n" << QByteArray("P1,,376.296,2345.678,12.345\r\n");
     QTest::newRow("64 bytes") << g8 << QByteArray();
     QTest::newRow("67 bytes") << g8 + "\r\n\n" << QByteArray();
     QTest::newRow("97 bytes") << g16 << QByteArray();
@@ -159,6 +161,20 @@ void TestLinkHelpers::convertToCass() {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, cass);
     QCOMPARE(::convertToCass(line), cass);
+    if (cass.isEmpty() || cass.startsWith(',')) // the .dat reader drops empty fields, an empty name too
+        return;
+    // The editor opens the downloaded CASS line with the coordinates the instrument holds, as it opens the
+    // record itself.
+    PointTable fromCass;
+    QBuffer cassFile(&cass);
+    QVERIFY(cassFile.open(QIODevice::ReadOnly));
+    QVERIFY(readCoordinateFile(QStringLiteral("dat"), cassFile, fromCass).ok);
+    PointTable fromRecord;
+    QByteArray record = line.chopped(line.endsWith("\r\n") ? 2 : 1) + "\r\n";
+    QBuffer recordFile(&record);
+    QVERIFY(recordFile.open(QIODevice::ReadOnly));
+    QVERIFY(readCoordinateFile(QStringLiteral("gsi"), recordFile, fromRecord).ok);
+    QCOMPARE(fromCass, fromRecord);
 }
 
 namespace {
@@ -166,6 +182,11 @@ namespace {
 const QByteArray gsi16Line = "*110001+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 "
                              "83..10+0000000000012345 ";
 const QByteArray gsi8Line = "110001+00000012 81..10+01234567 82..10+02345678 83..10+00012345 ";
+// Measurement lines of record length: horizontal angle, zenith angle, slope distance.
+const QByteArray gsi16Measurement =
+    "*110002+00000000000000P2 21.324+0000000003244000 22.324+0000000009000000 "
+    "31..00+0000000000012345 ";
+const QByteArray gsi8Measurement = "110002+000000P2 21.324+03244000 22.324+09000000 31..00+00012345 ";
 
 } // namespace
 
@@ -188,13 +209,15 @@ void TestLinkHelpers::checkUploadFile_data() {
                                    << refused;
     QTest::newRow("GSI-8, drop") << "a.gsi" << gsi8Line + "\r\n" << QByteArray("1") << accepted;
     QTest::newRow("GSI-8 word 12, drop") << "a.gsi"
-                                         << "12" + gsi8Line.mid(2) << QByteArray("1") << accepted;
+                                         << "12" + gsi8Line.mid(2) << QByteArray("1") << refused;
     QTest::newRow("GSI-8 word 12, menu") << "a.gsi"
                                          << "12" + gsi8Line.mid(2) << QByteArray("11") << refused;
     QTest::newRow("GSI-8 without blank")
         << "a.gsi" << gsi8Line.chopped(1) + "X" << QByteArray("1") << refused;
     QTest::newRow("GSI-8 too short") << "a.gsi" << gsi8Line.chopped(1) << QByteArray("1") << refused;
     QTest::newRow("empty file") << "a.gsi" << QByteArray() << QByteArray("1") << refused;
+    QTest::newRow("GSI-16 measurement line") << "a.gsi" << gsi16Measurement << QByteArray("1") << refused;
+    QTest::newRow("GSI-8 measurement line") << "a.gsi" << gsi8Measurement << QByteArray("1") << refused;
     QTest::newRow("missing file") << "missing.gsi" << QByteArray("-") << QByteArray("1") << refused;
 }
 
@@ -226,6 +249,9 @@ void TestLinkHelpers::uploadRecord_data() {
     QTest::newRow("GSI-8") << gsi8Line << gsi8Line;
     QTest::newRow("GSI-8 longer") << gsi8Line + "EXTRA" << gsi8Line;
     QTest::newRow("GSI-8 no blank at 63") << gsi8Line.chopped(1) + "X" << QByteArray();
+    QTest::newRow("GSI-16 measurement") << gsi16Measurement << QByteArray();
+    QTest::newRow("GSI-8 measurement") << gsi8Measurement << QByteArray();
+    QTest::newRow("GSI-16 of 60, a measurement word in it") << gsi16Measurement.left(60) << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("other") << QByteArray("PT1,100.0,200.0,3.0") << QByteArray();
 }
@@ -301,6 +327,8 @@ void TestLinkHelpers::surveyUploadFile_data() {
     QTest::newRow("blank after 3 of 10") << crlfLines(tenWithBlank) << 3 << 4 << notARecord << true << true;
     QTest::newRow("header in the middle")
         << crlfLines({r, "HEADER", r}) << 1 << 2 << notARecord << true << true;
+    QTest::newRow("measurement line in the middle")
+        << crlfLines({r, gsi8Line, gsi8Measurement, r}) << 2 << 3 << notARecord << true << true;
     QTest::newRow("GSI-8 line without its blank")
         << crlfLines({r, gsi8Line.chopped(1) + "X", r}) << 1 << 2 << notARecord << true << true;
     QTest::newRow("blank lines at the end")

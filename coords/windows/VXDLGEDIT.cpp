@@ -17,14 +17,31 @@
 #include <QMessageBox>
 #include <QSplitter>
 
+#include <algorithm>
+
 namespace {
 
-// Notes as lines under a heading, one line per note.
-QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes) {
-    QStringList lines{heading};
+bool onlyWholeFileNotes(const QList<FileNote>& notes) {
+    return std::all_of(notes.begin(), notes.end(), [](const FileNote& note) { return note.line == 0; });
+}
+
+// Notes of lines under a heading, one line per note; notes about the whole file (line 0) follow on their
+// own. The heading speaks of lines: it is left out when only notes about the whole file are there, unless
+// `alwaysHeading`.
+QString withNotes(const QString& heading, const QString& fileName, const QList<FileNote>& notes,
+                  bool alwaysHeading = true) {
+    QStringList lines;
+    QStringList wholeFile;
     for (const FileNote& note : notes)
-        lines << fileNoteText(fileName, note);
-    return lines.join(u'\n');
+        (note.line > 0 ? lines : wholeFile) << fileNoteText(fileName, note);
+    if (alwaysHeading || !lines.isEmpty())
+        lines.prepend(heading);
+    return (lines + wholeFile).join(u'\n');
+}
+
+bool readAsFieldGsi(const QList<FileNote>& notes) {
+    return std::any_of(notes.begin(), notes.end(),
+                       [](const FileNote& note) { return note.kind == FileNote::FieldGsiRead; });
 }
 
 } // namespace
@@ -156,12 +173,14 @@ bool VXDLGEDIT::openFile(const QString& path) {
     grid()->pointModel()->setTable(std::move(loaded.table));
     m_currentPath = path;
     m_currentExt = extensionOf(path);
+    m_fieldGsi = readAsFieldGsi(loaded.notes);
     setModified(false);
     showTitle();
     if (!loaded.notes.isEmpty())
         windowkit::showMessage(
-            this, withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes),
-            QMessageBox::Warning);
+            this,
+            withNotes(tr("Not every line of %1 was read:").arg(fileName), fileName, loaded.notes, false),
+            onlyWholeFileNotes(loaded.notes) ? QMessageBox::Information : QMessageBox::Warning);
     return true;
 }
 
@@ -170,7 +189,9 @@ bool VXDLGEDIT::save() {
     const std::optional<CoordinateFormat> format = saveFormatFor(m_currentExt);
     // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
     // A name that is not UTF-8 cannot be written through Qt without naming another file: ask for a name.
-    if (m_currentPath.isEmpty() || !format || nativename::hasRawBytes(m_currentPath))
+    // A field GSI file holds the surveyor's measurements, which Save would replace by coordinate records: it
+    // is kept, and the points go where Save as is told.
+    if (m_currentPath.isEmpty() || !format || nativename::hasRawBytes(m_currentPath) || m_fieldGsi)
         return saveAs();
     return write(m_currentPath, *format);
 }
@@ -205,12 +226,13 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
     }
     setModified(false);
     if (!status.notes.isEmpty()) {
+        // Also the values that GSI-8 (or the range check) wrote as 0.
         const QString fileName = QFileInfo(path).fileName();
         windowkit::showMessage(
             this,
             withNotes(
                 tr("%1 was saved, but some lines will not read back as they were written:").arg(fileName),
-                fileName, status.notes),
+                fileName, status.notes, false),
             QMessageBox::Warning);
     }
     return true;

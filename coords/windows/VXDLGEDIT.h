@@ -20,7 +20,8 @@ class VXDLGEDIT;
 
 // The coordinate file editor: the grid of the point table and the commands Open, Save, Save as and
 // Settings. Open chooses the reader by the exact extension of the name; Save writes the opened file again
-// in its format (GSI as GSI-16 without the range check); Save as writes the format of the chosen name's
+// in its format (GSI as GSI-16 without the range check), except a GSI file of field measurements, which it
+// keeps and sends to Save as instead; Save as writes the format of the chosen name's
 // extension, GSI-8 for a ".gsi" name with the second file type, and leaves the opened file's name alone.
 //
 // Nothing is lost quietly: files are replaced only when completely written, what cannot be read or written
@@ -91,5 +92,6 @@ private:
     FileChooser m_chooseFile;
     QString m_currentPath;
     QString m_currentExt;
+    bool m_fieldGsi = false; // the opened file was read as field GSI: Save goes to Save as
     bool m_modified = false;
 };
