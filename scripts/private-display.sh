@@ -56,7 +56,8 @@ private_display_start() {
             number=$((number + 1))
             continue
         fi
-        xauth -q -f "$authority" add ":$number" . "$(private_display_cookie)"
+        # The cookie goes to xauth on its input: on its command line every local user could read it with ps.
+        printf 'add :%s . %s\n' "$number" "$(private_display_cookie)" | xauth -q -f "$authority" source -
         Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$authority" >/dev/null 2>&1 &
         private_display_xvfb_pid=$!
         export DISPLAY=":$number" XAUTHORITY="$authority"
@@ -71,8 +72,7 @@ private_display_start() {
             sleep 0.1
         done
         if [ -z "$started" ]; then
-            kill "$private_display_xvfb_pid" 2>/dev/null || true
-            wait "$private_display_xvfb_pid" 2>/dev/null || true
+            private_display_end "$private_display_xvfb_pid" TERM
             private_display_xvfb_pid=""
             xauth -q -f "$authority" remove ":$number"
             number=$((number + 1))
@@ -115,14 +115,23 @@ private_display_start() {
     fi
 }
 
-private_display_stop() {
-    local pid
-    for pid in "$private_display_vnc_pid" "$private_display_xvfb_pid"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
+# Ends a child and reaps it: SIGTERM first, SIGKILL when it has not ended after a second.
+private_display_end() {
+    local pid=$1 signal=$2
+    kill "-$signal" "$pid" 2>/dev/null || return 0
+    for _ in $(seq 10); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
     done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+private_display_stop() {
+    # x11vnc's SIGTERM handler can hang for good (seen in Debian 12's 0.9.16), and it keeps nothing that needs
+    # an orderly end: SIGKILL. Xvfb removes its socket and lock file on SIGTERM.
+    [ -n "$private_display_vnc_pid" ] && private_display_end "$private_display_vnc_pid" KILL
+    [ -n "$private_display_xvfb_pid" ] && private_display_end "$private_display_xvfb_pid" TERM
     private_display_vnc_pid=""
     private_display_xvfb_pid=""
     if [ -n "$private_display_dir" ]; then

@@ -77,11 +77,13 @@ exec 3>&-
 
 # Nothing stays behind: both servers end and the secrets are gone.
 xvfb_pid=$private_display_xvfb_pid
+display_number=${DISPLAY#:}
 vnc_pid=$private_display_vnc_pid
 private_display_stop
 [ -e "$dir" ] && fail "$dir is left behind"
 kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb still runs"
 kill -0 "$vnc_pid" 2>/dev/null && fail "x11vnc still runs"
+[ -e "/tmp/.X11-unix/X${display_number}" ] && fail "the socket of display :$display_number is left behind"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
