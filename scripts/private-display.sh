@@ -125,7 +125,7 @@ private_display_end() {
     done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-}
+} 2>/dev/null # also bash's note that a job was killed
 
 private_display_stop() {
     # x11vnc's SIGTERM handler can hang for good (seen in Debian 12's 0.9.16), and it keeps nothing that needs
