@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X display that only this user can use, offered by a VNC server on this machine only. Sourced by
 # run.sh and by the display test; needs xvfb, xauth, x11-utils and x11vnc (install-deps.sh --display).
 #

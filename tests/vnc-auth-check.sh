@@ -27,7 +27,7 @@ fail() {
 source scripts/private-display.sh
 trap private_display_stop EXIT
 unset DISPLAY XAUTHORITY
-private_display_start
+private_display_start "" # the first free VNC port from 5900
 dir=$private_display_dir
 echo "display $DISPLAY, VNC port $private_display_port"
 
