@@ -5,8 +5,11 @@
 # adapter on COM5; a real adapter always wins, and VORLIX_NO_SIMULATOR=1 turns the simulator off.
 #
 # On a desktop the launcher opens in a window. Without one (a server, a container, or a DISPLAY that does not
-# answer) the windows are drawn on a virtual X display that a VNC server offers on this machine only
-# (127.0.0.1, port 5900; VORLIX_VNC_PORT changes it): reach it from elsewhere through an SSH tunnel.
+# answer) the windows are drawn on a virtual X display that a VNC server offers on this machine only (127.0.0.1,
+# port 5900 or the next free one; VORLIX_VNC_PORT sets it): reach it from elsewhere through an SSH tunnel. The
+# VNC server asks for a random password that the script prints, and the X display admits only clients that hold
+# its authority cookie, so other users of this machine can neither watch nor steer the windows
+# (scripts/private-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --display
@@ -47,21 +50,12 @@ if [ -n "${WAYLAND_DISPLAY:-}" ] || display_answers; then
 fi
 
 [ -n "${DISPLAY:-}" ] && echo "== DISPLAY=$DISPLAY does not answer; using a virtual display instead"
-port=${VORLIX_VNC_PORT:-5900}
-display_number=99
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-    display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp &
-children+=($!)
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-    display_answers && break
-    sleep 0.1
-done
-# -localhost: the VNC server listens on 127.0.0.1 only, never on the network.
-x11vnc -display "$DISPLAY" -localhost -rfbport "$port" -forever -shared -quiet -bg -o /dev/null >/dev/null
-echo "== no desktop: vorlix is served by VNC on 127.0.0.1:$port of this machine only."
+source scripts/private-display.sh
+trap 'private_display_stop; cleanup' EXIT
+private_display_start "${VORLIX_VNC_PORT:-}"
+port=$private_display_port
+echo "== no desktop: vorlix is served by VNC on 127.0.0.1:$port of this machine only, with the password"
+echo "   $private_display_password   (new at every start; the display itself admits only this script's programs)."
 echo "   From another computer: ssh -L $port:127.0.0.1:$port USER@THIS-HOST, then point a VNC viewer at"
-echo "   localhost:$port. Close the launcher to stop."
+echo "   localhost:$port and give it the password. Close the launcher to stop."
 build/shell/vorlix

@@ -94,7 +94,7 @@ void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
     QString message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int ticksBefore = -1;
-    whenModalOpens(
+    const auto errorBox = whenModalOpens(
         [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);

@@ -166,9 +166,6 @@ void TestConverter::showsItsTexts() {
     const QStringList shown{text(&window, VXDLGGSIDXF::OpenGsiLabel),
                             text(&window, VXDLGGSIDXF::FontHeightLabel), text(&window, VXDLGGSIDXF::Ok),
                             text(&window, VXDLGGSIDXF::Cancel)};
-    if (UiLanguage(language) == UiLanguage::Chinese &&
-        QCoreApplication::translate("VXDLGGSIDXF", "Open GSI file") == u"Open GSI file")
-        QSKIP("the Chinese texts of the converter window are not in the translation file yet");
     QCOMPARE(shown, texts);
 }
 

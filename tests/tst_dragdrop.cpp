@@ -182,7 +182,7 @@ void TestDragDrop::dragFromInstrumentToPc() {
 
     // Released over the source tree: the drop goes to the folder, the download window opens for it.
     QString to;
-    whenModalOpens([&](QWidget* download) {
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
         to = qobject_cast<QLineEdit*>(control(download, 1006))->text();
         click(download, 2);
     });
@@ -292,8 +292,9 @@ void TestDragDrop::dragFromPcToInstrument() {
     QVERIFY(dropHighlighted(m.window.jobListItem(3)));
 
     QString seen;
+    std::optional<ModalAnswer> answer;
     if (outcome != "nothing") {
-        whenModalOpens([&](QWidget* modal) {
+        answer = whenModalOpens([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 seen = box->text();
                 box->close();
@@ -340,7 +341,7 @@ void TestDragDrop::fileFromTheDesktop() {
     QVERIFY(!offer("notes.txt"));
 
     QString job;
-    whenModalOpens([&](QWidget* upload) {
+    const auto uploadWindow = whenModalOpens([&](QWidget* upload) {
         job = box(upload, 1007)->currentText();
         click(upload, 2);
     });
@@ -402,7 +403,7 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
         instruments->setCurrentItem(d.node);
         mouse.press(instruments, d.node);
         mouse.moveTo(pc->viewport(), onIcon(pc, dl));
-        whenModalOpens([&](QWidget* download) {
+        const auto downloadWindow = whenModalOpens([&](QWidget* download) {
             box(download, 1007)->setCurrentIndex(d.dataType);
             click(download, 1);
         });
@@ -418,8 +419,8 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
     pc->setCurrentItem(up);
     mouse.press(pc, up);
     mouse.moveTo(instruments->viewport(), instruments->visualItemRect(window.jobListItem(2)).center());
-    whenModalOpens([](QWidget* upload) {
-        whenModalOpens(
+    const auto uploadWindow = whenModalOpens([](QWidget* upload) {
+        const auto nameWindow = whenModalOpens(
             [](QWidget* name) {
                 qobject_cast<QLineEdit*>(control(name, 1005))->setText(QStringLiteral("NEW1"));
                 click(name, 1000);

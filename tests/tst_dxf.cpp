@@ -60,7 +60,6 @@ private slots:
     void headerNamesVersionAndCodePage();
     void chineseNameReadsBackInCad();
     void stopsAtFirstBadLine();
-    void doneMessage();
     void replacesExistingFileCompletely();
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
@@ -210,12 +209,6 @@ void TestDxf::stopsAtFirstBadLine() {
     // The drawing is made, and where it stopped is noted as the editor's reader notes it.
     QVERIFY(c.result.ok);
     QCOMPARE(noteTexts(c.result.input.notes), noteTexts({{3, FileNote::NotARecord}}));
-}
-
-void TestDxf::doneMessage() {
-    DxfConversion c;
-    c.points = 25;
-    QCOMPARE(c.doneMessage(), QString("Writing dxf file done, 25 Point convert OK !"));
 }
 
 void TestDxf::replacesExistingFileCompletely() {

@@ -609,7 +609,7 @@ void TestEditor::settings() {
     openFile(editor, path("a.pts"));
     for (int button : {int(VXDLGUNIT::Ok), int(VXDLGUNIT::Cancel)}) {
         QString opened;
-        whenModalOpens([&](QWidget* modal) {
+        const auto settingsWindow = whenModalOpens([&](QWidget* modal) {
             opened = modal->metaObject()->className();
             click(modal, button);
         });
@@ -626,7 +626,7 @@ void TestEditor::fileDialogs() {
     VXDLGEDIT editor;
 
     QStringList filters;
-    whenModalOpens([&](QWidget* modal) {
+    const auto openDialog = whenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         filters = dialog->nameFilters();
@@ -640,7 +640,7 @@ void TestEditor::fileDialogs() {
     QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
 
     std::optional<Choice> choice;
-    whenModalOpens([&](QWidget* modal) {
+    const auto saveDialog = whenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         filters = dialog->nameFilters();
@@ -662,7 +662,7 @@ void TestEditor::launcherOpensTheEditor() {
     connectWindowOpeners(launcher);
     QVERIFY(showActive(&launcher)); // mouse events here go through the window
     QString opened;
-    whenModalOpens([&](QWidget* modal) {
+    const auto editorWindow = whenModalOpens([&](QWidget* modal) {
         opened = modal->metaObject()->className();
         modal->close();
     });

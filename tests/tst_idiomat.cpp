@@ -180,7 +180,7 @@ void TestIdiomat::unwritableFolderIsReported() {
     CIdiomatDlg window;
     box(&window, CIdiomatDlg::LanguageBox)->setCurrentIndex(1);
     QString message;
-    whenModalOpens([&](QWidget* modal) {
+    const auto errorBox = whenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         message = box->text();

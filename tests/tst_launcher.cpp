@@ -196,7 +196,7 @@ void TestLauncher::buttonsOpenTheirWindows() {
 void TestLauncher::exitCloses() {
     ScopedCurrentDir dir;
     CVORLIXDlg launcher;
-    whenModalOpens([](QWidget* window) { click(window, CVORLIXDlg::Exit); });
+    const auto launcherWindow = whenModalOpens([](QWidget* window) { click(window, CVORLIXDlg::Exit); });
     QCOMPARE(launcher.exec(), int(QDialog::Rejected));
 }
 
@@ -221,7 +221,7 @@ void TestLauncher::enterPressesTheFocusedButton() {
     QList<int> seen;
     for (CVORLIXDlg::Control button : {CVORLIXDlg::CoordinateEditor, CVORLIXDlg::GsiToDxf})
         launcher.setWindowOpener(button, [&seen, button](QWidget*) { seen << button; });
-    whenModalOpens([&](QWidget* window) {
+    const auto launcherWindow = whenModalOpens([&](QWidget* window) {
         QVERIFY(QTest::qWaitForWindowActive(window));
         pressKey(window, focus, Qt::Key(key));
         if (window->isVisible()) // a picture button opened its window; EXIT ends the run
@@ -295,7 +295,7 @@ void TestLauncher::messageBoxes() {
         QMessageBox* seen = nullptr;
         QString caption, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        whenModalOpens([&](QWidget* modal) {
+        const auto messageBox = whenModalOpens([&](QWidget* modal) {
             seen = qobject_cast<QMessageBox*>(modal);
             QVERIFY(seen);
             caption = seen->windowTitle();

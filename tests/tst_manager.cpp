@@ -244,7 +244,7 @@ void TestManager::pcDeleteMovesToTheTrash() {
     // What stays on disk is said.
     tree->setCurrentItem(childNamed(homeNode, ".keep"));
     QString message;
-    whenModalOpens([&](QWidget* modal) {
+    const auto messageBox = whenModalOpens([&](QWidget* modal) {
         message = qobject_cast<QMessageBox*>(modal)->text();
         qobject_cast<QMessageBox*>(modal)->accept();
     });
@@ -357,8 +357,9 @@ void TestManager::silentInstrument() {
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
     QString message;
-    whenModalOpens([&](QWidget* wait) {
-        whenModalOpens(
+    std::optional<ModalAnswer> errorBox; // opens while the wait window waits, after this answer
+    const auto failingWait = whenModalOpens([&](QWidget* wait) {
+        errorBox = whenModalOpens(
             [&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 message = box ? box->text() : QString();
@@ -371,7 +372,7 @@ void TestManager::silentInstrument() {
     QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
 
     // CANCEL of the wait window closes the port at the next tick of timer 1.
-    whenModalOpens([&](QWidget* wait) { click(wait, 2); });
+    const auto cancelledWait = whenModalOpens([&](QWidget* wait) { click(wait, 2); });
     window.connectInstrument();
     QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
     QVERIFY(QTest::qWaitFor([&] { return transferControl().pendingAction == PendingAction::None; }, 2000));
@@ -382,7 +383,7 @@ void TestManager::launcherOpensTheManager() {
     CVORLIXDlg launcher;
     connectWindowOpeners(launcher);
     QString opened;
-    whenModalOpens([&](QWidget* modal) {
+    const auto managerWindow = whenModalOpens([&](QWidget* modal) {
         opened = QString::fromLatin1(modal->metaObject()->className());
         modal->close();
     });
@@ -462,8 +463,9 @@ void TestManager::commands() {
     connect(&window, &VXDLGCOM1::downloadRequested, this, [&] { seen << "download"; });
     connect(&window, &VXDLGCOM1::eraseRequested, this, [&] { seen << "erase"; });
     connect(&window, &VXDLGCOM1::uploadRequested, this, [&] { seen << "upload"; });
+    std::optional<ModalAnswer> answer;
     if (outcome == u"VXCOMCHK" || outcome == u"about") {
-        whenModalOpens([&](QWidget* modal) {
+        answer = whenModalOpens([&](QWidget* modal) {
             const auto* box = qobject_cast<QMessageBox*>(modal);
             seen << (box ? QStringLiteral("about") : QString::fromLatin1(modal->metaObject()->className()));
             if (box)
@@ -494,7 +496,7 @@ void TestManager::openPortFailSaysWhy() {
     QString text;
     QString detail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    whenModalOpens([&](QWidget* modal) {
+    const auto errorBox = whenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         text = box->text();
@@ -546,7 +548,7 @@ void TestManager::transfersAgainstTheSimulator() {
     QTreeWidgetItem* dl = childNamed(homeNode, "dl");
     doubleClick(pc, dl);
     instruments->setCurrentItem(window.fixPointItem(5));
-    whenModalOpens([](QWidget* download) { click(download, 1); });
+    const auto downloadWindow = whenModalOpens([](QWidget* download) { click(download, 1); });
     window.runCommand(VXDLGCOM1::FileMove);
     QCOMPARE(testfiles::fileContents(home.filePath("dl/STAKE.gsi")), p1 + "\r\n" + p2 + "\r\n");
     QVERIFY(childNamed(dl, "STAKE.gsi"));
@@ -554,8 +556,8 @@ void TestManager::transfersAgainstTheSimulator() {
     // Upload into the unnamed job list 2: the upload window, the name, the progress.
     pc->setCurrentItem(childNamed(homeNode, "up.gsi"));
     instruments->setCurrentItem(window.jobListItem(2));
-    whenModalOpens([](QWidget* upload) {
-        whenModalOpens(
+    const auto uploadWindow = whenModalOpens([](QWidget* upload) {
+        const auto nameWindow = whenModalOpens(
             [](QWidget* name) {
                 qobject_cast<QLineEdit*>(control(name, 1005))->setText(QStringLiteral("NEW1"));
                 click(name, 1000);
@@ -571,7 +573,7 @@ void TestManager::transfersAgainstTheSimulator() {
     // Erase: No leaves the job list alone, Yes erases it.
     instruments->setCurrentItem(window.jobListItem(5));
     for (const bool yes : {false, true}) {
-        whenModalOpens([yes](QWidget* question) {
+        const auto eraseQuestion = whenModalOpens([yes](QWidget* question) {
             auto* box = qobject_cast<QMessageBox*>(question);
             QVERIFY(box->text().contains(u"job list 5 (STAKE, 2 fixed points)"));
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
@@ -593,7 +595,7 @@ void TestManager::transfersAgainstTheSimulator() {
     doubleClick(pc, homeNode);
     pc->setCurrentItem(childNamed(homeNode, "bad.gsi"));
     QString refusal;
-    whenModalOpens([&](QWidget* modal) {
+    const auto refusalBox = whenModalOpens([&](QWidget* modal) {
         refusal = qobject_cast<QMessageBox*>(modal)->text();
         modal->close();
     });

@@ -263,7 +263,7 @@ void TestPlanView::exportsTheView() {
     // A place that cannot be written is reported, not passed over.
     answer = dir.filePath("no such folder/plan.png");
     QStringList messages;
-    whenModalOpens([&](QWidget* modal) {
+    const auto errorBox = whenModalOpens([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         messages << (box ? box->windowTitle() + ": " + box->text() : QString());
         modal->close();

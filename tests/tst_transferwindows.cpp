@@ -32,15 +32,18 @@ QLineEdit* lineEdit(const QWidget* window, int id) {
 
 // Answers the progress window that opens: notes what it shows, then ends the transfer as the engine would,
 // so that it closes itself.
-void whenProgressOpens(QStringList& seen) {
-    whenModalOpens([&seen](QWidget* modal) {
-        seen << QString::fromLatin1(modal->metaObject()->className());
-        if (qobject_cast<VXDLGDWNWAIT*>(modal)) {
-            seen << lineEdit(modal, VXDLGDWNWAIT::FileType)->text()
-                 << lineEdit(modal, VXDLGDWNWAIT::Destination)->text();
-            transferControl().transferDone = 1;
-        }
-    });
+ModalAnswer whenProgressOpens(QStringList& seen,
+                              std::source_location caller = std::source_location::current()) {
+    return whenModalOpens(
+        [&seen](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            if (qobject_cast<VXDLGDWNWAIT*>(modal)) {
+                seen << lineEdit(modal, VXDLGDWNWAIT::FileType)->text()
+                     << lineEdit(modal, VXDLGDWNWAIT::Destination)->text();
+                transferControl().transferDone = 1;
+            }
+        },
+        nullptr, caller);
 }
 
 } // namespace
@@ -119,7 +122,7 @@ void TestTransferWindows::downloadWindowConfirms() {
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     QStringList seen;
-    whenProgressOpens(seen);
+    const auto progress = whenProgressOpens(seen);
     click(&window, VXDLGFILDWN::Ok);
     QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
     QCOMPARE(transferSelection().jobName, QStringLiteral("bridge-day1"));
@@ -162,7 +165,7 @@ void TestTransferWindows::uploadIntoANamedList() {
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
     QStringList seen;
-    whenProgressOpens(seen);
+    const auto progress = whenProgressOpens(seen);
     click(&window, VXDLGPCTFD::Ok);
     QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
     QCOMPARE(transferControl().targetSlot, 9);
@@ -175,10 +178,11 @@ void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
     QStringList seen;
-    whenModalOpens([&](QWidget* name) {
+    std::optional<ModalAnswer> progress; // opens after the name window closed
+    const auto nameWindow = whenModalOpens([&](QWidget* name) {
         seen << QString::fromLatin1(name->metaObject()->className());
         lineEdit(name, VXDLGNFNAM::Name)->setText(QStringLiteral("ROAD"));
-        whenProgressOpens(seen);
+        progress = whenProgressOpens(seen);
         click(name, VXDLGNFNAM::Ok);
     });
     click(&window, VXDLGPCTFD::Ok);
@@ -193,7 +197,7 @@ void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
     window.show();
     lineEdit(&window, VXDLGNFNAM::Name)->setText(QStringLiteral("A,B"));
     QString message;
-    whenModalOpens([&](QWidget* modal) {
+    const auto refusalBox = whenModalOpens([&](QWidget* modal) {
         message = qobject_cast<QMessageBox*>(modal)->text();
         modal->close();
     });
@@ -213,12 +217,13 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     for (const bool yes : {false, true}) {
         QStringList seen;
-        whenModalOpens([&](QWidget* question) {
-            auto* box = qobject_cast<QMessageBox*>(question);
+        std::optional<ModalAnswer> progress; // opens after the question closed
+        const auto question = whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
             seen << box->text();
             QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
             if (yes)
-                whenProgressOpens(seen);
+                progress = whenProgressOpens(seen);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGFILDWN::Ok);
@@ -231,7 +236,7 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     VXDLGFILDWN gsi(m_engine, nullptr, fastPoll);
     gsi.show();
     QStringList seen;
-    whenProgressOpens(seen);
+    const auto progress = whenProgressOpens(seen);
     click(&gsi, VXDLGFILDWN::Ok);
     QCOMPARE(seen.value(0), QStringLiteral("VXDLGDWNWAIT"));
 }
@@ -246,11 +251,12 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
         VXDLGPCTFD window(m_engine, nullptr, fastPoll);
         window.show();
         QStringList seen;
-        whenModalOpens([&](QWidget* question) {
-            auto* box = qobject_cast<QMessageBox*>(question);
+        std::optional<ModalAnswer> progress; // opens after the question closed
+        const auto question = whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
             seen << box->text();
             if (yes)
-                whenProgressOpens(seen);
+                progress = whenProgressOpens(seen);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGPCTFD::Ok);

@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
 
 // Drives windows in tests on the offscreen platform: controls by their number, modal windows answered from a
 // timer while the code under test waits in exec().
@@ -95,26 +98,66 @@ inline void type(const QWidget* window, int id, const QString& text) {
     }
 }
 
-// Calls `answer` with the next modal window that opens on top of `below` (nullptr: any), from the event loop
-// that the code under test runs; gives up after five seconds.
-inline void whenModalOpens(std::function<void(QWidget*)> answer, QWidget* below = nullptr) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool found = modal && modal != below;
-        if (found || clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
+// Answers the next modal window that opens on top of `below` (nullptr: any) with `answer`, from the event
+// loop that the code under test runs. The test expects that window: keep the returned ModalAnswer while the
+// code under test runs; when it goes out of scope and no modal window opened within five seconds, the test
+// fails at the line that called whenModalOpens. answered() asks earlier. Going out of scope also stops the
+// watch, so an answer never reaches a window of a later test. A window that opens only after an answer has
+// returned (the progress after a question) is expected from inside that answer into a
+// std::optional<ModalAnswer> declared outside it; so is a window that opens only in some rows.
+class [[nodiscard]] ModalAnswer {
+public:
+    ModalAnswer(std::function<void(QWidget*)> answer, QWidget* below, std::source_location caller)
+        : m_state(std::make_unique<State>()) {
+        m_state->caller = caller;
+        m_state->clock.start();
+        State* state = m_state.get();
+        QObject::connect(&state->timer, &QTimer::timeout, [state, answer = std::move(answer), below] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool found = modal && modal != below;
+            if (!found && state->clock.elapsed() <= timeoutMs)
+                return;
+            state->timer.stop();
+            state->opened = found;
             if (found)
-                answer(modal);
-            else
-                qWarning("no modal window opened");
-        }
-    });
-    timer->start(10);
+                answer(modal); // may open the next window and wait in its event loop
+        });
+        state->timer.start(10);
+    }
+    ModalAnswer(ModalAnswer&&) = default;
+    ModalAnswer& operator=(ModalAnswer&&) = default;
+
+    ~ModalAnswer() {
+        if (!m_state || QTest::currentTestFailed())
+            return;
+        if (!answered())
+            QTest::qFail("no modal window opened", m_state->caller.file_name(), int(m_state->caller.line()));
+    }
+
+    // True once the modal window opened and was handed to the answer; waits for it until five seconds after
+    // whenModalOpens.
+    bool answered() const {
+        const qint64 left = timeoutMs - m_state->clock.elapsed();
+        if (m_state->opened || left <= 0)
+            return m_state->opened;
+        return QTest::qWaitFor([this] { return m_state->opened; }, int(left) + 20);
+    }
+
+private:
+    static constexpr qint64 timeoutMs = 5000;
+    struct State {
+        QTimer timer;
+        QElapsedTimer clock;
+        bool opened = false;
+        std::source_location caller;
+    };
+    std::unique_ptr<State> m_state;
+};
+
+[[nodiscard]] inline ModalAnswer
+whenModalOpens(std::function<void(QWidget*)> answer, QWidget* below = nullptr,
+               std::source_location caller = std::source_location::current()) {
+    return ModalAnswer(std::move(answer), below, caller);
 }
 
 // Runs a test step inside a fresh current directory, restoring the old one afterwards.
