@@ -488,7 +488,7 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     instruments->setCurrentItem(window.fixPointItem(5));
     mouse.press(instruments, window.fixPointItem(5));
     mouse.moveTo(pc->viewport(), onIcon(pc, gbk));
-    whenModalOpens([](QWidget* download) { click(download, 1); });
+    const auto firstDownload = whenModalOpens([](QWidget* download) { click(download, 1); });
     mouse.release();
     QVERIFY(QTest::qWaitFor(
         [&] { return fileContents(home / gbkFolder + "/STAKE.gsi") == gsi16Record + "\r\n"; }, 5000));
@@ -497,8 +497,8 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QString asked;
     mouse.press(instruments, window.fixPointItem(5));
     mouse.moveTo(pc->viewport(), onIcon(pc, gbk));
-    whenModalOpens([&](QWidget* download) {
-        whenModalOpens(
+    const auto secondDownload = whenModalOpens([&](QWidget* download) {
+        const auto question = whenModalOpens(
             [&](QWidget* question) {
                 auto* box = qobject_cast<QMessageBox*>(question);
                 asked = box ? box->text() : QString();
@@ -519,8 +519,8 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     pc->setCurrentItem(latin);
     mouse.press(pc, latin);
     mouse.moveTo(instruments->viewport(), instruments->visualItemRect(window.jobListItem(2)).center());
-    whenModalOpens([](QWidget* upload) {
-        whenModalOpens(
+    const auto uploadWindow = whenModalOpens([](QWidget* upload) {
+        const auto nameWindow = whenModalOpens(
             [](QWidget* name) {
                 qobject_cast<QLineEdit*>(control(name, 1005))->setText(QStringLiteral("NEW1"));
                 click(name, 1000);
@@ -581,7 +581,7 @@ void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
     QApplication::sendEvent(viewport, &move);
     QVERIFY(move.isAccepted());
     QString job;
-    whenModalOpens([&](QWidget* upload) {
+    const auto uploadWindow = whenModalOpens([&](QWidget* upload) {
         job = box(upload, 1007)->currentText();
         click(upload, 2);
     });

@@ -342,8 +342,9 @@ void TestLauncher::refusesMisspeltCodePages() {
     int messages = 0;
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::optional<ModalAnswer> refusal;
     if (!named.isEmpty()) {
-        whenModalOpens([&](QWidget* modal) {
+        refusal = whenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box) // the launcher came first; the watch closes it
                 return;
