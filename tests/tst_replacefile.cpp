@@ -1,5 +1,6 @@
 #include "ChunkWriter.h"
 #include "OutputFile.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -17,20 +18,10 @@
 
 #include <cstring>
 
+using testfiles::writeFile;
 using testsupport::FileSizeLimit;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
-}
 
 // Writes `bytes` as the coordinate writers do.
 ContentWriter writing(const QByteArray& bytes) {
@@ -141,13 +132,13 @@ void TestReplaceFile::replacesNamesUpToTheLimit() {
     namesWhileWriting.removeOne(QFile::encodeName(name));
     QCOMPARE(namesWhileWriting.size(), 1);
     QVERIFY2(isUtf8(namesWhileWriting.front()), namesWhileWriting.front().toHex().constData());
-    QCOMPARE(readFile(path), QByteArray("new\r\n"));
+    QCOMPARE(testfiles::fileContents(path), QByteArray("new\r\n"));
     QCOMPARE(entries(dir.path()), QStringList{name});
 
     // A new file of that name is created the same way.
     QVERIFY(QFile::remove(path));
     QVERIFY(replaceFile(path, writing("created")).ok);
-    QCOMPARE(readFile(path), QByteArray("created"));
+    QCOMPARE(testfiles::fileContents(path), QByteArray("created"));
     QCOMPARE(entries(dir.path()), QStringList{name});
 }
 
@@ -172,7 +163,7 @@ void TestReplaceFile::writerFailureKeepsTheOldFile() {
     QCOMPARE(status.message, "the input could not be read");
     QCOMPARE(entries(dir.path()), existing ? QStringList{path.section('/', -1)} : QStringList());
     if (existing)
-        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(testfiles::fileContents(path), QByteArray("old"));
 }
 
 void TestReplaceFile::fullDiskKeepsTheOldFile() {
@@ -186,7 +177,7 @@ void TestReplaceFile::fullDiskKeepsTheOldFile() {
     }
     QVERIFY(!status.ok);
     QVERIFY2(status.message.contains("too large"), qPrintable(status.message));
-    QCOMPARE(readFile(path), QByteArray("old"));
+    QCOMPARE(testfiles::fileContents(path), QByteArray("old"));
     QCOMPARE(entries(dir.path()), QStringList{"a.dxf"});
 }
 
@@ -253,7 +244,7 @@ void TestReplaceFile::followsALinkAndKeepsIt() {
     QVERIFY(QFile::link("link.gsi", dir.filePath("link2.gsi")));
     const IoStatus status = replaceFile(dir.filePath("link2.gsi"), writing("new"));
     QVERIFY2(status.ok, qPrintable(status.message));
-    QCOMPARE(readFile(dir.filePath("real/a.gsi")), QByteArray("new"));
+    QCOMPARE(testfiles::fileContents(dir.filePath("real/a.gsi")), QByteArray("new"));
     QVERIFY(QFileInfo(dir.filePath("link.gsi")).isSymLink());
     QVERIFY(QFileInfo(dir.filePath("link2.gsi")).isSymLink());
     QCOMPARE(entries(dir.filePath("real")), QStringList{"a.gsi"});
@@ -293,7 +284,7 @@ void TestReplaceFile::readOnlyFolderIsRefused() {
     QCOMPARE(status.message,
              "its folder is read-only (Permission denied), and the file is only replaced by a "
              "complete copy written beside it; it was left unchanged");
-    QCOMPARE(readFile(path), QByteArray("old"));
+    QCOMPARE(testfiles::fileContents(path), QByteArray("old"));
     QCOMPARE(entries(dir.filePath("locked")), QStringList{"a.pts"});
 }
 
@@ -308,7 +299,7 @@ void TestReplaceFile::readOnlyFileIsRefused() {
     const IoStatus status = replaceAsUnprivileged(path, "new");
     QVERIFY(!status.ok);
     QCOMPARE(status.message, "the file is read-only");
-    QCOMPARE(readFile(path), QByteArray("old"));
+    QCOMPARE(testfiles::fileContents(path), QByteArray("old"));
     QCOMPARE(entries(dir.path()), QStringList{"a.orv"});
 }
 
