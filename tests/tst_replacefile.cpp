@@ -12,10 +12,13 @@
 #include <QStringDecoder>
 
 #include <dirent.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 using testfiles::writeFile;
@@ -55,7 +58,23 @@ QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Runs the replacement as the user nobody when the test runs as root, whom folder permissions do not stop.
+// Runs the replacement, when the test runs as root (whom permissions do not stop), in a child that has given
+// up the capabilities that override them. Root without the capabilities that override file permissions: the
+// owner's permission bits then hold for it as for anyone. Becoming another user instead would fail where that
+// user cannot reach the temporary folder at all (a chroot whose root is mode 0700).
+bool dropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const std::uint32_t overriding =
+        (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+    data[0].effective &= ~overriding;
+    data[0].permitted &= ~overriding;
+    data[0].inheritable &= ~overriding;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 IoStatus replaceAsUnprivileged(const QString& path, const QByteArray& bytes) {
     if (::geteuid() != 0)
         return replaceFile(path, writing(bytes));
@@ -65,7 +84,7 @@ IoStatus replaceAsUnprivileged(const QString& path, const QByteArray& bytes) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (!dropPermissionOverride())
             ::_exit(2);
         const IoStatus status = replaceFile(path, writing(bytes));
         const QByteArray report = (status.ok ? "ok:" : "failed:") + status.message.toUtf8();
