@@ -110,6 +110,28 @@ public:
     QTreeWidgetItem* homeNode = nullptr;
 };
 
+// Shows the manager with short waits, reads the simulator's directory and lists the home folder: its node, or
+// null when a step failed.
+QTreeWidgetItem* showConnectedWithHomeListed(VXDLGCOM1& window) {
+    window.resize(900, 600);
+    window.engine().setLinkTimerInterval(20);
+    window.setWaitTickInterval(100);
+    window.setProgressPollInterval(5);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    window.instrumentTree()->setCurrentItem(window.portItem());
+    window.connectInstrument();
+    if (window.portItem()->childCount() != 1)
+        return nullptr;
+    QTreeWidget* pc = window.pcTree();
+    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
+    pc->expandItem(pc->topLevelItem(0));
+    doubleClick(pc, homeNode);
+    pc->expandItem(homeNode);
+    return homeNode;
+}
+
 } // namespace
 
 class TestDragDrop : public QObject {
@@ -369,21 +391,10 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
                    "5=STAKE:" + home.filePath("fix.gsi") + ":" + home.filePath("meas.gsi"), "--log", log}));
 
     VXDLGCOM1 window;
-    window.resize(900, 600);
-    window.engine().setLinkTimerInterval(20);
-    window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
+    QVERIFY(homeNode);
     QTreeWidget* instruments = window.instrumentTree();
-    instruments->setCurrentItem(window.portItem());
-    window.connectInstrument();
-    QVERIFY(window.portItem()->childCount() == 1);
     QTreeWidget* pc = window.pcTree();
-    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
-    pc->expandItem(pc->topLevelItem(0));
-    doubleClick(pc, homeNode);
-    pc->expandItem(homeNode);
     QTreeWidgetItem* dl = childNamed(homeNode, "dl");
     doubleClick(pc, dl);
     Mouse mouse(&window);
@@ -457,21 +468,10 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.path() + "/fix.gsi", "--log", log}));
 
     VXDLGCOM1 window;
-    window.resize(900, 600);
-    window.engine().setLinkTimerInterval(20);
-    window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
+    QVERIFY(homeNode);
     QTreeWidget* instruments = window.instrumentTree();
-    instruments->setCurrentItem(window.portItem());
-    window.connectInstrument();
-    QVERIFY(window.portItem()->childCount() == 1);
     QTreeWidget* pc = window.pcTree();
-    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
-    pc->expandItem(pc->topLevelItem(0));
-    doubleClick(pc, homeNode);
-    pc->expandItem(homeNode);
 
     // Listed with the undecodable bytes shown, each name apart.
     QTreeWidgetItem* gbk = childNamed(homeNode, "\\xD7\\xF8\\xB1\\xEA");
