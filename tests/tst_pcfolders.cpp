@@ -1,5 +1,6 @@
 // The PC side of the manager without widgets: drive nodes, node paths and folder listings on a scratch tree.
 
+#include "DownloadFolder.h"
 #include "FolderListing.h"
 #include "NativeName.h"
 #include "NativeNames.h"
@@ -32,6 +33,9 @@ private slots:
     void deleteNeverFollowsLinks();
     void namesThatAreNotUtf8();
     void trashOfNamesThatAreNotUtf8();
+    void trashInAHomeWithoutLocalShare();
+    void downloadFolders_data();
+    void downloadFolders();
 
 private:
     QTemporaryDir m_dir;
@@ -260,6 +264,67 @@ void TestPcFolders::trashOfNamesThatAreNotUtf8() {
     QCOMPARE(fileContents(data / "Trash/files/" + latinName + ".2"), QByteArray("again"));
     QVERIFY(exists(data / "Trash/info/" + latinName + ".2.trashinfo"));
     qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPcFolders::trashInAHomeWithoutLocalShare() {
+    // A fresh account: no ~/.local/share, no XDG_DATA_HOME; the program runs from another folder.
+    QTemporaryDir scratch;
+    QDir root(scratch.path());
+    QVERIFY(root.mkpath("home") && root.mkpath("cwd"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root.filePath("home")));
+    qunsetenv("XDG_DATA_HOME");
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(root.filePath("cwd"));
+    writeFile(root.filePath("home/survey.gsi"), "survey");
+    QVERIFY(root.mkpath("home/day1"));
+    writeFile(root.filePath("home/day1/p.gsi"), "p");
+
+    const pcdelete::Result file = pcdelete::moveToTrash(root.filePath("home/survey.gsi"));
+    const pcdelete::Result folder = pcdelete::moveToTrash(root.filePath("home/day1"));
+    QDir::setCurrent(oldCwd);
+    qputenv("HOME", oldHome);
+
+    QCOMPARE(file.outcome, pcdelete::Outcome::Trashed);
+    QCOMPARE(folder.outcome, pcdelete::Outcome::Trashed);
+    const QString trash = root.filePath("home/.local/share/Trash");
+    QCOMPARE(testfiles::fileContents(trash + "/files/survey.gsi"), QByteArray("survey"));
+    QCOMPARE(testfiles::fileContents(trash + "/files/day1/p.gsi"), QByteArray("p"));
+    QVERIFY(testfiles::fileContents(trash + "/info/survey.gsi.trashinfo").startsWith("[Trash Info]\n"));
+    // The folders the trash needed are the user's own.
+    for (const char* made : {"home/.local", "home/.local/share", "home/.local/share/Trash",
+                             "home/.local/share/Trash/files", "home/.local/share/Trash/info"})
+        QCOMPARE(QFileInfo(root.filePath(QString::fromLatin1(made))).permissions() & 0x0077, 0);
+    // Nothing landed where the program ran.
+    QCOMPARE(QDir(root.filePath("cwd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QVERIFY(!root.exists("home/survey.gsi"));
+}
+
+void TestPcFolders::downloadFolders_data() {
+    using downloadfolder::Refusal;
+    QTest::addColumn<QString>("node");   // below the drive
+    QTest::addColumn<bool>("itsFolder"); // the node stands for its folder
+    QTest::addColumn<int>("refusal");    // of the node itself
+    QTest::newRow("the drive") << "" << false << int(Refusal::None);
+    QTest::newRow("plain folder") << "plain" << false << int(Refusal::None);
+    QTest::newRow("plain folder, selected") << "plain/" << false << int(Refusal::None);
+    QTest::newRow("file") << "b.gsi" << true << int(Refusal::NoFolder);
+    QTest::newRow("link to a folder") << "link" << false << int(Refusal::Link);
+    QTest::newRow("hidden folder") << ".hidden" << false << int(Refusal::Hidden);
+    QTest::newRow("read-only folder") << "readonly" << false << int(Refusal::ReadOnly);
+    QTest::newRow("gone meanwhile") << "gone" << false << int(Refusal::Missing);
+}
+
+void TestPcFolders::downloadFolders() {
+    QFETCH(QString, node);
+    QFETCH(bool, itsFolder);
+    QFETCH(int, refusal);
+    QCOMPARE(downloadfolder::standsForItsFolder(m_drive + node), itsFolder);
+    QCOMPARE(int(downloadfolder::refusalOf(m_drive + node)), refusal);
+    QCOMPARE(downloadfolder::reasonText(downloadfolder::Refusal(refusal)).isEmpty(), refusal == 0);
+    QCOMPARE(int(downloadfolder::refusalOf(QStringLiteral("My Computer"))),
+             int(downloadfolder::Refusal::NoFolder));
 }
 
 QTEST_GUILESS_MAIN(TestPcFolders)

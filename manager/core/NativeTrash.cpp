@@ -68,6 +68,35 @@ QByteArray homeTrash() {
 
 } // namespace
 
+QByteArray ensureHomeTrash(QString* reason) {
+    const QByteArray trash = homeTrash();
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QByteArray();
+    };
+    if (trash.isEmpty())
+        return fail(QCoreApplication::translate("pcdelete", "there is no home folder for the trash"));
+    for (const QByteArray& folder : {trash + "/files", trash + "/info"}) {
+        if (!makeFolders(folder))
+            return fail(systemReason(errno));
+    }
+    if (!isOwnFolder(trash) || !isOwnFolder(trash + "/files") || !isOwnFolder(trash + "/info"))
+        return fail(QCoreApplication::translate("pcdelete", "the trash cannot take it"));
+    return trash;
+}
+
+bool isInATrash(const QByteArray& pathInTrash) {
+    const QByteArray files = parentOf(pathInTrash);
+    if (!files.endsWith("/files"))
+        return false;
+    const QByteArray trash = files.first(files.size() - 6);
+    if (trash == homeTrash())
+        return true;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    return trash.endsWith("/.Trash-" + uid) || trash.endsWith("/.Trash/" + uid);
+}
+
 bool moveToTrash(const QByteArray& path, QString* reason) {
     const auto fail = [reason](const QString& why) {
         if (reason)

@@ -14,4 +14,13 @@ namespace nativetrash {
 // `reason` says why.
 bool moveToTrash(const QByteArray& path, QString* reason);
 
+// The home trash, $XDG_DATA_HOME/Trash (default ~/.local/share/Trash), with its files/ and info/ folders,
+// each missing folder made with mode 0700. Returns its path, or an empty array and `reason` when it cannot be
+// made or is no folder of this user (a link, another owner's folder).
+QByteArray ensureHomeTrash(QString* reason);
+
+// True when `pathInTrash` lies in the files/ folder of a trash: the home trash, or a volume's
+// $topdir/.Trash-UID or $topdir/.Trash/UID of this user.
+bool isInATrash(const QByteArray& pathInTrash);
+
 } // namespace nativetrash

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -63,6 +64,18 @@ void deleteContents(const QByteArray& path, QStringList& failures) {
     }
 }
 
+// Takes back what a trash put where no trash is (files/NAME and info/NAME.trashinfo of some folder).
+void putBack(const QString& landedAt, const QByteArray& original) {
+    const QByteArray landed = nativename::encodeName(landedAt);
+    if (::rename(landed.constData(), original.constData()) != 0)
+        return;
+    const qsizetype slash = landed.lastIndexOf('/');
+    const QByteArray files = landed.first(slash);
+    const QByteArray info =
+        files.first(files.lastIndexOf('/')) + "/info" + landed.sliced(slash) + ".trashinfo";
+    ::unlink(info.constData());
+}
+
 bool isRealFolder(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -78,17 +91,22 @@ Result moveToTrash(const QString& path) {
     if (S_ISDIR(info.st_mode) && !pcpath::isPlainFolder(path))
         return {Outcome::NotDeleted,
                 QCoreApplication::translate("pcdelete", "a hidden or read-only folder is not deleted")};
-    // Qt's trash re-encodes the path, which would name another file when it is not UTF-8.
-    if (nativename::hasRawBytes(path)) {
-        QString why;
+    // Qt's trash re-encodes the path, which would name another file when it is not UTF-8; and without a home
+    // trash it files the path into files/ and info/ of the current folder. Our own trash does neither.
+    QString why;
+    if (nativename::hasRawBytes(path) || nativetrash::ensureHomeTrash(&why).isEmpty()) {
         if (nativetrash::moveToTrash(bytes, &why))
             return {Outcome::Trashed, {}};
         return {Outcome::TrashFailed, why};
     }
     QFile file(path);
-    if (file.moveToTrash())
-        return {Outcome::Trashed, {}};
-    const QString why = file.errorString();
+    if (file.moveToTrash()) {
+        if (nativetrash::isInATrash(nativename::encodeName(file.fileName())))
+            return {Outcome::Trashed, {}};
+        putBack(file.fileName(), bytes);
+        return {Outcome::TrashFailed, QCoreApplication::translate("pcdelete", "the trash cannot take it")};
+    }
+    why = file.errorString();
     return {Outcome::TrashFailed,
             why.isEmpty() ? QCoreApplication::translate("pcdelete", "the trash cannot take it") : why};
 }
