@@ -24,3 +24,9 @@ QString safeFileName(const QString& jobName) {
         name.fill(u'_');
     return name;
 }
+
+QString proposedFileName(const QString& jobName, int jobNumber) {
+    if (jobName.trimmed().isEmpty() || jobName == u"<empty>")
+        return QStringLiteral("JobList%1").arg(jobNumber);
+    return safeFileName(jobName);
+}

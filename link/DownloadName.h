@@ -12,3 +12,7 @@ QString safeFileName(const QString& jobName);
 
 // ".gsi", ".idex" or ".dat" for a coordinate download's type; empty for no valid type.
 QString downloadExtension(DataType type);
+
+// The file name the download window proposes for job list `jobNumber` named `jobName`: the name made safe; a
+// job list without a name ("<empty>" or blank) proposes "JobList" and its number.
+QString proposedFileName(const QString& jobName, int jobNumber);

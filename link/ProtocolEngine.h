@@ -114,7 +114,7 @@ public:
     bool pausing() const { return m_pause != Pause::None; }
 
     // Point kind chosen in the instrument tree.
-    PointKind selectedPointKind() const { return m_selectedPointKind; }
+    PointKind selectedPointKind() const override { return m_selectedPointKind; }
     void setSelectedPointKind(PointKind kind) { m_selectedPointKind = kind; }
 
     // The job tables as the last directory reading left them.

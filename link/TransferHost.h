@@ -21,6 +21,8 @@ public:
     // Stops a running transfer at once: a download keeps what it received in NAME.part, an upload closes its
     // file. Returns the kept file's path, or an empty string.
     virtual QString cancelTransfer() = 0;
+    // The point kind of the instrument node chosen last: what a download fetches.
+    virtual PointKind selectedPointKind() const = 0;
 
 protected:
     ~TransferHost() = default;

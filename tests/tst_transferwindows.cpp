@@ -68,6 +68,11 @@ private slots:
     void partialUploadIsSaidFirst();
     void keysThatStartNothing_data();
     void keysThatStartNothing();
+    void downloadWindowSaysWhatItFetches_data();
+    void downloadWindowSaysWhatItFetches();
+    void enterConfirms_data();
+    void enterConfirms();
+    void focusOnTheFirstUsefulField();
 };
 
 void TestTransferWindows::init() {
@@ -79,13 +84,16 @@ void TestTransferWindows::init() {
     TransferControl& control = transferControl();
     for (int k = 1; k <= jobListCount; ++k)
         control.jobLabels[size_t(k - 1)] = {QStringLiteral("JobList %1:").arg(k),
-                                            k == 5 ? QStringLiteral("<empty>")
-                                                   : QStringLiteral("J%1").arg(k)};
+                                            k == 5   ? QStringLiteral("<empty>")
+                                            : k == 7 ? QStringLiteral("BRIDGE")
+                                                     : QStringLiteral("J%1").arg(k)};
     TransferSelection& selection = transferSelection();
     selection.portName = QStringLiteral("COM5");
     selection.pcPath = QStringLiteral("/home/sv/jobs/");
-    selection.jobName = QStringLiteral("BRIDGE");
+    selection.jobName = QStringLiteral("typed for an earlier download");
     selection.jobNumber = 7;
+    selection.pointCount = QStringLiteral("5");
+    m_engine.setSelectedPointKind(PointKind::Measurement);
 }
 
 void TestTransferWindows::downloadWindowTexts_data() {
@@ -273,10 +281,9 @@ void TestTransferWindows::keysThatStartNothing_data() {
     QTest::addColumn<int>("focusOn");
     QTest::newRow("download, Escape") << "145" << int(Qt::Key_Escape) << int(VXDLGFILDWN::FileName);
     QTest::newRow("download, Enter on CANCEL") << "145" << int(Qt::Key_Return) << int(VXDLGFILDWN::Cancel);
-    QTest::newRow("upload, Enter") << "147" << int(Qt::Key_Return) << int(VXDLGPCTFD::JobListBox);
-    QTest::newRow("upload, Enter on OK") << "147" << int(Qt::Key_Return) << int(VXDLGPCTFD::Ok);
+    QTest::newRow("upload, Enter on CANCEL") << "147" << int(Qt::Key_Return) << int(VXDLGPCTFD::Cancel);
     QTest::newRow("upload, Escape") << "147" << int(Qt::Key_Escape) << int(VXDLGPCTFD::Ok);
-    QTest::newRow("new name, Enter") << "148" << int(Qt::Key_Return) << int(VXDLGNFNAM::Name);
+    QTest::newRow("new name, Enter on CANCEL") << "148" << int(Qt::Key_Return) << int(VXDLGNFNAM::Cancel);
     QTest::newRow("new name, Escape") << "148" << int(Qt::Key_Escape) << int(VXDLGNFNAM::Name);
 }
 
@@ -297,6 +304,117 @@ void TestTransferWindows::keysThatStartNothing() {
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(transferControl().pendingAction, PendingAction::None);
     QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
+}
+
+void TestTransferWindows::downloadWindowSaysWhatItFetches_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("jobNumber");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("fetches");
+    QTest::addColumn<QString>("fileName");
+    const int fixed = int(PointKind::Fixed);
+    const int measured = int(PointKind::Measurement);
+    const int english = int(UiLanguage::English);
+    QTest::newRow("measurement points")
+        << english << 7 << measured << "5"
+        << QString::fromUtf8("JobList 7: BRIDGE — measurement points, 5 records") << "BRIDGE";
+    QTest::newRow("one fixed point") << english << 3 << fixed << "1"
+                                     << QString::fromUtf8("JobList 3: J3 — fixed points, 1 record") << "J3";
+    QTest::newRow("a list without a name")
+        << english << 5 << fixed << "0" << QString::fromUtf8("JobList 5: <empty> — fixed points, 0 records")
+        << "JobList5";
+    QTest::newRow("a name that is no file name")
+        << english << 9 << fixed << "12" << QString::fromUtf8("JobList 9: A/B — fixed points, 12 records")
+        << "A_B";
+    QTest::newRow("Chinese") << int(UiLanguage::Chinese) << 7 << measured << "5"
+                             << QString::fromUtf8("JobList 7: BRIDGE — 测量点，5 条记录") << "BRIDGE";
+}
+
+void TestTransferWindows::downloadWindowSaysWhatItFetches() {
+    QFETCH(int, language);
+    QFETCH(int, jobNumber);
+    QFETCH(int, kind);
+    QFETCH(QString, count);
+    QFETCH(QString, fetches);
+    QFETCH(QString, fileName);
+    setInterfaceLanguage(UiLanguage(language));
+    transferControl().jobLabels[8].name = QStringLiteral("A/B");
+    transferSelection().jobNumber = jobNumber;
+    transferSelection().pointCount = count;
+    m_engine.setSelectedPointKind(PointKind(kind));
+    VXDLGFILDWN window(m_engine);
+    QCOMPARE(text(&window, VXDLGFILDWN::Fetches), fetches);
+    // The job list's name, whatever file name an earlier download was given.
+    QCOMPARE(lineEdit(&window, VXDLGFILDWN::FileName)->text(), fileName);
+}
+
+void TestTransferWindows::enterConfirms_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("focusOn");
+    QTest::addColumn<QString>("typed");     // the new name of window 148
+    QTest::addColumn<int>("jobNumber");     // chosen when window 147 opens; 0: none
+    QTest::addColumn<int>("pendingAction"); // after Enter
+    const int upload = int(PendingAction::StartUpload);
+    const int newJob = int(PendingAction::StartUploadNewJob);
+    const int none = int(PendingAction::None);
+    QTest::newRow("upload, on the job list") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 7 << upload;
+    QTest::newRow("upload, on OK") << "147" << int(VXDLGPCTFD::Ok) << "" << 7 << upload;
+    QTest::newRow("upload, no job list chosen") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 0 << none;
+    QTest::newRow("new name, on the name") << "148" << int(VXDLGNFNAM::Name) << "ROAD" << 5 << newJob;
+    QTest::newRow("new name, on OK") << "148" << int(VXDLGNFNAM::Ok) << "ROAD" << 5 << newJob;
+    QTest::newRow("new name, a name the instrument refuses")
+        << "148" << int(VXDLGNFNAM::Name) << "A,B" << 5 << none;
+}
+
+void TestTransferWindows::enterConfirms() {
+    QFETCH(QString, window);
+    QFETCH(int, focusOn);
+    QFETCH(QString, typed);
+    QFETCH(int, jobNumber);
+    QFETCH(int, pendingAction);
+    transferSelection().pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
+    transferSelection().jobNumber = jobNumber;
+    std::unique_ptr<QDialog> dialog;
+    if (window == u"147")
+        dialog = std::make_unique<VXDLGPCTFD>(m_engine, nullptr, fastPoll);
+    else
+        dialog = std::make_unique<VXDLGNFNAM>(m_engine, 5, nullptr, fastPoll);
+    QVERIFY(showActive(dialog.get()));
+    if (window == u"148")
+        lineEdit(dialog.get(), VXDLGNFNAM::Name)->setText(typed);
+    const bool starts = PendingAction(pendingAction) != PendingAction::None;
+    QStringList seen;
+    std::optional<ModalAnswer> answer;
+    if (starts)
+        answer = whenProgressOpens(seen);
+    else if (typed == u"A,B")
+        answer = whenModalOpens([&](QWidget* modal) {
+            seen << qobject_cast<QMessageBox*>(modal)->text();
+            modal->close();
+        });
+    pressKey(dialog.get(), focusOn, Qt::Key_Return);
+    if (answer)
+        QVERIFY(answer->answered());
+    QCOMPARE(transferControl().pendingAction, PendingAction(pendingAction));
+    QCOMPARE(dialog->isVisible(), !starts); // a refusal leaves the window open to correct the choice
+    if (starts)
+        QCOMPARE(seen.value(0), QStringLiteral("VXDLGDWNWAIT"));
+}
+
+void TestTransferWindows::focusOnTheFirstUsefulField() {
+    VXDLGFILDWN download(m_engine);
+    QVERIFY(showActive(&download));
+    QCOMPARE(QApplication::focusWidget(), control(&download, VXDLGFILDWN::FileName));
+    QCOMPARE(lineEdit(&download, VXDLGFILDWN::FileName)->selectedText(), QStringLiteral("BRIDGE"));
+    download.close();
+    VXDLGPCTFD upload(m_engine);
+    QVERIFY(showActive(&upload));
+    QCOMPARE(QApplication::focusWidget(), control(&upload, VXDLGPCTFD::JobListBox));
+    upload.close();
+    VXDLGNFNAM name(m_engine, 5);
+    QVERIFY(showActive(&name));
+    QCOMPARE(QApplication::focusWidget(), control(&name, VXDLGNFNAM::Name));
 }
 
 QTEST_MAIN(TestTransferWindows)

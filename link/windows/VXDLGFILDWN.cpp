@@ -5,6 +5,7 @@
 #include "DownloadName.h"
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
+#include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
 #include "WindowTexts.h"
@@ -26,7 +27,13 @@ VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs
     const TransferSelection& selection = transferSelection();
     m_ui->portEdit->setText(selection.portName);
     m_ui->pathEdit->setText(nativename::displayName(selection.pcPath));
-    m_ui->fileNameEdit->setText(selection.jobName);
+    m_ui->frame->setTitle(fetchesText());
+    // The job list's own name, not the file name typed for an earlier download.
+    const bool listChosen = selection.jobNumber >= 1 && selection.jobNumber <= jobListCount;
+    m_ui->fileNameEdit->setText(
+        listChosen ? proposedFileName(transferControl().jobLabels[size_t(selection.jobNumber - 1)].name,
+                                      selection.jobNumber)
+                   : safeFileName(selection.jobName));
     m_ui->dataTypeBox->addItems(dataTypeLabels());
     m_ui->dataTypeBox->setCurrentIndex(0);
 
@@ -36,11 +43,26 @@ VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs
     };
     nameGiven();
     connect(m_ui->fileNameEdit, &QLineEdit::textChanged, this, nameGiven);
+    // The first field the user may change, its text ready to be typed over.
+    m_ui->fileNameEdit->setFocus();
+    m_ui->fileNameEdit->selectAll();
     connect(m_ui->okButton, &QPushButton::clicked, this, &VXDLGFILDWN::confirm);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 VXDLGFILDWN::~VXDLGFILDWN() = default;
+
+QString VXDLGFILDWN::fetchesText() const {
+    const TransferSelection& selection = transferSelection();
+    if (selection.jobNumber < 1 || selection.jobNumber > jobListCount)
+        return {};
+    const JobLabel& label = transferControl().jobLabels[size_t(selection.jobNumber - 1)];
+    const QString kind =
+        m_host.selectedPointKind() == PointKind::Measurement ? tr("measurement points") : tr("fixed points");
+    if (selection.pointCount.trimmed() == u"1")
+        return tr("%1 %2 — %3, 1 record").arg(label.prefix, label.name, kind);
+    return tr("%1 %2 — %3, %4 records").arg(label.prefix, label.name, kind, selection.pointCount.trimmed());
+}
 
 bool VXDLGFILDWN::mayWriteFile() {
     const QString path = transferSelection().pcPath + safeFileName(m_ui->fileNameEdit->text()) +

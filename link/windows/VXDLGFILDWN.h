@@ -12,8 +12,9 @@ namespace Ui {
 class VXDLGFILDWN;
 }
 
-// The download window: where from, where to, the file name and the data type. OK confirms the download to
-// the engine (the engine's timer 1 starts it) and shows the progress over itself; it closes when the
+// The download window: what it fetches (job list, name, point kind and count, as the frame's title), where
+// from, where to, the file name (the job list's name is proposed) and the data type. OK confirms the download
+// to the engine (the engine's timer 1 starts it) and shows the progress over itself; it closes when the
 // progress window has closed.
 class VXDLGFILDWN : public QDialog {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
         To = 1006,
         DataTypeBox = 1007,
         FileName = 1015,
+        // The frame, titled with what the download fetches.
+        Fetches = 1022,
     };
 
     explicit VXDLGFILDWN(TransferHost& host, QWidget* parent = nullptr,
@@ -32,6 +35,7 @@ public:
     ~VXDLGFILDWN() override;
 
 private:
+    QString fetchesText() const;
     void confirm();
     // True when the file is new, or the user agrees to replace it; No keeps the window open.
     bool mayWriteFile();

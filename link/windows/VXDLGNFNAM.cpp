@@ -8,8 +8,6 @@
 #include "WindowTexts.h"
 #include "ui_VXDLGNFNAM.h"
 
-#include <QKeyEvent>
-
 VXDLGNFNAM::VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent, int progressPollMs)
     : QDialog(parent)
     , m_host(host)
@@ -19,9 +17,9 @@ VXDLGNFNAM::VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent, int p
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
-    // Enter starts nothing here, not even on a focused OK.
-    m_ui->okButton->setAutoDefault(false);
-    m_ui->cancelButton->setAutoDefault(false);
+    // Enter presses the focused button, and OK when no button has the focus; OK checks what it needs.
+    m_ui->okButton->setDefault(true);
+    m_ui->nameEdit->setFocus();
     connect(m_ui->okButton, &QPushButton::clicked, this, &VXDLGNFNAM::confirm);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -43,12 +41,4 @@ void VXDLGNFNAM::confirm() {
     VXDLGDWNWAIT progress(this, m_progressPollMs);
     progress.exec();
     accept();
-}
-
-void VXDLGNFNAM::keyPressEvent(QKeyEvent* event) {
-    if (windowkit::isEnterKey(event)) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -14,8 +14,8 @@ class VXDLGNFNAM;
 
 // The name of a job list that has none, asked before an upload into it. OK confirms the upload under that
 // name to the engine (the job list's label shows it at once) and shows the progress. A name the
-// instrument would refuse is refused here, with the reason, before anything is sent. Enter, like CANCEL and
-// Escape, closes the window and starts nothing.
+// instrument would refuse is refused here, with the reason, before anything is sent. Enter presses the
+// focused button, or OK when no button has the focus.
 class VXDLGNFNAM : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +25,6 @@ public:
     VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent = nullptr,
                int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGNFNAM() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void confirm();

@@ -10,7 +10,6 @@
 #include "WindowTexts.h"
 #include "ui_VXDLGPCTFD.h"
 
-#include <QKeyEvent>
 #include <QMessageBox>
 
 VXDLGPCTFD::VXDLGPCTFD(TransferHost& host, QWidget* parent, int progressPollMs)
@@ -21,9 +20,9 @@ VXDLGPCTFD::VXDLGPCTFD(TransferHost& host, QWidget* parent, int progressPollMs)
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
-    // Enter starts nothing here, not even on a focused OK.
-    m_ui->okButton->setAutoDefault(false);
-    m_ui->cancelButton->setAutoDefault(false);
+    // Enter presses the focused button, and OK when no button has the focus; OK checks what it needs.
+    m_ui->okButton->setDefault(true);
+    m_ui->jobListBox->setFocus();
 
     const TransferSelection& selection = transferSelection();
     m_ui->fileEdit->setText(selection.pcPath);
@@ -70,12 +69,4 @@ void VXDLGPCTFD::confirm() {
         progress.exec();
     }
     accept();
-}
-
-void VXDLGPCTFD::keyPressEvent(QKeyEvent* event) {
-    if (windowkit::isEnterKey(event)) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

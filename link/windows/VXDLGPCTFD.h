@@ -14,7 +14,7 @@ class VXDLGPCTFD;
 
 // The upload window: the file and the target job list. OK on a job list without a name asks for one first
 // (VXDLGNFNAM); otherwise it confirms the upload to the engine and shows the progress. OK needs a
-// job list chosen from the list. Enter, like CANCEL and Escape, closes the window and starts nothing.
+// job list chosen from the list. Enter presses the focused button, or OK when no button has the focus.
 class VXDLGPCTFD : public QDialog {
     Q_OBJECT
 public:
@@ -23,9 +23,6 @@ public:
     explicit VXDLGPCTFD(TransferHost& host, QWidget* parent = nullptr,
                         int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGPCTFD() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void confirm();
