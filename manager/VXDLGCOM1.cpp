@@ -2,6 +2,7 @@
 
 #include "ControlRules.h"
 #include "CoordinateFiles.h"
+#include "DownloadFolder.h"
 #include "ExchangeSettings.h"
 #include "FolderListing.h"
 #include "InterfaceLanguage.h"
@@ -10,10 +11,12 @@
 #include "PcDelete.h"
 #include "PcDrives.h"
 #include "PcPath.h"
+#include "PcTreeRefresh.h"
 #include "QtSerialComponent.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "TreeDragGesture.h"
+#include "TreeNavigation.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGFILDWN.h"
@@ -30,6 +33,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,11 +132,20 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     connect(pc, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { listPcFolder(item); });
     connect(pc, &QTreeWidget::currentItemChanged, this, &VXDLGCOM1::pcSelectionChanged);
 
-    // A right click opens the menu of the tree but does not select: commands act on the current selection.
+    // A right click selects the node under the pointer (TreeNavigation), then opens the tree's menu for it.
+    m_navigation = new TreeNavigation(this, instruments, pc, qobject_cast<QMenuBar*>(layout()->menuBar()));
+    connect(m_navigation, &TreeNavigation::nodeEntered, this, &VXDLGCOM1::enterNode);
+    connect(m_navigation, &TreeNavigation::childrenWanted, this,
+            [this](QTreeWidget* tree, QTreeWidgetItem* node) {
+                if (tree == m_ui->pcTree)
+                    listPcFolder(node);
+            });
+    connect(m_navigation, &TreeNavigation::refreshRequested, this, &VXDLGCOM1::refreshPcFolder);
     for (QTreeWidget* tree : {instruments, pc}) {
-        tree->viewport()->installEventFilter(this);
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
+            if (!tree->itemAt(at))
+                return;
             std::unique_ptr<QMenu> menu(tree == m_ui->pcTree ? makePcContextMenu()
                                                              : makeInstrumentContextMenu());
             if (QAction* chosen = menu->exec(tree->viewport()->mapToGlobal(at)))
@@ -160,21 +174,11 @@ void VXDLGCOM1::keyPressEvent(QKeyEvent* event) {
     // A drag has no cancel key; it ends with the release of the button only.
     if (m_drag->underWay())
         return;
-    // Enter that no button took closes the window as OK does; Escape as Cancel does.
-    if (windowkit::isEnterKey(event)) {
-        accept();
+    // Enter that no button took closes nothing: the manager is no question to confirm, and closing it drops
+    // the connection. Escape closes it as Cancel does; File > Exit as OK does.
+    if (windowkit::isEnterKey(event))
         return;
-    }
     QDialog::keyPressEvent(event);
-}
-
-bool VXDLGCOM1::eventFilter(QObject* watched, QEvent* event) {
-    const bool press =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-        (watched == m_ui->instrumentTree->viewport() || watched == m_ui->pcTree->viewport()))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 QTreeWidget* VXDLGCOM1::instrumentTree() const {
@@ -214,18 +218,18 @@ void VXDLGCOM1::buildMenus() {
 
 void VXDLGCOM1::relabelMenus() {
     setWindowTitle(tr("ORV Data Exchange Manager"));
-    const QString titles[] = {tr("File"), tr("View"), tr("Options"), tr("Help")};
+    const QString titles[] = {tr("&File"), tr("&View"), tr("&Options"), tr("&Help")};
     for (int i = 0; i < 4; ++i)
         m_menus[i]->setTitle(titles[i]);
     const QHash<int, QString> texts{
-        {FileMove, tr("Move")},
-        {FileDelete, tr("Delete")},
-        {FileRename, tr("Rename")},
-        {FileExit, tr("Exit")},
-        {ViewStatusbar, tr("Statusbar")},
-        {OptionsFileInfo, tr("File Info")},
-        {OptionsPortSettings, tr("Port Settings")},
-        {HelpAbout, tr("About...")},
+        {FileMove, tr("&Move")},
+        {FileDelete, tr("&Delete")},
+        {FileRename, tr("&Rename")},
+        {FileExit, tr("E&xit")},
+        {ViewStatusbar, tr("&Statusbar")},
+        {OptionsFileInfo, tr("File &Info")},
+        {OptionsPortSettings, tr("&Port Settings")},
+        {HelpAbout, tr("&About...")},
     };
     for (QMenu* menu : m_menus) {
         for (QAction* action : menu->actions()) {
@@ -237,6 +241,23 @@ void VXDLGCOM1::relabelMenus() {
         }
     }
     commandAction(OptionsFileInfo)->setEnabled(false);
+
+    // The picture buttons, named for screen readers and explained under the pointer.
+    const struct {
+        QPushButton* button;
+        QString name;
+        QString tip;
+    } buttons[] = {
+        {m_ui->moveButton, tr("Move"), tr("Move: download the chosen points into the chosen PC folder")},
+        {m_ui->deleteButton, tr("Delete"),
+         tr("Delete: erase the coordinates of the chosen job list on the instrument")},
+        {m_ui->portSettingsButton, tr("Port Settings"),
+         tr("Port Settings: the serial port and its line settings")},
+    };
+    for (const auto& [button, name, tip] : buttons) {
+        button->setAccessibleName(name);
+        button->setToolTip(tip);
+    }
 }
 
 QAction* VXDLGCOM1::commandAction(int command) const {
@@ -251,15 +272,20 @@ QAction* VXDLGCOM1::commandAction(int command) const {
 
 QMenu* VXDLGCOM1::makePcContextMenu() {
     auto* menu = new QMenu(this);
-    addCommand(menu, PcMove)->setText(tr("Move"));
-    addCommand(menu, PcCopy)->setText(tr("Copy"));
-    addCommand(menu, PcDelete)->setText(tr("Delete"));
+    addCommand(menu, PcMove)->setText(tr("&Move"));
+    addCommand(menu, PcCopy)->setText(tr("&Copy"));
+    addCommand(menu, PcDelete)->setText(tr("&Delete"));
     menu->addSeparator();
-    addCommand(menu, PcFileInfo)->setText(tr("File Info"));
+    addCommand(menu, PcFileInfo)->setText(tr("File &Info"));
+    QAction* refresh = addCommand(menu, PcRefresh);
+    refresh->setText(tr("&Refresh"));
+    // Shown beside the entry; the window's own F5 does the work.
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WidgetShortcut);
     if (m_fileEditorOpener) {
         // Qt's file dialog cannot show a name that is not UTF-8: the editor opens the node's file as it is.
         QAction* edit = addCommand(menu, PcOpenInEditor);
-        edit->setText(tr("Open in Editor"));
+        edit->setText(tr("Open in &Editor"));
         const QString path = transferSelection().pcPath;
         edit->setEnabled(m_selectedPcItem && m_selectedPcItem->childCount() == 0 && !path.endsWith(u'/') &&
                          hasReaderFor(QFileInfo(path).suffix()));
@@ -269,9 +295,9 @@ QMenu* VXDLGCOM1::makePcContextMenu() {
 
 QMenu* VXDLGCOM1::makeInstrumentContextMenu() {
     auto* menu = new QMenu(this);
-    addCommand(menu, InstrumentMove)->setText(tr("Move"));
-    addCommand(menu, InstrumentDelete)->setText(tr("Delete"));
-    addCommand(menu, InstrumentCopy)->setText(tr("Copy"));
+    addCommand(menu, InstrumentMove)->setText(tr("&Move"));
+    addCommand(menu, InstrumentDelete)->setText(tr("&Delete"));
+    addCommand(menu, InstrumentCopy)->setText(tr("&Copy"));
     menu->addSeparator();
     return menu;
 }
@@ -300,6 +326,9 @@ void VXDLGCOM1::runCommand(int command) {
         break;
     case PcFileInfo:
         openFileInfo();
+        break;
+    case PcRefresh:
+        refreshPcFolder();
         break;
     case PcOpenInEditor:
         if (m_fileEditorOpener && m_selectedPcItem)
@@ -367,11 +396,8 @@ void VXDLGCOM1::beginDownload() {
 }
 
 void VXDLGCOM1::startDownload() {
-    // The file goes into a folder of the PC: "My Computer" or nothing chosen is no place for it.
-    if (!transferSelection().pcPath.startsWith(u'/')) {
-        windowkit::showMessage(this, tr("Choose a folder in the PC tree first."), QMessageBox::Warning);
+    if (!choosePcFolder())
         return;
-    }
     m_engine->beginDownload();
     VXDLGFILDWN window(*m_engine, this, m_progressPollInterval);
     window.exec();
@@ -388,10 +414,39 @@ void VXDLGCOM1::drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetIt
     }
     if (!hasThreeAncestors(source) || target == m_myComputerItem)
         return;
-    m_selectedPcItem = target;
-    computePcPath(target);
-    m_ui->pcPathText->setText(nativename::displayName(transferSelection().pcPath));
+    // The node dropped on becomes the selection, so what is highlighted is where the file goes.
+    m_ui->pcTree->setCurrentItem(target);
     startDownload();
+}
+
+bool VXDLGCOM1::choosePcFolder() {
+    QTreeWidget* tree = m_ui->pcTree;
+    QTreeWidgetItem* node = tree->currentItem();
+    // A file stands for its folder; a name is never glued onto a file's path.
+    if (node && node != m_myComputerItem && node->parent() != m_myComputerItem &&
+        downloadfolder::standsForItsFolder(pcpath::pathOf(chainOf(node)))) {
+        node = node->parent();
+        tree->setCurrentItem(node);
+    }
+    QString path = transferSelection().pcPath; // with no node: what an earlier opening chose
+    if (!node && downloadfolder::standsForItsFolder(path))
+        path.truncate(path.lastIndexOf(u'/') + 1);
+    const downloadfolder::Refusal refusal = downloadfolder::refusalOf(path);
+    if (refusal == downloadfolder::Refusal::NoFolder && !path.startsWith(u'/')) {
+        windowkit::showMessage(this, tr("Choose a folder in the PC tree first."), QMessageBox::Warning);
+        return false;
+    }
+    if (refusal != downloadfolder::Refusal::None) {
+        windowkit::showMessage(this,
+                               tr("%1 cannot take the download: %2.")
+                                   .arg(nativename::displayName(path), downloadfolder::reasonText(refusal)),
+                               QMessageBox::Warning);
+        return false;
+    }
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    transferSelection().pcPath = path;
+    return true;
 }
 
 void VXDLGCOM1::dropFile(const QString& path, QTreeWidgetItem* target) {
@@ -570,9 +625,13 @@ QIcon VXDLGCOM1::iconFor(const QString& path, bool folder) {
         return *cached;
     static const QFileIconProvider provider;
     // QFileInfo cannot reach a name that is not UTF-8: such a file gets the plain file icon.
-    const QIcon icon = folder                          ? provider.icon(QFileIconProvider::Folder)
-                       : nativename::hasRawBytes(path) ? provider.icon(QFileIconProvider::File)
-                                                       : provider.icon(QFileInfo(path));
+    QIcon icon = folder                          ? provider.icon(QFileIconProvider::Folder)
+                 : nativename::hasRawBytes(path) ? provider.icon(QFileIconProvider::File)
+                                                 : provider.icon(QFileInfo(path));
+    // A file the desktop has no icon for yet (a download's name before its file exists) gets the plain file
+    // icon, and that answer is not kept for the next file of its kind.
+    if (icon.isNull())
+        return provider.icon(QFileIconProvider::File);
     m_iconCache.insert(key, icon);
     return icon;
 }
@@ -582,12 +641,56 @@ void VXDLGCOM1::listPcFolder(QTreeWidgetItem* node) {
         return;
     const QString folder = pcpath::listingFolder(chainOf(node));
     QList<QTreeWidgetItem*> children;
-    for (const FolderEntry& entry : listFolder(folder)) {
-        QTreeWidgetItem* child = newPcNode(entry.name);
-        child->setIcon(0, iconFor(folder + entry.name, entry.isFolder));
-        children.append(child);
-    }
+    for (const FolderEntry& entry : listFolder(folder))
+        children.append(newListedNode(folder, entry));
     node->addChildren(children);
+}
+
+QTreeWidgetItem* VXDLGCOM1::newListedNode(const QString& folder, const FolderEntry& entry) {
+    QTreeWidgetItem* node = newPcNode(entry.name);
+    node->setIcon(0, iconFor(folder + entry.name, entry.isFolder));
+    return node;
+}
+
+void VXDLGCOM1::enterNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+    if (tree == m_ui->instrumentTree && (node == m_portItem || node == m_com1Item)) {
+        connectInstrument();
+        return;
+    }
+    // A file or a point node starts nothing; a folder is listed once, then opens and closes.
+    if (tree == m_ui->pcTree)
+        listPcFolder(node);
+    if (node->childCount() > 0)
+        node->setExpanded(!node->isExpanded());
+}
+
+void VXDLGCOM1::refreshPcFolder() {
+    QTreeWidgetItem* node = m_ui->pcTree->currentItem();
+    if (!node)
+        return;
+    if (node == m_myComputerItem) {
+        QList<FolderEntry> drives;
+        for (const QString& root : pcdrives::driveRoots())
+            drives.append({root, true, false});
+        mergeListing(node, drives, nativeNameOf, [this](const FolderEntry& drive) {
+            QTreeWidgetItem* added = newPcNode(drive.name);
+            added->setIcon(0, iconFor(drive.name, true));
+            return added;
+        });
+        return;
+    }
+    // A file is read again with its folder; a folder not listed yet is listed.
+    if (node->parent() != m_myComputerItem && node->childCount() == 0 &&
+        downloadfolder::standsForItsFolder(pcpath::pathOf(chainOf(node))))
+        node = node->parent();
+    if (node->childCount() == 0) {
+        listPcFolder(node);
+        node->setExpanded(true);
+        return;
+    }
+    const QString folder = pcpath::listingFolder(chainOf(node));
+    mergeListing(node, listFolder(folder), nativeNameOf,
+                 [this, &folder](const FolderEntry& entry) { return newListedNode(folder, entry); });
 }
 
 void VXDLGCOM1::computePcPath(QTreeWidgetItem* node) {
@@ -606,17 +709,12 @@ void VXDLGCOM1::pcSelectionChanged() {
 }
 
 void VXDLGCOM1::deletePcNode() {
+    // The current node is the one right-clicked (TreeNavigation). The root and the drives are no files.
     QTreeWidgetItem* node = m_ui->pcTree->currentItem();
-    if (!node)
+    if (!node || node == m_myComputerItem || node->parent() == m_myComputerItem)
         return;
-    const bool onDisk = node != m_myComputerItem && node->parent() != m_myComputerItem;
     const QString path = pcpath::pathOf(chainOf(node));
     const QString shownPath = nativename::displayName(path);
-    if (node == m_selectedPcItem)
-        m_selectedPcItem = nullptr;
-    delete node; // with everything below it
-    if (!onDisk)
-        return; // the root and the drives touch nothing on disk
 
     QStringList left;
     const pcdelete::Result trashed = pcdelete::moveToTrash(path);
@@ -639,6 +737,17 @@ void VXDLGCOM1::deletePcNode() {
             left << QStringLiteral("%1: %2").arg(shownPath, tr("kept"));
         break;
     }
+    }
+    // The node goes when its path is gone; what stays on disk stays in the tree, its listing read again.
+    struct stat info {};
+    if (::lstat(nativename::encodeName(path).constData(), &info) != 0) {
+        if (node == m_selectedPcItem)
+            m_selectedPcItem = nullptr;
+        delete node; // with everything below it
+    } else if (node->childCount() > 0) {
+        const QString folder = pcpath::listingFolder(chainOf(node));
+        mergeListing(node, listFolder(folder), nativeNameOf,
+                     [this, &folder](const FolderEntry& entry) { return newListedNode(folder, entry); });
     }
     if (!left.isEmpty())
         windowkit::showMessage(this, tr("Not everything was deleted:\n%1").arg(left.join(u'\n')),

@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 
+struct FolderEntry;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TreeDragGesture;
+class TreeNavigation;
 
 namespace Ui {
 class VXDLGCOM1;
@@ -57,6 +59,7 @@ public:
         InstrumentMove = 32807,
         InstrumentDelete = 32808,
         InstrumentCopy = 32809,
+        PcRefresh = 32810,
     };
 
     // `comm`: the serial component to use instead of the machine's port (tests); the window does not own it.
@@ -109,8 +112,6 @@ public:
     void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
 protected:
-    // A right button press on a tree does not select: the context menu acts on the current selection.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 signals:
@@ -130,6 +131,14 @@ private:
     void addDownloadedFile(const QString& path, const QString& label);
     void refreshJobTree();
     void listPcFolder(QTreeWidgetItem* node);
+    // Enter on a node: what a double-click does, and nothing that closes the window.
+    void enterNode(QTreeWidget* tree, QTreeWidgetItem* node);
+    // Reads the folder of the current PC node again (the drives for "My Computer").
+    void refreshPcFolder();
+    QTreeWidgetItem* newListedNode(const QString& folder, const FolderEntry& entry);
+    // The folder a download writes into, into TransferSelection.pcPath: the current PC node, or the folder
+    // of the file it is, which then becomes the current node. False, after saying why, when there is none.
+    bool choosePcFolder();
     void pcSelectionChanged();
     void instrumentSelectionChanged();
     void deletePcNode();
@@ -144,6 +153,7 @@ private:
     std::unique_ptr<ProtocolEngine> m_engine;
     QList<QMenu*> m_menus;
     TreeDragGesture* m_drag = nullptr;
+    TreeNavigation* m_navigation = nullptr;
 
     QTreeWidgetItem* m_portItem = nullptr;
     QTreeWidgetItem* m_com1Item = nullptr;

@@ -149,6 +149,9 @@ private slots:
     void transfersByDragAgainstTheSimulator();
     void namesThatAreNotUtf8AgainstTheSimulator();
     void fileFromTheDesktopWithANameThatIsNotUtf8();
+    void dropOnAFileMeansItsFolderAgainstTheSimulator();
+    void dropOnAFolderThatCannotTakeTheFile_data();
+    void dropOnAFolderThatCannotTakeTheFile();
 
 private:
     QTemporaryDir m_home;
@@ -541,7 +544,7 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
         pc->setCurrentItem(node);
         const std::unique_ptr<QMenu> menu(window.makePcContextMenu());
         const QList<QAction*> actions = menu->actions();
-        return actions.size() == 6 && actions.last()->text() == u"Open in Editor" &&
+        return actions.size() == 7 && actions.last()->text() == u"Open in &Editor" &&
                actions.last()->isEnabled();
     };
     QVERIFY(!enabled(gbk));
@@ -591,6 +594,99 @@ void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
     QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / latinName);
     QCOMPARE(qobject_cast<QLineEdit*>(control(&m.window, VXDLGCOM1::PcPathText))->text(),
              home.path() + "/caf\\xE9.gsi");
+}
+
+void TestDragDrop::dropOnAFileMeansItsFolderAgainstTheSimulator() {
+    QDir home(m_home.path());
+    writeFile(home.filePath("demo.gsi"), gsi16Record + "\r\n");
+    writeFile(home.filePath("fix.gsi"), gsi16Record + "\r\n");
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi")}));
+    VXDLGCOM1 window;
+    QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
+    QVERIFY(homeNode);
+    QTreeWidget* instruments = window.instrumentTree();
+    QTreeWidget* pc = window.pcTree();
+    QTreeWidgetItem* demo = childNamed(homeNode, "demo.gsi");
+    QVERIFY(demo);
+
+    Mouse mouse(&window);
+    instruments->setCurrentItem(window.fixPointItem(5));
+    mouse.press(instruments, window.fixPointItem(5));
+    mouse.moveTo(pc->viewport(), onIcon(pc, demo));
+    QString to;
+    QTreeWidgetItem* highlighted = nullptr;
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
+        to = qobject_cast<QLineEdit*>(control(download, 1006))->text();
+        highlighted = pc->currentItem();
+        click(download, 1);
+    });
+    mouse.release();
+    // The file stands for its folder, which is highlighted while the window asks and written into.
+    QCOMPARE(to, m_home.path() + u'/');
+    QCOMPARE(highlighted, homeNode);
+    QVERIFY(QTest::qWaitFor([&] { return home.exists("STAKE.gsi"); }, 5000));
+    QVERIFY(!home.exists("demo.gsiSTAKE.gsi"));
+    QCOMPARE(testfiles::fileContents(home.filePath("demo.gsi")), gsi16Record + "\r\n");
+    // The node the download added has its icon, and so has a later file of its kind.
+    QTreeWidgetItem* added = childNamed(homeNode, "STAKE.gsi");
+    QVERIFY(added);
+    QVERIFY(!added->icon(0).isNull());
+    writeFile(home.filePath("later.gsi"), "x");
+    pc->setCurrentItem(homeNode);
+    window.runCommand(VXDLGCOM1::PcRefresh);
+    QTreeWidgetItem* later = childNamed(homeNode, "later.gsi");
+    QVERIFY(later);
+    QVERIFY(!later->icon(0).isNull());
+}
+
+void TestDragDrop::dropOnAFolderThatCannotTakeTheFile_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("symbolic link") << "linkdir"
+                                   << "it is a symbolic link";
+    QTest::newRow("read-only") << "readonly"
+                               << "it is read-only";
+    QTest::newRow("hidden") << ".hiddendir"
+                            << "it is a hidden folder";
+    QTest::newRow("a file in a read-only folder") << "readonly/inside.gsi"
+                                                  << "it is read-only";
+}
+
+void TestDragDrop::dropOnAFolderThatCannotTakeTheFile() {
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("dl") && home.mkpath(".hiddendir") && home.mkpath("readonly"));
+    writeFile(home.filePath("readonly/inside.gsi"), "x");
+    QVERIFY(QFile::setPermissions(home.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
+    QFile::link(home.filePath("dl"), home.filePath("linkdir"));
+    ManagerWithHome m(m_home.path());
+    QTreeWidgetItem* target = m.node(folder.section(u'/', 0, 0));
+    QVERIFY(target);
+    if (folder.contains(u'/')) {
+        doubleClick(m.pc, target);
+        m.pc->expandItem(target);
+        target = childNamed(target, folder.section(u'/', 1));
+        QVERIFY(target);
+    }
+    QTreeWidget* instruments = m.window.instrumentTree();
+    instruments->setCurrentItem(m.window.fixPointItem(4));
+    const qsizetype sent = m.commandsSent();
+    m.mouse.press(instruments, m.window.fixPointItem(4));
+    m.mouse.moveTo(m.pc->viewport(), onIcon(m.pc, target));
+    QString message;
+    const auto refusal = whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        message = box ? box->text() : QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    m.mouse.release();
+    QVERIFY(refusal.answered());
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(m.commandsSent(), sent); // nothing asked of the instrument
+    QFile::setPermissions(home.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(home.entryList({"*BRIDGE*", "*J4*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestDragDrop)

@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTreeWidget>
@@ -74,6 +75,8 @@ private slots:
     void silentInstrument();
     void launcherOpensTheManager();
     void keyboard();
+    void keyboardAgainstTheSimulator();
+    void rightClickSelectsInTheInstrumentTree();
     void commands_data();
     void commands();
     void openPortFailSaysWhy();
@@ -94,29 +97,50 @@ void TestManager::cleanup() {
 void TestManager::texts_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("bar");
     QTest::addColumn<QStringList>("file");
     QTest::addColumn<QStringList>("pcMenu");
     QTest::addColumn<QStringList>("instrumentMenu");
+    QTest::addColumn<QStringList>("buttons"); // accessible names of 1010, 1009, 1001
+    // Menus carry mnemonics: "&File" in English, "文件(&F)" in Chinese.
     QTest::newRow("English") << int(UiLanguage::English) << "ORV Data Exchange Manager"
-                             << QStringList{"Move", "Delete", "-", "Rename", "-", "Exit"}
-                             << QStringList{"Move", "Copy", "Delete", "-", "File Info"}
-                             << QStringList{"Move", "Delete", "Copy", "-"};
-    QTest::newRow("Chinese") << int(UiLanguage::Chinese) << QString::fromUtf8("ORV数据交换管理器")
-                             << QString::fromUtf8("移动 删除 - 重命名 - 退出").split(u' ')
-                             << QString::fromUtf8("移动 复制 删除 - 文件信息").split(u' ')
-                             << QString::fromUtf8("移动 删除 复制 -").split(u' ');
+                             << QStringList{"&File", "&View", "&Options", "&Help"}
+                             << QStringList{"&Move", "&Delete", "-", "&Rename", "-", "E&xit"}
+                             << QStringList{"&Move", "&Copy", "&Delete", "-", "File &Info", "&Refresh"}
+                             << QStringList{"&Move", "&Delete", "&Copy", "-"}
+                             << QStringList{"Move", "Delete", "Port Settings"};
+    QTest::newRow("Chinese")
+        << int(UiLanguage::Chinese) << QString::fromUtf8("ORV数据交换管理器")
+        << QString::fromUtf8("文件(&F) 查看(&V) 选项(&O) 帮助(&H)").split(u' ')
+        << QString::fromUtf8("移动(&M) 删除(&D) - 重命名(&R) - 退出(&X)").split(u' ')
+        << QString::fromUtf8("移动(&M) 复制(&C) 删除(&D) - 文件信息(&I) 刷新(&R)").split(u' ')
+        << QString::fromUtf8("移动(&M) 删除(&D) 复制(&C) -").split(u' ')
+        << QString::fromUtf8("移动 删除 端口设置").split(u' ');
 }
 
 void TestManager::texts() {
     QFETCH(int, language);
     QFETCH(QString, title);
+    QFETCH(QStringList, bar);
     QFETCH(QStringList, file);
     QFETCH(QStringList, pcMenu);
     QFETCH(QStringList, instrumentMenu);
+    QFETCH(QStringList, buttons);
     setInterfaceLanguage(UiLanguage(language));
     FakeSerialComponent port;
     VXDLGCOM1 window(nullptr, &port);
     QCOMPARE(window.windowTitle(), title);
+    QStringList titles;
+    for (const QAction* menu : window.findChild<QMenuBar*>()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, bar);
+    QStringList names;
+    for (int id : {VXDLGCOM1::MoveButton, VXDLGCOM1::DeleteButton, VXDLGCOM1::PortSettingsButton}) {
+        names << control(&window, id)->accessibleName();
+        // The tool tip names the button and says what it does.
+        QVERIFY(control(&window, id)->toolTip().startsWith(names.last()));
+    }
+    QCOMPARE(names, buttons);
     QCOMPARE(menuTexts(qobject_cast<QMenu*>(window.commandAction(VXDLGCOM1::FileMove)->parent())), file);
     QVERIFY(!window.commandAction(VXDLGCOM1::OptionsFileInfo)->isEnabled());
     QVERIFY(window.commandAction(VXDLGCOM1::OptionsPortSettings)->isEnabled());
@@ -213,10 +237,13 @@ void TestManager::pcTreeListsAndSelects() {
     tree->setCurrentItem(root);
     QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
 
-    // A right click does not select the node under the pointer.
+    // A right click selects the node under the pointer, so its menu acts on it; beside every node it
+    // changes nothing.
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(homeNode).center());
-    QCOMPARE(tree->currentItem(), root);
-    QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
+    QCOMPARE(tree->currentItem(), homeNode);
+    QCOMPARE(transferSelection().pcPath, drive);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, QPoint(5, tree->viewport()->height() - 5));
+    QCOMPARE(tree->currentItem(), homeNode);
 }
 
 void TestManager::pcDeleteMovesToTheTrash() {
@@ -251,12 +278,27 @@ void TestManager::pcDeleteMovesToTheTrash() {
     window.runCommand(VXDLGCOM1::PcDelete);
     QVERIFY2(message.contains(home.filePath(".keep")), qPrintable(message));
     QVERIFY(home.exists(".keep"));
+    QVERIFY(childNamed(homeNode, ".keep")); // what stays on disk stays in the tree
 
-    // A drive node leaves the disk alone.
+    // A drive node is no file: neither the disk nor the tree changes.
     tree->setCurrentItem(homeNode);
     window.runCommand(VXDLGCOM1::PcDelete);
     QVERIFY(home.exists(".keep"));
-    QCOMPARE(tree->topLevelItem(0)->childCount() >= 1, true);
+    QCOMPARE(tree->topLevelItem(0)->child(0), homeNode);
+
+    // Delete from the menu acts on the node right-clicked, not on the one selected before.
+    writeFile(home.filePath("keep.gsi"), "keep");
+    writeFile(home.filePath("drop.gsi"), "drop");
+    tree->setCurrentItem(homeNode);
+    window.runCommand(VXDLGCOM1::PcRefresh);
+    tree->setCurrentItem(childNamed(homeNode, "keep.gsi"));
+    tree->scrollToItem(childNamed(homeNode, "drop.gsi"));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+                      tree->visualItemRect(childNamed(homeNode, "drop.gsi")).center());
+    window.runCommand(VXDLGCOM1::PcDelete);
+    QVERIFY(!home.exists("drop.gsi"));
+    QVERIFY(home.exists("keep.gsi"));
+    QVERIFY(!childNamed(homeNode, "drop.gsi"));
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -406,19 +448,119 @@ void TestManager::keyboard() {
         QVERIFY(window.isVisible());
     }
     {
-        // Elsewhere Enter closes the window as OK, Escape as Cancel.
+        // Enter in a tree acts on the node: a folder is listed and opens, a file starts nothing; Right lists
+        // and opens, Left closes. The window stays.
+        QDir home(m_home.path());
+        QVERIFY(home.mkpath("keys/day1") && home.mkpath("other"));
+        writeFile(home.filePath("keys/p.gsi"), "x");
         VXDLGCOM1 window(nullptr, &port);
         QVERIFY(showActive(&window));
-        window.pcTree()->setFocus();
-        QTest::keyClick(window.pcTree(), Qt::Key_Return);
-        QVERIFY(!window.isVisible());
-        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QTreeWidget* tree = window.pcTree();
+        tree->setFocus();
+        tree->expandItem(tree->topLevelItem(0));
+        QTreeWidgetItem* homeNode = tree->topLevelItem(0)->child(0);
+        tree->setCurrentItem(homeNode);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(homeNode->isExpanded());
+        QVERIFY(childNamed(homeNode, "keys") && childNamed(homeNode, "other"));
+        tree->setCurrentItem(childNamed(homeNode, "keys"));
+        QTest::keyClick(tree, Qt::Key_Right);
+        QCOMPARE(childTexts(childNamed(homeNode, "keys")), (QStringList{"day1", "p.gsi"}));
+        QVERIFY(childNamed(homeNode, "keys")->isExpanded());
+        QTest::keyClick(tree, Qt::Key_Left);
+        QVERIFY(!childNamed(homeNode, "keys")->isExpanded());
+        tree->setCurrentItem(childNamed(childNamed(homeNode, "keys"), "p.gsi"));
+        QTest::keyClick(tree, Qt::Key_Enter);
+        QVERIFY(window.isVisible());
+        QTest::keyClick(control(&window, VXDLGCOM1::Filter), Qt::Key_Return);
+        QVERIFY(window.isVisible());
+
+        // F10 opens the first menu; Alt and the letter of a menu open that menu.
+        QTest::keyClick(tree, Qt::Key_F10);
+        auto* file = qobject_cast<QMenu*>(window.commandAction(VXDLGCOM1::FileMove)->parent());
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }, 2000));
+        file->close();
+        QTest::keyClick(tree, Qt::Key_O, Qt::AltModifier);
+        auto* options = qobject_cast<QMenu*>(window.commandAction(VXDLGCOM1::OptionsPortSettings)->parent());
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == options; }, 2000));
+        options->close();
     }
     VXDLGCOM1 window(nullptr, &port);
     QVERIFY(showActive(&window));
     QTest::keyClick(window.instrumentTree(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+void TestManager::keyboardAgainstTheSimulator() {
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("jobs"));
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start());
+    VXDLGCOM1 window;
+    window.engine().setLinkTimerInterval(20);
+    window.setWaitTickInterval(100);
+    QVERIFY(showActive(&window));
+    QTreeWidget* instruments = window.instrumentTree();
+    QTreeWidget* pc = window.pcTree();
+
+    // Enter on the port node connects, as a double-click does, and reads the job lists.
+    instruments->setFocus();
+    instruments->setCurrentItem(window.portItem());
+    QTest::keyClick(instruments, Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.portItem()->childCount(), 1);
+    QCOMPARE(window.jobListItem(1)->text(0), QStringLiteral("JobList 1:BRIDGE"));
+    // Right opens a node, Enter on a point node starts nothing and keeps the manager.
+    instruments->setCurrentItem(window.portItem()->child(0));
+    QTest::keyClick(instruments, Qt::Key_Right);
+    QVERIFY(window.portItem()->child(0)->isExpanded());
+    instruments->setCurrentItem(window.fixPointItem(1));
+    QTest::keyClick(instruments, Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.engine().mode(), EngineMode::Idle);
+
+    // F5 shows a folder made after the listing; the connection and the job lists stay.
+    pc->expandItem(pc->topLevelItem(0));
+    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
+    doubleClick(pc, homeNode);
+    QTreeWidgetItem* jobs = childNamed(homeNode, "jobs");
+    QVERIFY(jobs);
+    jobs->setExpanded(true);
+    QVERIFY(home.mkpath("new folder"));
+    pc->setCurrentItem(homeNode);
+    QTest::keyClick(pc, Qt::Key_F5);
+    QVERIFY(childNamed(homeNode, "new folder"));
+    QStringList inOrder = childTexts(homeNode); // at its place in the listing's order
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(childTexts(homeNode), inOrder);
+    QCOMPARE(childNamed(homeNode, "jobs"), jobs); // the same node, still open
+    QVERIFY(jobs->isExpanded());
+    // The Refresh entry of the PC menu reads a folder that lost an entry.
+    QVERIFY(home.rmdir("new folder"));
+    window.runCommand(VXDLGCOM1::PcRefresh);
+    QVERIFY(!childNamed(homeNode, "new folder"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.engine().mode(), EngineMode::Idle);
+    QCOMPARE(window.jobListItem(1)->text(0), QStringLiteral("JobList 1:BRIDGE"));
+}
+
+void TestManager::rightClickSelectsInTheInstrumentTree() {
+    exchangeSettings().portNumber = 3;
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    readDirectory(window, port, false);
+    QTreeWidget* tree = window.instrumentTree();
+    tree->setCurrentItem(window.fixPointItem(1));
+    tree->expandItem(window.portItem());
+    tree->expandItem(window.portItem()->child(0));
+    tree->expandItem(window.jobListItem(1));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+                      tree->visualItemRect(window.measPointItem(1)).center());
+    QCOMPARE(tree->currentItem(), window.measPointItem(1));
+    QCOMPARE(window.selectedPointKind(), PointKind::Measurement);
+    QCOMPARE(transferSelection().pointCount, QStringLiteral("2"));
 }
 
 // What each command does that needs no instrument: the transfer commands are handed on, the settings window

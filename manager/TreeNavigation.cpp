@@ -1,0 +1,77 @@
+#include "TreeNavigation.h"
+
+#include "ControlRules.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+TreeNavigation::TreeNavigation(QWidget* window, QTreeWidget* instrumentTree, QTreeWidget* pcTree,
+                               QMenuBar* menuBar)
+    : QObject(window)
+    , m_instrumentTree(instrumentTree)
+    , m_pcTree(pcTree) {
+    for (QTreeWidget* tree : {instrumentTree, pcTree}) {
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
+    }
+    auto* refresh = new QAction(window);
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    connect(refresh, &QAction::triggered, this, &TreeNavigation::refreshRequested);
+    window->addAction(refresh);
+
+    auto* openMenu = new QAction(window);
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, menuBar, [menuBar] {
+        if (!menuBar->actions().isEmpty())
+            menuBar->setActiveAction(menuBar->actions().constFirst());
+    });
+    window->addAction(openMenu);
+}
+
+QTreeWidget* TreeNavigation::treeOf(QObject* watched) const {
+    for (QTreeWidget* tree : {m_instrumentTree, m_pcTree}) {
+        if (watched == tree || watched == tree->viewport())
+            return tree;
+    }
+    return nullptr;
+}
+
+bool TreeNavigation::eventFilter(QObject* watched, QEvent* event) {
+    QTreeWidget* tree = treeOf(watched);
+    if (!tree)
+        return false;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        watched == tree->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // The node clicked is the node the menu acts on. The tree itself would also start a rubber band
+        // or a drag: the press is ours.
+        if (QTreeWidgetItem* node = tree->itemAt(mouse->position().toPoint()))
+            tree->setCurrentItem(node);
+        return true;
+    }
+    if (type != QEvent::KeyPress || watched != tree)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    QTreeWidgetItem* node = tree->currentItem();
+    if (windowkit::isEnterKey(key)) {
+        if (node)
+            emit nodeEntered(tree, node);
+        return true;
+    }
+    // F5 is the window's shortcut; a tree that gets the key itself (its window not the active one) asks too.
+    if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
+        emit refreshRequested();
+        return true;
+    }
+    if (key->key() == Qt::Key_Right && node && node->childCount() == 0)
+        emit childrenWanted(tree, node);
+    return false;
+}
