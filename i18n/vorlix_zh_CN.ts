@@ -176,6 +176,14 @@
         <source>Port %1 failed: %2</source>
         <translation>端口 %1 出错：%2</translation>
     </message>
+    <message>
+        <source>Cannot lock port %1 (%2): %3</source>
+        <translation>无法锁定端口 %1（%2）：%3</translation>
+    </message>
+    <message>
+        <source>Cannot open port %1 (%2): the port is in use by another program</source>
+        <translation>无法打开端口 %1（%2）：该端口正被其他程序使用</translation>
+    </message>
 </context>
 <context>
     <name>SerialAccess</name>
@@ -317,50 +325,6 @@
         <translation>端口设置</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>查看</translation>
-    </message>
-    <message>
-        <source>Options</source>
-        <translation>选项</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>帮助</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>重命名</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
-    </message>
-    <message>
-        <source>Statusbar</source>
-        <translation>状态栏</translation>
-    </message>
-    <message>
-        <source>File Info</source>
-        <translation>文件信息</translation>
-    </message>
-    <message>
-        <source>Open in Editor</source>
-        <translation>在编辑器中打开</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>关于...</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
-    </message>
-    <message>
         <source>%1 %2
 Data exchange with the KPL-310 total station.
 Qt %3</source>
@@ -393,6 +357,82 @@ Delete it for good?</source>
 This cannot be undone.</source>
         <translation>要删除仪器上作业列表 %1（%2，%3 个固定点）的坐标吗？
 此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>查看(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>选项(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>移动(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>删除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>重命名(&amp;R)</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Statusbar</source>
+        <translation>状态栏(&amp;S)</translation>
+    </message>
+    <message>
+        <source>File &amp;Info</source>
+        <translation>文件信息(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Port Settings</source>
+        <translation>端口设置(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>关于(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Move: download the chosen points into the chosen PC folder</source>
+        <translation>移动：把选中的点下载到选中的电脑文件夹</translation>
+    </message>
+    <message>
+        <source>Delete: erase the coordinates of the chosen job list on the instrument</source>
+        <translation>删除：删除仪器上选中作业的坐标</translation>
+    </message>
+    <message>
+        <source>Port Settings: the serial port and its line settings</source>
+        <translation>端口设置：串口及其通信参数</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>刷新(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Open in &amp;Editor</source>
+        <translation>在编辑器中打开(&amp;E)</translation>
+    </message>
+    <message>
+        <source>%1 cannot take the download: %2.</source>
+        <translation>%1 无法接收下载：%2。</translation>
     </message>
 </context>
 <context>
@@ -558,6 +598,22 @@ Replace it?</source>
         <translation>%1 已存在。
 要替换它吗？</translation>
     </message>
+    <message>
+        <source>measurement points</source>
+        <translation>测量点</translation>
+    </message>
+    <message>
+        <source>fixed points</source>
+        <translation>固定点</translation>
+    </message>
+    <message>
+        <source>%1 %2 — %3, 1 record</source>
+        <translation>%1 %2 — %3，1 条记录</translation>
+    </message>
+    <message>
+        <source>%1 %2 — %3, %4 records</source>
+        <translation>%1 %2 — %3，%4 条记录</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGGSIDXF</name>
@@ -672,6 +728,29 @@ Replace it?</source>
     </message>
 </context>
 <context>
+    <name>downloadfolder</name>
+    <message>
+        <source>it is not a folder</source>
+        <translation>它不是文件夹</translation>
+    </message>
+    <message>
+        <source>it does not exist any more</source>
+        <translation>它已不存在</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link; choose the folder it leads to</source>
+        <translation>它是符号链接；请选择它指向的文件夹</translation>
+    </message>
+    <message>
+        <source>it is a hidden folder</source>
+        <translation>它是隐藏文件夹</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>它是只读的</translation>
+    </message>
+</context>
+<context>
     <name>pcdelete</name>
     <message>
         <source>a hidden or read-only folder is not deleted</source>
@@ -681,16 +760,9 @@ Replace it?</source>
         <source>the trash cannot take it</source>
         <translation>无法移入回收站</translation>
     </message>
-</context>
-<context>
-    <name>regularfile</name>
     <message>
-        <source>it is not a regular file</source>
-        <translation>它不是普通文件</translation>
-    </message>
-    <message>
-        <source>it is a folder</source>
-        <translation>它是文件夹</translation>
+        <source>there is no home folder for the trash</source>
+        <translation>没有可放回收站的主文件夹</translation>
     </message>
 </context>
 </TS>
