@@ -3,6 +3,7 @@
 #include "ControlRules.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -55,6 +56,15 @@ bool TreeNavigation::eventFilter(QObject* watched, QEvent* event) {
         // or a drag: the press is ours.
         if (QTreeWidgetItem* node = tree->itemAt(mouse->position().toPoint()))
             tree->setCurrentItem(node);
+        return true;
+    }
+    if (type == QEvent::ContextMenu && watched == tree &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the menu of the current node, at that node.
+        if (QTreeWidgetItem* node = tree->currentItem()) {
+            tree->scrollToItem(node);
+            emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
+        }
         return true;
     }
     if (type != QEvent::KeyPress || watched != tree)

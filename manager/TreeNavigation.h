@@ -10,7 +10,8 @@ class QWidget;
 // The keyboard and the right button on the manager's two trees, as the trees of a desktop's file manager
 // answer them:
 // - a right button press selects the node under the pointer, so the menu that opens acts on the node
-//   clicked; a press beside every node selects nothing (the window opens no menu there);
+//   clicked; a press beside every node selects nothing (the window opens no menu there); the menu key opens
+//   the menu of the current node;
 // - Enter acts on the current node (nodeEntered) and never reaches the window, which would close;
 // - Right on a node that has no children yet asks for them first (childrenWanted), so the tree's own Right
 //   can expand it; Left collapses, as the tree does by itself;

@@ -619,23 +619,24 @@ void TestDragDrop::dropOnAFileMeansItsFolderAgainstTheSimulator() {
     const auto downloadWindow = whenModalOpens([&](QWidget* download) {
         to = qobject_cast<QLineEdit*>(control(download, 1006))->text();
         highlighted = pc->currentItem();
+        box(download, 1007)->setCurrentIndex(2); // CASS: a kind of file the listed folder does not hold yet
         click(download, 1);
     });
     mouse.release();
     // The file stands for its folder, which is highlighted while the window asks and written into.
     QCOMPARE(to, m_home.path() + u'/');
     QCOMPARE(highlighted, homeNode);
-    QVERIFY(QTest::qWaitFor([&] { return home.exists("STAKE.gsi"); }, 5000));
-    QVERIFY(!home.exists("demo.gsiSTAKE.gsi"));
+    QVERIFY(QTest::qWaitFor([&] { return home.exists("STAKE.dat"); }, 5000));
+    QVERIFY(!home.exists("demo.gsiSTAKE.dat"));
     QCOMPARE(testfiles::fileContents(home.filePath("demo.gsi")), gsi16Record + "\r\n");
     // The node the download added has its icon, and so has a later file of its kind.
-    QTreeWidgetItem* added = childNamed(homeNode, "STAKE.gsi");
+    QTreeWidgetItem* added = childNamed(homeNode, "STAKE.dat");
     QVERIFY(added);
     QVERIFY(!added->icon(0).isNull());
-    writeFile(home.filePath("later.gsi"), "x");
+    writeFile(home.filePath("later.dat"), "x");
     pc->setCurrentItem(homeNode);
     window.runCommand(VXDLGCOM1::PcRefresh);
-    QTreeWidgetItem* later = childNamed(homeNode, "later.gsi");
+    QTreeWidgetItem* later = childNamed(homeNode, "later.dat");
     QVERIFY(later);
     QVERIFY(!later->icon(0).isNull());
 }

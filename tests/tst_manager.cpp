@@ -16,6 +16,7 @@
 #include "gui/ManagerFixture.h"
 #include "gui/WindowDriver.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
@@ -474,6 +475,21 @@ void TestManager::keyboard() {
         QVERIFY(window.isVisible());
         QTest::keyClick(control(&window, VXDLGCOM1::Filter), Qt::Key_Return);
         QVERIFY(window.isVisible());
+
+        // The menu key opens the menu of the current node.
+        QStringList shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menuTexts(menu);
+                menu->close();
+            }
+        });
+        closer.start(10);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), tree->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(tree, &menuKey);
+        closer.stop();
+        QCOMPARE(shown.value(0), QStringLiteral("&Move"));
 
         // F10 opens the first menu; Alt and the letter of a menu open that menu.
         QTest::keyClick(tree, Qt::Key_F10);
