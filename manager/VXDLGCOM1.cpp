@@ -428,6 +428,9 @@ bool VXDLGCOM1::choosePcFolder() {
         node = node->parent();
         tree->setCurrentItem(node);
     }
+    // The node's own path: a file dropped from the desktop may have taken the selection's place meanwhile.
+    if (node)
+        pcSelectionChanged();
     QString path = transferSelection().pcPath; // with no node: what an earlier opening chose
     if (!node && downloadfolder::standsForItsFolder(path))
         path.truncate(path.lastIndexOf(u'/') + 1);
@@ -688,6 +691,10 @@ void VXDLGCOM1::refreshPcFolder() {
         node->setExpanded(true);
         return;
     }
+    relistPcFolder(node);
+}
+
+void VXDLGCOM1::relistPcFolder(QTreeWidgetItem* node) {
     const QString folder = pcpath::listingFolder(chainOf(node));
     mergeListing(node, listFolder(folder), nativeNameOf,
                  [this, &folder](const FolderEntry& entry) { return newListedNode(folder, entry); });
@@ -745,9 +752,7 @@ void VXDLGCOM1::deletePcNode() {
             m_selectedPcItem = nullptr;
         delete node; // with everything below it
     } else if (node->childCount() > 0) {
-        const QString folder = pcpath::listingFolder(chainOf(node));
-        mergeListing(node, listFolder(folder), nativeNameOf,
-                     [this, &folder](const FolderEntry& entry) { return newListedNode(folder, entry); });
+        relistPcFolder(node);
     }
     if (!left.isEmpty())
         windowkit::showMessage(this, tr("Not everything was deleted:\n%1").arg(left.join(u'\n')),

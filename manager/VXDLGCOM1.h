@@ -135,6 +135,8 @@ private:
     void enterNode(QTreeWidget* tree, QTreeWidgetItem* node);
     // Reads the folder of the current PC node again (the drives for "My Computer").
     void refreshPcFolder();
+    // Brings a listed node's children in line with its folder on disk (PcTreeRefresh).
+    void relistPcFolder(QTreeWidgetItem* node);
     QTreeWidgetItem* newListedNode(const QString& folder, const FolderEntry& entry);
     // The folder a download writes into, into TransferSelection.pcPath: the current PC node, or the folder
     // of the file it is, which then becomes the current node. False, after saying why, when there is none.
