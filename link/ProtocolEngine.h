@@ -8,6 +8,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferStatus.h"
 #include "UploadFile.h"
 
 #include <QByteArray>
@@ -20,8 +21,9 @@
 
 // What kind of failure a linkError is, so that a window chooses its message and icon without reading the
 // text: the port (cannot open, gone, cannot take bytes), a time-out (raised by hosts, which keep the time
-// limits), a file of a transfer, or a request refused before anything was sent.
-enum class LinkErrorKind { Port, TimeOut, File, Refused };
+// limits), a file of a transfer, a request refused before anything was sent, or a transfer that failed or
+// whose outcome the instrument's directory contradicts (the text is headed by what failed).
+enum class LinkErrorKind { Port, TimeOut, File, Refused, Transfer };
 
 // The request/reply engine that talks to the instrument.
 //
@@ -82,10 +84,19 @@ public:
     // directory again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
     bool confirmErase(int jobNumber);
     void cancelConnection() override;
-    // Stops a running transfer at once (the user interrupted it, or the host's time limit passed): a
-    // download keeps what it received in NAME.part, an upload closes its file. Returns the kept file's path,
-    // or an empty string. The engine then waits in Idle and drops replies until the next exchange.
+    // The user stops the transfer. A download stops asking for records at once and keeps what it received
+    // in NAME.part (transferNotice says so); returns the kept file's path. An upload sends the end-of-data
+    // byte once the reply owed to the record in flight has come, so the instrument closes the job list with
+    // what it has; the directory is then read again and transferNotice tells how many records were sent. A
+    // confirmed transfer that has not begun is dropped. An erase cannot be stopped once sent. The engine then
+    // waits in Idle and drops replies until the next exchange.
     QString cancelTransfer() override;
+    // The host's time limit passed: the transfer ends at once, with linkError (Transfer) headed by what
+    // failed, its counts and `reason`. Returns the kept file's path, or an empty string.
+    QString failTransfer(const QString& reason);
+    // What runs: a confirmed transfer, a download or upload until its end (an upload until the directory has
+    // been read again), an erase until the directory has been read again.
+    TransferStatus transferStatus() const override;
 
     void handleCommEvent();
     void handleLinkTimer(int id);
@@ -140,6 +151,9 @@ signals:
     void commEventHandled();
     // Something failed: the port, a file, or a command that cannot be sent. The text is for the user.
     void linkError(LinkErrorKind kind, const QString& message);
+    // How a transfer went that is worth a word but is no failure: the user stopped it, or a download's
+    // record count differs from the directory's. The text is for the user.
+    void transferNotice(const QString& message);
 
 private:
     enum class Pause { None, BeforeRecord, AfterRecord, BeforeEnd };
@@ -151,8 +165,14 @@ private:
     void stepReceiveCoordinates(QByteArrayView line);
     void stepReceiveObservations(QByteArrayView line);
     void stepRefreshDirectory(QByteArrayView line);
-    void stepSendCoordinates();
+    void stepSendCoordinates(QByteArrayView line);
     void stepEraseCoordinates();
+    void stopUpload();
+    void stopUnanswered();
+    // The upload ended before its records: the directory is read again and the outcome reported.
+    void readAgainAfterUpload(QByteArrayView line);
+    void reportOutcome();
+    void endTransferState();
 
     void finishReading();
     void startDownloadFile(bool observations);
@@ -201,4 +221,17 @@ private:
     QByteArray m_pendingRecord;
     QTimer m_pauseTimer;
     Pause m_pause = Pause::None;
+
+    // The transfer under way, from its first command until its end (an upload and an erase until the
+    // directory has been read again); the exchange begun and waiting for the user's confirmation.
+    TransferKind m_running = TransferKind::None;
+    TransferKind m_begun = TransferKind::None;
+    long long m_total = -1;
+    bool m_stopRequested = false;
+    QTimer m_stopWatch;           // a stop whose replies do not come ends without them
+    QString m_failure;            // why an upload or erase failed, told once the directory has been read
+    long long m_earlierCount = 0; // the target job list's count before the upload
+    bool m_newList = false;       // the upload names the job list first
+    bool m_surplusCheck = false;  // the reply to the "?" after the last announced record tells if more exist
+    std::function<void()> m_afterReading; // an exchange begun while the directory was being read again
 };

@@ -108,6 +108,9 @@ public:
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
     void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
+    // Closing asks first while a transfer runs (RunningTransferQuestion).
+    void done(int result) override;
+
 protected:
     // A right button press on a tree does not select: the context menu acts on the current selection.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +157,7 @@ private:
     QTreeWidgetItem* m_myComputerItem = nullptr;
     QTreeWidgetItem* m_selectedPcItem = nullptr;
     QHash<QString, QIcon> m_iconCache;
+    QPointer<QDialog> m_confirmWindow; // the open download or upload window
     FileEditorOpener m_fileEditorOpener;
     int m_waitTickInterval = 1000;
     int m_progressPollInterval = 200;

@@ -13,8 +13,7 @@ class VXDLGFILDWN;
 }
 
 // The download window: where from, where to, the file name and the data type. OK confirms the download to
-// the engine (the engine's timer 1 starts it) and shows the progress over itself; it closes when the
-// progress window has closed.
+// the engine (the engine's timer 1 starts it), shows the progress beside the manager and closes.
 class VXDLGFILDWN : public QDialog {
     Q_OBJECT
 public:
