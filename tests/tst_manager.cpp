@@ -129,6 +129,7 @@ private slots:
     void cancelStopsADownload();
     void cancelEndsAnUploadAndOneTransferAtATime();
     void refusalsAndCountsAreSaid();
+    void lostLinkEndsTheDownloadWindow();
 
 private:
     QTemporaryDir m_home;
@@ -809,6 +810,28 @@ void TestManager::refusalsAndCountsAreSaid() {
     QCOMPARE(message, QStringLiteral("The directory announced 2 records; the instrument holds more. Only the "
                                      "first 2 were downloaded."));
     QCOMPARE(int(testfiles::fileContents(home.filePath("MORE.gsi")).count("\r\n")), 2);
+}
+
+void TestManager::lostLinkEndsTheDownloadWindow() {
+    exchangeSettings().portNumber = 3;
+    transferSelection().pcPath = m_home.path() + u'/';
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    readDirectory(window, port, false);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
+    transferSelection().pcPath = m_home.path() + u'/';
+    QString message;
+    std::optional<ModalAnswer> failure;
+    const auto downloadWindow = whenModalOpens([&](QWidget*) {
+        failure = whenMessageOpens(message);
+        port.pullCable();
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    // The window that waited for OK is gone; its OK can no longer open a progress that never ends.
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message, QStringLiteral("Download failed.\nPort COM3 failed: No such device"));
+    QVERIFY(!progressWindow());
+    QCOMPARE(transferControl().pendingAction, PendingAction::None);
 }
 
 QTEST_MAIN(TestManager)
