@@ -94,6 +94,9 @@ public:
     // The host's time limit passed: the transfer ends at once, with linkError (Transfer) headed by what
     // failed, its counts and `reason`. Returns the kept file's path, or an empty string.
     QString failTransfer(const QString& reason);
+    // The window that asked the user to confirm a download or upload has closed (confirmed or not): a link
+    // lost from now on is no longer that exchange's failure.
+    void endConfirmation() { m_begun = TransferKind::None; }
     // What runs: a confirmed transfer, a download or upload until its end (an upload until the directory has
     // been read again), an erase until the directory has been read again.
     TransferStatus transferStatus() const override;

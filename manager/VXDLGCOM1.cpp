@@ -398,6 +398,7 @@ void VXDLGCOM1::startDownload() {
     VXDLGFILDWN window(*m_engine, this, m_progressPollInterval);
     m_confirmWindow = &window;
     window.exec();
+    m_engine->endConfirmation();
 }
 
 void VXDLGCOM1::drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetItem* target) {
@@ -445,6 +446,7 @@ void VXDLGCOM1::beginUpload(FirstLineTest test) {
     VXDLGPCTFD window(*m_engine, this, m_progressPollInterval);
     m_confirmWindow = &window;
     window.exec();
+    m_engine->endConfirmation();
 }
 
 void VXDLGCOM1::beginErase() {
