@@ -137,6 +137,10 @@
         <source>%1. What was received is kept in %2.</source>
         <translation>%1。已接收的数据保存在 %2 中。</translation>
     </message>
+    <message>
+        <source>No reply from the instrument within %1 s.</source>
+        <translation>仪器在 %1 秒内没有应答。</translation>
+    </message>
 </context>
 <context>
     <name>QtSerialComponent</name>

@@ -52,6 +52,10 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     connect(&m_pauseTimer, &QTimer::timeout, this, &ProtocolEngine::endPause);
     m_stopWatch.setSingleShot(true);
     connect(&m_stopWatch, &QTimer::timeout, this, &ProtocolEngine::stopUnanswered);
+    m_replyWatch.setSingleShot(true);
+    connect(&m_replyWatch, &QTimer::timeout, this, [this] {
+        failTransfer(tr("No reply from the instrument within %1 s.").arg(m_transferReplyLimit / 1000.0));
+    });
     connect(&m_comm, &SerialComponent::comm, this, &ProtocolEngine::handleCommEvent);
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
@@ -318,12 +322,15 @@ void ProtocolEngine::endTransferState() {
     m_begun = TransferKind::None;
     m_stopRequested = false;
     m_stopWatch.stop();
+    m_replyWatch.stop();
     m_failure.clear();
 }
 
 bool ProtocolEngine::sendCommand(QByteArrayView text) {
     if (m_comm.output(encodeCommand(text, m_settings.endMarkIndex))) {
         m_gate.commandSent();
+        if (m_running != TransferKind::None && m_transferReplyLimit > 0)
+            m_replyWatch.start(m_transferReplyLimit);
         return true;
     }
     giveUpLink(m_comm.errorString());
@@ -365,6 +372,7 @@ void ProtocolEngine::receiveChunk(QByteArrayView chunk) {
     if (chunk.back() != m_settings.endMarkChar)
         return;
     m_gate.replyReceived();
+    m_replyWatch.stop();
     // A stop under way waits for replies; each one that comes gives the next its time again.
     if (m_stopWatch.isActive())
         m_stopWatch.start();

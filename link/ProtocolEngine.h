@@ -55,6 +55,7 @@ public:
     static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
     static constexpr int owedReplyLimit = ReplyGate::defaultLimit; // ms
+    static constexpr int transferReplyLimit = 10000;               // ms
 
     ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
                    TransferControl& control, QObject* parent = nullptr);
@@ -115,6 +116,9 @@ public:
     void setLinkTimerInterval(int ms) { m_linkTimer.setInterval(ms); }
     // Hosts and tests may shorten the time after which an owed reply counts as lost (owedReplyLimit).
     void setOwedReplyLimit(int ms) { m_gate.setLimit(ms); }
+    // A transfer whose reply does not come within this limit fails (linkError Transfer, "No reply ...");
+    // 0: never (a host that keeps its own limit). Tests shorten it.
+    void setTransferReplyLimit(int ms) { m_transferReplyLimit = ms; }
     // Whether the reply to the last command has not arrived yet (and is not yet counted as lost).
     bool replyOwed() const { return m_gate.owed(); }
     // Whether a new exchange waits for an owed reply before it sends its first command.
@@ -231,7 +235,9 @@ private:
     TransferKind m_begun = TransferKind::None;
     long long m_total = -1;
     bool m_stopRequested = false;
-    QTimer m_stopWatch;           // a stop whose replies do not come ends without them
+    QTimer m_stopWatch;  // a stop whose replies do not come ends without them
+    QTimer m_replyWatch; // a transfer whose reply does not come fails
+    int m_transferReplyLimit = transferReplyLimit;
     QString m_failure;            // why an upload or erase failed, told once the directory has been read
     long long m_earlierCount = 0; // the target job list's count before the upload
     bool m_newList = false;       // the upload names the job list first

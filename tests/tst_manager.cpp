@@ -130,6 +130,7 @@ private slots:
     void cancelEndsAnUploadAndOneTransferAtATime();
     void refusalsAndCountsAreSaid();
     void lostLinkEndsTheDownloadWindow();
+    void silenceEndsADownload();
 
 private:
     QTemporaryDir m_home;
@@ -832,6 +833,32 @@ void TestManager::lostLinkEndsTheDownloadWindow() {
     QCOMPARE(message, QStringLiteral("Download failed.\nPort COM3 failed: No such device"));
     QVERIFY(!progressWindow());
     QCOMPARE(transferControl().pendingAction, PendingAction::None);
+}
+
+void TestManager::silenceEndsADownload() {
+    // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the command 4 more; then one record.
+    QDir home(m_home.path());
+    writeFile(home.filePath("fix.gsi"), gsiRecords(3));
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--stop-after", "38"}));
+    VXDLGCOM1 window;
+    window.engine().setTransferReplyLimit(300);
+    QTreeWidgetItem* homeNode = connectToSimulator(window);
+    window.pcTree()->setCurrentItem(homeNode);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(5));
+    QString message;
+    std::optional<ModalAnswer> failure;
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
+        failure = whenMessageOpens(message);
+        click(download, 1);
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message,
+             QStringLiteral("Download failed: 1 of 3 records kept in %1.\nNo reply from the instrument "
+                            "within 0.3 s.")
+                 .arg(home.filePath("STAKE.gsi.part")));
+    QVERIFY(!progressWindow());
 }
 
 QTEST_MAIN(TestManager)

@@ -115,6 +115,8 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
     m_engine.setOwedReplyLimit(
         millisecondsFromEnvironment("VORLIX_OWED_REPLY_LIMIT_MS", options.owedReplyLimitMs));
+    // This host keeps its own reply limit (--timeout).
+    m_engine.setTransferReplyLimit(0);
     const int connectionLimitMs =
         millisecondsFromEnvironment("VORLIX_CONNECTION_LIMIT_MS", options.connectionLimitMs);
     m_port.setDevicePath(options.devicePath);
