@@ -9,6 +9,7 @@
 #include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TransferTexts.h"
 #include "VXDLGDWNWAIT.h"
 #include "WindowTexts.h"
 #include "gui/WindowDriver.h"
@@ -46,6 +47,8 @@ private slots:
     void followsTheTransfer();
     void closingStopsTheTransfer_data();
     void closingStopsTheTransfer();
+    void transferTextsInBothLanguages_data();
+    void transferTextsInBothLanguages();
 };
 
 void TestProgress::init() {
@@ -199,6 +202,37 @@ void TestProgress::closingStopsTheTransfer() {
     QCOMPARE(control.pendingAction, PendingAction::None);
     QCOMPARE(control.transferDone, 1);
     QVERIFY(!m_engine.transferStatus().running());
+}
+
+void TestProgress::transferTextsInBothLanguages_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // the question, a stopped download, the progress
+    QTest::newRow("English") << int(UiLanguage::English)
+                             << QStringList{
+                                    "A transfer is running (upload to job list 2, 65 of 3,000). Stop it?",
+                                    "Download stopped: 1,444 of 12,000 records kept in /j/BIG.gsi.part",
+                                    "65 of 3,000 records"};
+    // Chinese writes counts without grouping.
+    QTest::newRow("Chinese")
+        << int(UiLanguage::Chinese)
+        << QStringList{QString::fromUtf8("有传输正在进行（上传到作业列表 2，65/3000）。要停止吗？"),
+                       QString::fromUtf8("下载已停止：1444/12000 条记录保留在 /j/BIG.gsi.part 中"),
+                       QString::fromUtf8("65/3000 条记录")};
+}
+
+void TestProgress::transferTextsInBothLanguages() {
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    setInterfaceLanguage(UiLanguage(language));
+    windowkit::useLanguage(UiLanguage(language));
+    TransferStatus upload;
+    upload.kind = TransferKind::Upload;
+    upload.jobNumber = 2;
+    upload.done = 65;
+    upload.total = 3000;
+    QCOMPARE(transfertexts::stopQuestion(upload), texts[0]);
+    QCOMPARE(transfertexts::downloadStopped(1444, 12000, QStringLiteral("/j/BIG.gsi.part")), texts[1]);
+    QCOMPARE(transfertexts::progressText(65, 3000), texts[2]);
 }
 
 QTEST_MAIN(TestProgress)
