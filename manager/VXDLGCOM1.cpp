@@ -167,6 +167,8 @@ void VXDLGCOM1::done(int result) {
     // Closing never cuts a transfer silently.
     if (!RunningTransferQuestion::mayProceed(this, *m_engine))
         return;
+    // How a stopped transfer ended (the kept NAME.part) is said before the window goes.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QDialog::done(result);
 }
 

@@ -704,6 +704,26 @@ void TestManager::cancelStopsADownload() {
              QStringLiteral("Download stopped: %1 of 400 records kept in %2").arg(records).arg(part));
     QCOMPARE(testfiles::fileContents(home.filePath("dl/LONG.gsi")), QByteArray("an earlier download\r\n"));
     QVERIFY(!window.engine().transferStatus().running());
+
+    // Closing the manager during a download asks; Yes stops it, says so, then closes.
+    window.pcTree()->setCurrentItem(homeNode);
+    const auto again = whenModalOpens([](QWidget* download) { click(download, 1); });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 3; }, 10000));
+    QString question;
+    message.clear();
+    std::optional<ModalAnswer> stopped;
+    const auto closing = whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        question = box->text();
+        stopped = whenMessageOpens(message);
+        box->button(QMessageBox::Yes)->click();
+    });
+    window.reject();
+    QVERIFY2(question.startsWith(u"A transfer is running (download from job list 5, "), qPrintable(question));
+    QVERIFY2(message.startsWith(u"Download stopped: ") && message.endsWith(home.filePath("LONG.gsi.part")),
+             qPrintable(message));
+    QVERIFY(!window.isVisible());
 }
 
 void TestManager::cancelEndsAnUploadAndOneTransferAtATime() {
