@@ -130,11 +130,29 @@ bool jobNumber(const ParsedArguments& parsed, int& k, QString& error) {
     return true;
 }
 
+// A text from the instrument as a terminal may show it: control characters (a tab would shift the columns,
+// an escape sequence would drive the terminal) as \xHH, and the backslash doubled so that nothing is
+// ambiguous.
+QString escapedText(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            shown += QStringLiteral("\\x") + QString::number(int(u), 16).rightJustified(2, u'0').toUpper();
+        else if (u == u'\\')
+            shown += QStringLiteral("\\\\");
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void printDirectory(const JobDirectory& directory) {
     for (int k = 1; k <= jobListCount; ++k) {
         const size_t i = size_t(k - 1);
-        printOut(QStringList{QString::number(k), directory.jobNames[i], directory.fixPointCounts[i],
-                             directory.measPointCounts[i]}
+        printOut(QStringList{QString::number(k), escapedText(directory.jobNames[i]),
+                             escapedText(directory.fixPointCounts[i]),
+                             escapedText(directory.measPointCounts[i])}
                      .join(u'\t'));
     }
 }
@@ -191,6 +209,10 @@ int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
         printError(QStringLiteral("download: the directory announced %1 records; the instrument sent %2")
                        .arg(*outcome.announced)
                        .arg(outcome.recordsReceived));
+    if (outcome.announced && outcome.more)
+        printError(QStringLiteral("download: the directory announced %1 records; the instrument holds more, "
+                                  "which were not downloaded")
+                       .arg(*outcome.announced));
     if (outcome.recordsWritten != outcome.recordsReceived &&
         DataType(types.indexOf(typeName)) == DataType::Cass)
         printError(QStringLiteral(
@@ -258,13 +280,16 @@ int upload(InstrumentSession& session, const UploadRequest& request, int k) {
         printError(
             QStringLiteral("upload: job list %1 is already named %2; --name is for a list without a name")
                 .arg(k)
-                .arg(current));
+                .arg(escapedText(current)));
         return 2;
     }
     int records = 0;
+    // Ctrl-C ends the job list with the records sent so far; the directory is read again.
+    catchInterrupts();
+    session.setInterruptCheck(interruptRequested);
     if (!session.upload(k, request.file, request.newName, &records)) {
         printError(session.errorString());
-        return 1;
+        return session.wasInterrupted() ? interruptExitStatus() : 1;
     }
     if (request.survey.partial())
         printError(QStringLiteral("upload: ") + partialUploadNote(request.survey));

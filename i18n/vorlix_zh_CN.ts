@@ -137,6 +137,10 @@
         <source>%1. What was received is kept in %2.</source>
         <translation>%1。已接收的数据保存在 %2 中。</translation>
     </message>
+    <message>
+        <source>No reply from the instrument within %1 s.</source>
+        <translation>仪器在 %1 秒内没有应答。</translation>
+    </message>
 </context>
 <context>
     <name>QtSerialComponent</name>
@@ -198,6 +202,117 @@
     <message>
         <source>the device %1 belongs to the group &quot;%2&quot;; add yourself with: sudo usermod -aG %2 %3, then log out and in again</source>
         <translation>设备 %1 属于用户组“%2”；请用以下命令将自己加入该组：sudo usermod -aG %2 %3，然后注销并重新登录</translation>
+    </message>
+</context>
+<context>
+    <name>TransferTexts</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message>
+        <source>download from job list %1, %2</source>
+        <translation>从作业列表 %1 下载，%2</translation>
+    </message>
+    <message>
+        <source>upload to job list %1, %2</source>
+        <translation>上传到作业列表 %1，%2</translation>
+    </message>
+    <message>
+        <source>erase of job list %1</source>
+        <translation>删除作业列表 %1</translation>
+    </message>
+    <message>
+        <source>A transfer is running (%1). Stop it?</source>
+        <translation>有传输正在进行（%1）。要停止吗？</translation>
+    </message>
+    <message>
+        <source>The erase of job list %1 is running; once sent it cannot be stopped. Try again when it has ended.</source>
+        <translation>正在删除作业列表 %1；删除命令发出后无法停止。请在删除结束后再试。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records</source>
+        <translation>%1/%2 条记录</translation>
+    </message>
+    <message>
+        <source>%1 records</source>
+        <translation>%1 条记录</translation>
+    </message>
+    <message>
+        <source>Download stopped: %1 records received, no file kept</source>
+        <translation>下载已停止：收到 %1 条记录，未保留文件</translation>
+    </message>
+    <message>
+        <source>Download stopped: %1 records kept in %2</source>
+        <translation>下载已停止：%1 条记录保留在 %2 中</translation>
+    </message>
+    <message>
+        <source>Upload stopped: %1 records were sent to job list %2.</source>
+        <translation>上传已停止：%1 条记录已发送到作业列表 %2。</translation>
+    </message>
+    <message>
+        <source>Download failed: %1 records received, no file kept.</source>
+        <translation>下载失败：收到 %1 条记录，未保留文件。</translation>
+    </message>
+    <message>
+        <source>Download failed: %1 records kept in %2.</source>
+        <translation>下载失败：%1 条记录保留在 %2 中。</translation>
+    </message>
+    <message>
+        <source>Upload failed: %1 records were sent to job list %2.</source>
+        <translation>上传失败：%1 条记录已发送到作业列表 %2。</translation>
+    </message>
+    <message>
+        <source>Erase failed: job list %1.</source>
+        <translation>删除失败：作业列表 %1。</translation>
+    </message>
+    <message>
+        <source>Download failed.</source>
+        <translation>下载失败。</translation>
+    </message>
+    <message>
+        <source>Upload failed.</source>
+        <translation>上传失败。</translation>
+    </message>
+    <message>
+        <source>Erase failed.</source>
+        <translation>删除失败。</translation>
+    </message>
+    <message>
+        <source>The instrument did not take the upload: job list %1 holds %2 points, expected %3.</source>
+        <translation>仪器未接收上传：作业列表 %1 有 %2 个点，应为 %3 个。</translation>
+    </message>
+    <message>
+        <source>The instrument did not take the erase: job list %1 holds %2 points, expected 0.</source>
+        <translation>仪器未执行删除：作业列表 %1 有 %2 个点，应为 0 个。</translation>
+    </message>
+    <message>
+        <source>The instrument refused the name %1.</source>
+        <translation>仪器拒绝了名称 %1。</translation>
+    </message>
+    <message>
+        <source>The instrument refused to receive records into job list %1.</source>
+        <translation>仪器拒绝向作业列表 %1 接收记录。</translation>
+    </message>
+    <message>
+        <source>The instrument refused record %1.</source>
+        <translation>仪器拒绝了第 %1 条记录。</translation>
+    </message>
+    <message>
+        <source>The instrument refused to erase job list %1.</source>
+        <translation>仪器拒绝删除作业列表 %1。</translation>
+    </message>
+    <message>
+        <source>The instrument did not answer while the upload was being ended.</source>
+        <translation>结束上传时仪器没有应答。</translation>
+    </message>
+    <message>
+        <source>The directory announced %1 records; the instrument sent %2.</source>
+        <translation>目录显示 %1 条记录；仪器发送了 %2 条。</translation>
+    </message>
+    <message>
+        <source>The directory announced %1 records; the instrument holds more. Only the first %1 were downloaded.</source>
+        <translation>目录显示 %1 条记录；仪器中有更多记录。只下载了前 %1 条。</translation>
     </message>
 </context>
 <context>
@@ -354,9 +469,9 @@ Delete it for good?</source>
     </message>
     <message>
         <source>Erase the coordinates of job list %1 (%2, %3 fixed points) on the instrument?
-This cannot be undone.</source>
+This cannot be undone, and once sent the erase cannot be stopped.</source>
         <translation>要删除仪器上作业列表 %1（%2，%3 个固定点）的坐标吗？
-此操作无法撤销。</translation>
+此操作无法撤销，删除命令发出后也无法停止。</translation>
     </message>
     <message>
         <source>&amp;File</source>

@@ -15,6 +15,7 @@ struct DownloadOutcome {
     int recordsWritten = 0;  // records in the file (a CASS reply that cannot be converted is not one)
     std::optional<long long> announced; // the directory's count for a coordinate download
     bool complete = false;              // the file is in place under `path`
+    bool more = false;                  // the instrument holds more records than the directory announced
 };
 
 // The file side of a download: creates the file, turns each data reply into its record, puts the file in
@@ -38,6 +39,7 @@ public:
     bool isActive() const { return m_file.isActive(); }
     QString errorString() const { return m_file.errorString(); }
     const DownloadOutcome& outcome() const { return m_outcome; }
+    void noteMoreRecords() { m_outcome.more = true; }
 
 private:
     bool write(QByteArrayView line, int endMarkIndex);

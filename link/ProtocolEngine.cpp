@@ -5,6 +5,7 @@
 #include "DownloadName.h"
 #include "JobName.h"
 #include "LinkCommand.h"
+#include "TransferTexts.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +30,11 @@ long long countOf(const QString& text) {
     return negative ? -value : value;
 }
 
+// The instrument answers a command it refuses with an error line.
+bool isRefusal(QByteArrayView line) {
+    return line.startsWith("ERR");
+}
+
 } // namespace
 
 ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings,
@@ -44,6 +50,12 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     m_pauseTimer.setTimerType(Qt::PreciseTimer);
     m_pauseTimer.setInterval(uploadPause);
     connect(&m_pauseTimer, &QTimer::timeout, this, &ProtocolEngine::endPause);
+    m_stopWatch.setSingleShot(true);
+    connect(&m_stopWatch, &QTimer::timeout, this, &ProtocolEngine::stopUnanswered);
+    m_replyWatch.setSingleShot(true);
+    connect(&m_replyWatch, &QTimer::timeout, this, [this] {
+        failTransfer(tr("No reply from the instrument within %1 s.").arg(m_transferReplyLimit / 1000.0));
+    });
     connect(&m_comm, &SerialComponent::comm, this, &ProtocolEngine::handleCommEvent);
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
@@ -59,11 +71,18 @@ void ProtocolEngine::reset() {
     m_rxLength = 0;
     m_directoryBuilt = false;
     m_gate.clear();
+    endTransferState();
+    m_afterReading = nullptr;
     // The download window offers GSI first; the progress window of an upload shows that type too.
     m_control.dataType = DataType::Gsi;
 }
 
 void ProtocolEngine::startWhenLineIsFree(std::function<void()> start) {
+    // The directory read after an upload or an erase is finished first: the next transfer starts from it.
+    if (m_mode == EngineMode::RefreshDirectory || m_mode == EngineMode::EraseCoordinates) {
+        m_afterReading = std::move(start);
+        return;
+    }
     if (m_gate.startWhenFree(std::move(start)))
         return;
     // Until the owed reply comes, replies are dropped: the one owed belongs to the exchange before.
@@ -113,6 +132,7 @@ bool ProtocolEngine::connectInstrument() {
 void ProtocolEngine::beginDownload() {
     m_control.dataType = DataType::Gsi;
     abandonTransfer();
+    m_begun = TransferKind::Download;
     startWhenLineIsFree([this] {
         m_mode = EngineMode::Idle;
         m_step = 0;
@@ -129,6 +149,7 @@ UploadFileCheck ProtocolEngine::beginUpload(FirstLineTest test) {
         return check;
     abandonTransfer();
     m_transfer.pcPath = m_selection.pcPath;
+    m_begun = TransferKind::Upload;
     startWhenLineIsFree([this] {
         m_mode = EngineMode::Idle;
         m_step = 0;
@@ -147,12 +168,15 @@ void ProtocolEngine::confirmDownload(const QString& folder, const QString& fileN
     m_control.recordsDone = 0;
     m_control.transferDone = 0;
     m_control.pendingAction = PendingAction::StartDownload;
+    m_total = countOf(m_selection.pointCount);
 }
 
 void ProtocolEngine::confirmUpload(int jobNumber, const QString& newName) {
     m_control.targetSlot = jobNumber - 1;
     m_control.recordsDone = 0;
     m_control.transferDone = 0;
+    m_total = surveyUploadFile(m_transfer.pcPath).records;
+    m_newList = !newName.isEmpty();
     if (newName.isEmpty()) {
         m_control.pendingAction = PendingAction::StartUpload;
         return;
@@ -179,7 +203,10 @@ bool ProtocolEngine::confirmErase(int jobNumber) {
         return false;
     }
     abandonTransfer();
+    endTransferState();
     m_transfer.jobNumber = jobNumber;
+    m_running = TransferKind::Erase;
+    m_total = -1;
     startWhenLineIsFree([this] {
         m_mode = EngineMode::EraseCoordinates;
         m_step = 0;
@@ -189,9 +216,53 @@ bool ProtocolEngine::confirmErase(int jobNumber) {
 }
 
 QString ProtocolEngine::cancelTransfer() {
-    const bool running = m_mode == EngineMode::ReceiveCoordinates ||
-                         m_mode == EngineMode::ReceiveObservations || m_mode == EngineMode::SendCoordinates ||
-                         m_download.isActive();
+    switch (m_control.pendingAction) {
+    case PendingAction::StartDownload:
+    case PendingAction::StartUpload:
+    case PendingAction::StartUploadNewJob:
+        // Confirmed, not begun: nothing of it was asked of the instrument.
+        m_control.pendingAction = PendingAction::None;
+        stopLinkTimer();
+        endTransferState();
+        if (m_mode != EngineMode::ReadDirectory) {
+            m_mode = EngineMode::Idle;
+            m_step = -1;
+        }
+        m_control.transferDone = 1;
+        emit transferFinished();
+        return {};
+    default:
+        break;
+    }
+    if (m_running == TransferKind::Upload) {
+        stopUpload();
+        return {};
+    }
+    if (m_running == TransferKind::Erase)
+        return {}; // sent: it cannot be stopped
+    const bool downloading = m_running == TransferKind::Download || m_download.isActive();
+    const long long received = m_download.outcome().recordsReceived;
+    const QString kept = keepReceived();
+    abandonTransfer();
+    stopLinkTimer();
+    if (m_mode != EngineMode::ReadDirectory) {
+        // The reply to the "?" in flight arrives in Idle and is dropped.
+        m_mode = EngineMode::Idle;
+        m_step = -1;
+    }
+    const long long total = m_total;
+    endTransferState();
+    if (downloading) {
+        m_control.transferDone = 1;
+        emit transferNotice(transfertexts::downloadStopped(received, total, kept));
+        emit transferFinished();
+    }
+    return kept;
+}
+
+QString ProtocolEngine::failTransfer(const QString& reason) {
+    const TransferStatus status = transferStatus();
+    const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
     abandonTransfer();
     m_control.pendingAction = PendingAction::None;
@@ -200,16 +271,66 @@ QString ProtocolEngine::cancelTransfer() {
         m_mode = EngineMode::Idle;
         m_step = -1;
     }
-    if (running) {
-        m_control.transferDone = 1;
-        emit transferFinished();
+    endTransferState();
+    if (!status.running())
+        return kept;
+    QString text;
+    switch (status.kind) {
+    case TransferKind::Download:
+        text = transfertexts::downloadFailed(received, status.total, kept, reason);
+        break;
+    case TransferKind::Upload:
+        text = transfertexts::uploadFailed(status.done, status.total, status.jobNumber, reason);
+        break;
+    default:
+        text = transfertexts::eraseFailed(status.jobNumber, reason);
+        break;
     }
+    m_control.transferDone = 1;
+    emit linkError(LinkErrorKind::Transfer, text);
+    emit transferFinished();
     return kept;
+}
+
+TransferStatus ProtocolEngine::transferStatus() const {
+    TransferStatus status;
+    switch (m_control.pendingAction) {
+    case PendingAction::StartDownload:
+        status.kind = TransferKind::Download;
+        status.jobNumber = m_selection.jobNumber;
+        status.total = m_total;
+        return status;
+    case PendingAction::StartUpload:
+    case PendingAction::StartUploadNewJob:
+        status.kind = TransferKind::Upload;
+        status.jobNumber = m_control.targetSlot + 1;
+        status.total = m_total;
+        return status;
+    default:
+        break;
+    }
+    status.kind = m_running;
+    status.jobNumber = m_running == TransferKind::Upload ? m_uploadSlot + 1 : m_transfer.jobNumber;
+    status.done = m_running == TransferKind::Erase ? 0 : m_control.recordsDone;
+    status.total = m_total;
+    status.stopping = m_stopRequested;
+    return status;
+}
+
+void ProtocolEngine::endTransferState() {
+    m_running = TransferKind::None;
+    m_begun = TransferKind::None;
+    m_stopRequested = false;
+    m_stopWatch.stop();
+    m_replyWatch.stop();
+    m_failure.clear();
 }
 
 bool ProtocolEngine::sendCommand(QByteArrayView text) {
     if (m_comm.output(encodeCommand(text, m_settings.endMarkIndex))) {
         m_gate.commandSent();
+        if (m_running != TransferKind::None && m_transferReplyLimit > 0)
+            m_replyWatch.start(m_transferReplyLimit);
         return true;
     }
     giveUpLink(m_comm.errorString());
@@ -251,6 +372,10 @@ void ProtocolEngine::receiveChunk(QByteArrayView chunk) {
     if (chunk.back() != m_settings.endMarkChar)
         return;
     m_gate.replyReceived();
+    m_replyWatch.stop();
+    // A stop under way waits for replies; each one that comes gives the next its time again.
+    if (m_stopWatch.isActive())
+        m_stopWatch.start();
     dispatch(QByteArrayView(m_rxBuffer.data(), m_rxLength));
     m_rxLength = 0;
     emit lineHandled();
@@ -269,6 +394,8 @@ void ProtocolEngine::handleLinkTimer(int id) {
         m_control.pendingAction = PendingAction::None;
         m_transfer = m_selection;
         m_downloadType = m_control.dataType;
+        m_begun = TransferKind::None;
+        m_running = TransferKind::Download;
         // A point kind that is neither (never set by a host) starts nothing; the timer keeps running.
         if (m_selectedPointKind == PointKind::Fixed || m_selectedPointKind == PointKind::Measurement) {
             stopLinkTimer();
@@ -295,6 +422,11 @@ void ProtocolEngine::handleLinkTimer(int id) {
         const QByteArray name = CodePage::oem().encode(typed);
         emit jobListRenamed(slot + 1);
         m_uploadSlot = slot;
+        m_transfer.jobNumber = slot + 1;
+        m_transfer.jobName = typed;
+        m_earlierCount = countOf(m_directory.fixPointCounts[size_t(slot)]);
+        m_begun = TransferKind::None;
+        m_running = TransferKind::Upload;
         m_control.pendingAction = PendingAction::None;
         m_mode = EngineMode::SendCoordinates;
         m_step = 0;
@@ -310,6 +442,10 @@ void ProtocolEngine::handleLinkTimer(int id) {
             break;
         }
         m_uploadSlot = m_control.targetSlot;
+        m_transfer.jobNumber = m_uploadSlot + 1;
+        m_earlierCount = countOf(m_directory.fixPointCounts[size_t(m_uploadSlot)]);
+        m_begun = TransferKind::None;
+        m_running = TransferKind::Upload;
         m_control.pendingAction = PendingAction::None;
         m_mode = EngineMode::SendCoordinates;
         m_step = 1;
@@ -330,6 +466,15 @@ void ProtocolEngine::handleLinkTimer(int id) {
 // ---- dispatch by mode and step
 
 void ProtocolEngine::dispatch(QByteArrayView line) {
+    if (m_surplusCheck) {
+        // The reply to the "?" after the last announced record: the end-of-data byte, or a record more.
+        m_surplusCheck = false;
+        if (line.front() != endOfData) {
+            m_download.noteMoreRecords();
+            if (const std::optional<long long> announced = m_download.outcome().announced)
+                emit transferNotice(transfertexts::downloadLonger(*announced));
+        }
+    }
     switch (m_mode) {
     case EngineMode::ReadDirectory:
         stepReadDirectory(line);
@@ -344,7 +489,7 @@ void ProtocolEngine::dispatch(QByteArrayView line) {
         stepRefreshDirectory(line);
         break;
     case EngineMode::SendCoordinates:
-        stepSendCoordinates();
+        stepSendCoordinates(line);
         break;
     case EngineMode::ReceiveObservations:
         stepReceiveObservations(line);
@@ -401,6 +546,9 @@ void ProtocolEngine::stepIdle() {
 
 void ProtocolEngine::stepRefreshDirectory(QByteArrayView line) {
     if (m_step == 0) {
+        // The reply to the erase command.
+        if (m_running == TransferKind::Erase && isRefusal(line) && m_failure.isEmpty())
+            m_failure = transfertexts::eraseRefused(m_transfer.jobNumber);
         m_step = 1;
         sendCommand("JOB/CONF/LIST");
         return;
@@ -414,8 +562,45 @@ void ProtocolEngine::stepRefreshDirectory(QByteArrayView line) {
         return;
     }
     m_mode = EngineMode::Idle;
-    if (sendCommand("?"))
-        emit directoryRefreshed();
+    if (!sendCommand("?"))
+        return;
+    emit directoryRefreshed();
+    reportOutcome();
+    if (m_afterReading)
+        startWhenLineIsFree(std::exchange(m_afterReading, nullptr));
+}
+
+void ProtocolEngine::reportOutcome() {
+    const TransferKind kind = m_running;
+    if (kind != TransferKind::Upload && kind != TransferKind::Erase)
+        return;
+    const int k = m_transfer.jobNumber;
+    const QString failure = m_failure;
+    const bool stopped = m_stopRequested;
+    const long long total = m_total;
+    endTransferState();
+    if (!isJobNumber(k))
+        return;
+    // What the instrument now holds, by the directory just read.
+    const long long holds = countOf(m_directory.fixPointCounts[size_t(k - 1)]);
+    if (kind == TransferKind::Erase) {
+        if (!failure.isEmpty())
+            emit linkError(LinkErrorKind::Transfer, transfertexts::eraseFailed(k, failure));
+        else if (holds != 0)
+            emit linkError(LinkErrorKind::Transfer, transfertexts::eraseNotTaken(k, holds));
+        return;
+    }
+    const long long sent = m_control.recordsDone;
+    const long long expected = (m_newList ? 0 : m_earlierCount) + sent;
+    if (!failure.isEmpty()) {
+        emit linkError(LinkErrorKind::Transfer, transfertexts::uploadFailed(sent, total, k, failure));
+    } else if (holds != expected) {
+        const QString notTaken = transfertexts::uploadNotTaken(k, holds, expected);
+        emit linkError(LinkErrorKind::Transfer,
+                       stopped ? transfertexts::uploadStopped(sent, total, k) + u'\n' + notTaken : notTaken);
+    } else if (stopped) {
+        emit transferNotice(transfertexts::uploadStopped(sent, total, k));
+    }
 }
 
 void ProtocolEngine::stepEraseCoordinates() {
@@ -429,6 +614,7 @@ void ProtocolEngine::stepEraseCoordinates() {
     const QByteArray n = formatJobNumber(m_transfer.jobNumber);
     if (n.isEmpty()) {
         m_mode = EngineMode::Idle;
+        endTransferState();
         emit linkError(LinkErrorKind::Refused, tr("Choose a job list to erase first."));
         return;
     }
@@ -483,18 +669,29 @@ QString ProtocolEngine::keepReceived() {
 void ProtocolEngine::finishDownload() {
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    if (m_download.finish())
+    const long long total = m_total;
+    endTransferState();
+    if (m_download.finish()) {
+        // A count that differs from the directory's is said, whichever way it differs.
+        const long long received = m_download.outcome().recordsReceived;
+        if (total >= 0 && received != total)
+            emit transferNotice(transfertexts::downloadShorter(total, received));
         return;
+    }
     const QString why = m_download.errorString();
+    const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
-    emit linkError(LinkErrorKind::File, withKeptFile(why, kept));
+    emit linkError(LinkErrorKind::File, transfertexts::downloadFailed(received, total, kept, why));
 }
 
 void ProtocolEngine::failDownload(const QString& message) {
+    const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
     m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
-    emit linkError(LinkErrorKind::File, withKeptFile(message, kept));
+    const long long total = m_total;
+    endTransferState();
+    emit linkError(LinkErrorKind::File, transfertexts::downloadFailed(received, total, kept, message));
     emit transferFinished();
 }
 
@@ -520,8 +717,10 @@ void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
             return;
     }
     const bool last = bounded && m_step >= m_recordCount + 1;
-    if (last)
+    if (last) {
         finishDownload();
+        m_surplusCheck = m_download.outcome().complete;
+    }
     ++m_step;
     // One more "?" follows the last record; its reply arrives in Idle and is dropped.
     const bool sent = sendCommand("?");
@@ -557,15 +756,30 @@ void ProtocolEngine::stepReceiveObservations(QByteArrayView line) {
 
 // ---- upload
 
-void ProtocolEngine::stepSendCoordinates() {
+void ProtocolEngine::stepSendCoordinates(QByteArrayView line) {
     if (m_step == 0) {
+        // The reply to the naming command.
+        if (isRefusal(line)) {
+            m_failure = transfertexts::nameRefused(m_transfer.jobName);
+            readAgainAfterUpload(line);
+            return;
+        }
+        if (m_stopRequested) {
+            readAgainAfterUpload(line);
+            return;
+        }
         m_step = 1;
         sendCommand("FORM/SET/0");
         return;
     }
     if (m_step == 1) {
+        if (m_stopRequested) {
+            readAgainAfterUpload(line);
+            return;
+        }
         const QByteArray n = formatJobNumber(m_uploadSlot + 1);
         if (n.isEmpty()) {
+            endTransferState();
             refuseTransfer(tr("No job list was chosen for the upload."));
             m_mode = EngineMode::Idle;
             return;
@@ -578,15 +792,75 @@ void ProtocolEngine::stepSendCoordinates() {
     }
     if (m_step < 2)
         return;
-    QByteArray line;
-    if (!m_uploadFile.nextLine(line)) {
+    if (isRefusal(line)) {
+        if (m_step == 2) {
+            // The job list does not take records: nothing was sent, nothing is to be ended.
+            m_failure = transfertexts::jobListRefused(m_uploadSlot + 1);
+            readAgainAfterUpload(line);
+            return;
+        }
+        m_failure = transfertexts::recordRefused(m_step - 2);
+        finishUpload();
+        return;
+    }
+    if (m_stopRequested) {
+        finishUpload();
+        return;
+    }
+    QByteArray record;
+    if (!m_uploadFile.nextLine(record)) {
         finishUpload();
         return;
     }
     // The instrument needs a pause before and after each record; the replies wait meanwhile.
-    m_pendingRecord = uploadRecord(line);
+    m_pendingRecord = uploadRecord(record);
     m_pause = m_pendingRecord.isEmpty() ? Pause::BeforeEnd : Pause::BeforeRecord;
     m_pauseTimer.start();
+}
+
+void ProtocolEngine::readAgainAfterUpload(QByteArrayView line) {
+    m_uploadFile.close();
+    m_control.transferDone = 1;
+    m_mode = EngineMode::RefreshDirectory;
+    m_step = 0;
+    stepRefreshDirectory(line);
+    emit transferFinished();
+}
+
+void ProtocolEngine::stopUpload() {
+    if (m_stopRequested)
+        return;
+    m_stopRequested = true;
+    m_stopWatch.start(std::max(1, m_gate.limit()));
+    if (m_mode != EngineMode::SendCoordinates)
+        return; // the job list is being closed, or the directory read, already
+    if (m_pause == Pause::BeforeRecord || m_pause == Pause::BeforeEnd) {
+        // The reply to the last record has come: the line is free for the end of data.
+        m_pauseTimer.stop();
+        m_pause = Pause::None;
+        finishUpload();
+    }
+    // Otherwise a reply is owed (the record in flight, or a command); the upload ends when it comes.
+}
+
+void ProtocolEngine::stopUnanswered() {
+    // The instrument did not answer while the stop was under way: the upload ends without it.
+    if (m_running != TransferKind::Upload)
+        return;
+    const TransferStatus status = transferStatus();
+    m_pauseTimer.stop();
+    m_pause = Pause::None;
+    m_uploadFile.close();
+    m_mode = EngineMode::Idle;
+    m_step = -1;
+    endTransferState();
+    const bool ended = m_control.transferDone == 1;
+    m_control.transferDone = 1;
+    emit linkError(LinkErrorKind::Transfer,
+                   transfertexts::uploadFailed(status.done, status.total, status.jobNumber,
+                                               transfertexts::noStopReply()));
+    if (!ended)
+        emit transferFinished();
 }
 
 void ProtocolEngine::endPause() {
@@ -639,9 +913,12 @@ void ProtocolEngine::abandonTransfer() {
 }
 
 void ProtocolEngine::giveUpLink(const QString& message) {
-    const bool transferRunning = m_mode == EngineMode::ReceiveCoordinates ||
-                                 m_mode == EngineMode::ReceiveObservations ||
-                                 m_mode == EngineMode::SendCoordinates || m_download.isActive();
+    const TransferStatus status = transferStatus();
+    const TransferKind begun = m_begun;
+    const long long received = m_download.outcome().recordsReceived;
+    const bool transferRunning =
+        m_mode == EngineMode::ReceiveCoordinates || m_mode == EngineMode::ReceiveObservations ||
+        m_mode == EngineMode::SendCoordinates || m_download.isActive() || status.running();
     const QString kept = keepReceived();
     abandonTransfer();
     m_gate.clear();
@@ -654,9 +931,31 @@ void ProtocolEngine::giveUpLink(const QString& message) {
     m_mode = EngineMode::ReadDirectory;
     m_step = 0;
     m_rxLength = 0;
+    m_afterReading = nullptr;
+    endTransferState();
     if (transferRunning)
         m_control.transferDone = 1;
-    emit linkError(LinkErrorKind::Port, withKeptFile(message, kept));
+    // A fault during a transfer is headed by what failed, with its counts; a window waiting for the user's
+    // confirmation ends with it.
+    switch (status.kind) {
+    case TransferKind::Download:
+        emit linkError(LinkErrorKind::Transfer,
+                       transfertexts::downloadFailed(received, status.total, kept, message));
+        break;
+    case TransferKind::Upload:
+        emit linkError(LinkErrorKind::Transfer,
+                       transfertexts::uploadFailed(status.done, status.total, status.jobNumber, message));
+        break;
+    case TransferKind::Erase:
+        emit linkError(LinkErrorKind::Transfer, transfertexts::eraseFailed(status.jobNumber, message));
+        break;
+    case TransferKind::None:
+        if (begun != TransferKind::None)
+            emit linkError(LinkErrorKind::Transfer, transfertexts::failedBeforeStart(begun, message));
+        else
+            emit linkError(LinkErrorKind::Port, withKeptFile(message, kept));
+        break;
+    }
     if (transferRunning)
         emit transferFinished();
 }

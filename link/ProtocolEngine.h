@@ -8,6 +8,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferStatus.h"
 #include "UploadFile.h"
 
 #include <QByteArray>
@@ -20,8 +21,9 @@
 
 // What kind of failure a linkError is, so that a window chooses its message and icon without reading the
 // text: the port (cannot open, gone, cannot take bytes), a time-out (raised by hosts, which keep the time
-// limits), a file of a transfer, or a request refused before anything was sent.
-enum class LinkErrorKind { Port, TimeOut, File, Refused };
+// limits), a file of a transfer, a request refused before anything was sent, or a transfer that failed or
+// whose outcome the instrument's directory contradicts (the text is headed by what failed).
+enum class LinkErrorKind { Port, TimeOut, File, Refused, Transfer };
 
 // The request/reply engine that talks to the instrument.
 //
@@ -53,6 +55,7 @@ public:
     static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
     static constexpr int owedReplyLimit = ReplyGate::defaultLimit; // ms
+    static constexpr int transferReplyLimit = 10000;               // ms
 
     ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
                    TransferControl& control, QObject* parent = nullptr);
@@ -82,10 +85,22 @@ public:
     // directory again. Not in ReadDirectory; refused (linkError) without a job list 1..17.
     bool confirmErase(int jobNumber);
     void cancelConnection() override;
-    // Stops a running transfer at once (the user interrupted it, or the host's time limit passed): a
-    // download keeps what it received in NAME.part, an upload closes its file. Returns the kept file's path,
-    // or an empty string. The engine then waits in Idle and drops replies until the next exchange.
+    // The user stops the transfer. A download stops asking for records at once and keeps what it received
+    // in NAME.part (transferNotice says so); returns the kept file's path. An upload sends the end-of-data
+    // byte once the reply owed to the record in flight has come, so the instrument closes the job list with
+    // what it has; the directory is then read again and transferNotice tells how many records were sent. A
+    // confirmed transfer that has not begun is dropped. An erase cannot be stopped once sent. The engine then
+    // waits in Idle and drops replies until the next exchange.
     QString cancelTransfer() override;
+    // The host's time limit passed: the transfer ends at once, with linkError (Transfer) headed by what
+    // failed, its counts and `reason`. Returns the kept file's path, or an empty string.
+    QString failTransfer(const QString& reason);
+    // The window that asked the user to confirm a download or upload has closed (confirmed or not): a link
+    // lost from now on is no longer that exchange's failure.
+    void endConfirmation() { m_begun = TransferKind::None; }
+    // What runs: a confirmed transfer, a download or upload until its end (an upload until the directory has
+    // been read again), an erase until the directory has been read again.
+    TransferStatus transferStatus() const override;
 
     void handleCommEvent();
     void handleLinkTimer(int id);
@@ -101,6 +116,9 @@ public:
     void setLinkTimerInterval(int ms) { m_linkTimer.setInterval(ms); }
     // Hosts and tests may shorten the time after which an owed reply counts as lost (owedReplyLimit).
     void setOwedReplyLimit(int ms) { m_gate.setLimit(ms); }
+    // A transfer whose reply does not come within this limit fails (linkError Transfer, "No reply ...");
+    // 0: never (a host that keeps its own limit). Tests shorten it.
+    void setTransferReplyLimit(int ms) { m_transferReplyLimit = ms; }
     // Whether the reply to the last command has not arrived yet (and is not yet counted as lost).
     bool replyOwed() const { return m_gate.owed(); }
     // Whether a new exchange waits for an owed reply before it sends its first command.
@@ -140,6 +158,9 @@ signals:
     void commEventHandled();
     // Something failed: the port, a file, or a command that cannot be sent. The text is for the user.
     void linkError(LinkErrorKind kind, const QString& message);
+    // How a transfer went that is worth a word but is no failure: the user stopped it, or a download's
+    // record count differs from the directory's. The text is for the user.
+    void transferNotice(const QString& message);
 
 private:
     enum class Pause { None, BeforeRecord, AfterRecord, BeforeEnd };
@@ -151,8 +172,14 @@ private:
     void stepReceiveCoordinates(QByteArrayView line);
     void stepReceiveObservations(QByteArrayView line);
     void stepRefreshDirectory(QByteArrayView line);
-    void stepSendCoordinates();
+    void stepSendCoordinates(QByteArrayView line);
     void stepEraseCoordinates();
+    void stopUpload();
+    void stopUnanswered();
+    // The upload ended before its records: the directory is read again and the outcome reported.
+    void readAgainAfterUpload(QByteArrayView line);
+    void reportOutcome();
+    void endTransferState();
 
     void finishReading();
     void startDownloadFile(bool observations);
@@ -201,4 +228,19 @@ private:
     QByteArray m_pendingRecord;
     QTimer m_pauseTimer;
     Pause m_pause = Pause::None;
+
+    // The transfer under way, from its first command until its end (an upload and an erase until the
+    // directory has been read again); the exchange begun and waiting for the user's confirmation.
+    TransferKind m_running = TransferKind::None;
+    TransferKind m_begun = TransferKind::None;
+    long long m_total = -1;
+    bool m_stopRequested = false;
+    QTimer m_stopWatch;  // a stop whose replies do not come ends without them
+    QTimer m_replyWatch; // a transfer whose reply does not come fails
+    int m_transferReplyLimit = transferReplyLimit;
+    QString m_failure;            // why an upload or erase failed, told once the directory has been read
+    long long m_earlierCount = 0; // the target job list's count before the upload
+    bool m_newList = false;       // the upload names the job list first
+    bool m_surplusCheck = false;  // the reply to the "?" after the last announced record tells if more exist
+    std::function<void()> m_afterReading; // an exchange begun while the directory was being read again
 };

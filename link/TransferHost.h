@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TransferControl.h"
+#include "TransferStatus.h"
 
 #include <QString>
 
@@ -18,11 +19,13 @@ public:
     // The connection wait was cancelled: the port closes on the next tick of timer 1, and the next
     // connection reads the directory from its beginning.
     virtual void cancelConnection() = 0;
-    // Stops a running transfer at once: a download keeps what it received in NAME.part, an upload closes its
-    // file. Returns the kept file's path, or an empty string.
+    // The user stops the transfer: a download keeps what it received in NAME.part (its path is returned), an
+    // upload ends its job list with the records sent so far. An erase cannot be stopped.
     virtual QString cancelTransfer() = 0;
     // The point kind of the instrument node chosen last: what a download fetches.
     virtual PointKind selectedPointKind() const = 0;
+    // What runs and how far it has come; the total is known from the confirmation on.
+    virtual TransferStatus transferStatus() const = 0;
 
 protected:
     ~TransferHost() = default;

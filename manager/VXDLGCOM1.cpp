@@ -13,6 +13,7 @@
 #include "PcPath.h"
 #include "PcTreeRefresh.h"
 #include "QtSerialComponent.h"
+#include "RunningTransferQuestion.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "TreeDragGesture.h"
@@ -123,6 +124,18 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     // Message boxes wait until the engine has finished the line it is handling.
     connect(m_engine.get(), &ProtocolEngine::linkError, this, &VXDLGCOM1::showLinkError,
             Qt::QueuedConnection);
+    connect(
+        m_engine.get(), &ProtocolEngine::transferNotice, this,
+        [this](const QString& message) { windowkit::showMessage(this, message, QMessageBox::Information); },
+        Qt::QueuedConnection);
+    // A lost link ends the window that waits for the user's confirmation: its OK could start nothing.
+    connect(m_engine.get(), &ProtocolEngine::linkError, this, [this] {
+        if (m_engine->mode() != EngineMode::ReadDirectory || !m_confirmWindow)
+            return;
+        for (QDialog* over : m_confirmWindow->findChildren<QDialog*>())
+            over->reject();
+        m_confirmWindow->reject();
+    });
 
     connect(instruments, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item == m_portItem || item == m_com1Item)
@@ -162,6 +175,15 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     connect(m_ui->deleteButton, &QPushButton::clicked, this, [this] { runCommand(DeleteButton); });
     connect(m_ui->portSettingsButton, &QPushButton::clicked, this,
             [this] { runCommand(PortSettingsButton); });
+}
+
+void VXDLGCOM1::done(int result) {
+    // Closing never cuts a transfer silently.
+    if (!RunningTransferQuestion::mayProceed(this, *m_engine))
+        return;
+    // How a stopped transfer ended (the kept NAME.part) is said before the window goes.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QDialog::done(result);
 }
 
 VXDLGCOM1::~VXDLGCOM1() {
@@ -396,11 +418,15 @@ void VXDLGCOM1::beginDownload() {
 }
 
 void VXDLGCOM1::startDownload() {
+    if (!RunningTransferQuestion::mayProceed(this, *m_engine))
+        return;
     if (!choosePcFolder())
         return;
     m_engine->beginDownload();
     VXDLGFILDWN window(*m_engine, this, m_progressPollInterval);
+    m_confirmWindow = &window;
     window.exec();
+    m_engine->endConfirmation();
 }
 
 void VXDLGCOM1::drop(bool fromInstrument, QTreeWidgetItem* source, QTreeWidgetItem* target) {
@@ -460,12 +486,14 @@ void VXDLGCOM1::dropFile(const QString& path, QTreeWidgetItem* target) {
 
 void VXDLGCOM1::dropOnInstrument(QTreeWidgetItem* target) {
     resolveInstrumentItem(target);
-    if (m_engine->mode() != EngineMode::Idle)
+    if (!RunningTransferQuestion::mayProceed(this, *m_engine) || m_engine->mode() != EngineMode::Idle)
         return;
     beginUpload(FirstLineTest::Gsi8StartsWith1);
 }
 
 void VXDLGCOM1::beginUpload(FirstLineTest test) {
+    if (!RunningTransferQuestion::mayProceed(this, *m_engine))
+        return;
     switch (m_engine->beginUpload(test)) {
     case UploadFileCheck::Ignored:
         return;
@@ -476,18 +504,22 @@ void VXDLGCOM1::beginUpload(FirstLineTest test) {
         break;
     }
     VXDLGPCTFD window(*m_engine, this, m_progressPollInterval);
+    m_confirmWindow = &window;
     window.exec();
+    m_engine->endConfirmation();
 }
 
 void VXDLGCOM1::beginErase() {
     const int k = transferSelection().jobNumber;
     if (m_engine->mode() == EngineMode::ReadDirectory || k < 1 || k > jobListCount)
         return;
+    if (!RunningTransferQuestion::mayProceed(this, *m_engine))
+        return;
     // Erasing cannot be undone on the instrument: ask first, No being the answer Enter gives.
     const JobDirectory& directory = m_engine->directory();
     QMessageBox ask(QMessageBox::Question, windowkit::programName(),
                     tr("Erase the coordinates of job list %1 (%2, %3 fixed points) on the instrument?\n"
-                       "This cannot be undone.")
+                       "This cannot be undone, and once sent the erase cannot be stopped.")
                         .arg(k)
                         .arg(directory.jobNames[size_t(k - 1)], directory.fixPointCounts[size_t(k - 1)]),
                     QMessageBox::Yes | QMessageBox::No, this);
@@ -540,6 +572,8 @@ void VXDLGCOM1::refreshJobTree() {
         m_fixPointItems[i]->setText(0, QStringLiteral("FixPoints: ") + directory.fixPointCounts[i]);
         m_measPointItems[i]->setText(0, QStringLiteral("MeasurementPoints: ") + directory.measPointCounts[i]);
     }
+    // The next transfer takes the counts just read, not those of the reading before.
+    resolveInstrumentItem(m_ui->instrumentTree->currentItem());
 }
 
 void VXDLGCOM1::resolveInstrumentItem(QTreeWidgetItem* node) {

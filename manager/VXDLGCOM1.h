@@ -111,6 +111,9 @@ public:
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
     void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
+    // Closing asks first while a transfer runs (RunningTransferQuestion).
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -166,6 +169,7 @@ private:
     QTreeWidgetItem* m_myComputerItem = nullptr;
     QTreeWidgetItem* m_selectedPcItem = nullptr;
     QHash<QString, QIcon> m_iconCache;
+    QPointer<QDialog> m_confirmWindow; // the open download or upload window
     FileEditorOpener m_fileEditorOpener;
     int m_waitTickInterval = 1000;
     int m_progressPollInterval = 200;

@@ -116,14 +116,14 @@ QByteArray Instrument::command(QByteArrayView line) {
     }
     if (line.startsWith("JOB/SND/COORD/")) {
         const int index = jobIndexFromText(line.sliced(14));
-        if (index < 0)
+        if (index < 0 || m_jobs[index].locked)
             return error;
         m_uploadJob = index;
         return ok;
     }
     if (line.startsWith("JOB/ERASE/COORDS/")) {
         const int index = jobIndexFromText(line.sliced(17));
-        if (index < 0)
+        if (index < 0 || m_jobs[index].locked)
             return error;
         m_jobs[index].fixRecords.clear();
         ++m_jobs[index].erasures;

@@ -15,6 +15,7 @@ struct SimJob {
     int namings = 0;               // accepted naming commands
     int erasures = 0;              // accepted erase commands
     QByteArray announcedFix;       // fixed-point count the directory claims; empty: the true count
+    bool locked = false;           // refuses uploads and erasing with "ERROR" (a protected job list)
 };
 
 inline constexpr int simJobCount = 17;

@@ -27,6 +27,8 @@ other lists have no name and no points):
   --announce K=TEXT        the directory entry of job list K gives TEXT as its
                            fixed-point count, whatever the list holds (a
                            directory that does not match the records)
+  --lock K                 job list K refuses uploads and erasing: "JOB/SND/COORD/K"
+                           and "JOB/ERASE/COORDS/K" are answered ERROR
 
 Wire:
   --endmark crlf|cr        end mark of replies and of received lines (default crlf);
@@ -176,7 +178,7 @@ SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& optio
         const QString value = arguments[++i];
         long number = 0;
         bool good = true;
-        if (option == u"--job" || option == u"--generate" || option == u"--announce") {
+        if (option == u"--job" || option == u"--generate" || option == u"--announce" || option == u"--lock") {
             jobArguments.append({option, value});
         } else if (option == u"--endmark") {
             good = value == u"crlf" || value == u"cr";
@@ -216,7 +218,7 @@ SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& optio
         options.jobs = SimJobs();
     // Job lists first, then what their directory entries claim.
     for (const auto& [option, argument] : jobArguments) {
-        if (option == u"--announce")
+        if (option == u"--announce" || option == u"--lock")
             continue;
         error = option == u"--job" ? applyJobFiles(argument, options.jobs)
                                    : applyGenerated(argument, options.jobs);
@@ -226,6 +228,13 @@ SimOptionsResult parseSimOptions(const QStringList& arguments, SimOptions& optio
     for (const auto& [option, argument] : jobArguments) {
         if (option == u"--announce")
             error = applyAnnounced(argument, options.jobs);
+        if (option == u"--lock") {
+            const int index = jobIndexFromText(argument.toLatin1());
+            if (index < 0)
+                error = QStringLiteral("--lock needs a job list number from 1 to 17: %1").arg(argument);
+            else
+                options.jobs[index].locked = true;
+        }
         if (!error.isEmpty())
             return SimOptionsResult::Error;
     }

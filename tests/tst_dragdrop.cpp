@@ -443,7 +443,8 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
         click(upload, 1000);
     });
     mouse.release();
-    QCOMPARE(window.jobListItem(2)->text(0), QStringLiteral("JobList 2:NEW1"));
+    // The progress runs beside the manager; timer 1 names the job list when it starts the upload.
+    QVERIFY(QTest::qWaitFor([&] { return window.jobListItem(2)->text(0) == u"JobList 2:NEW1"; }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(2)->text(0) == u"FixPoints: 1"; }, 5000));
     const QByteArray wire = testfiles::fileContents(log);
     QVERIFY(wire.contains("JOB/SET/NEW1/2\\r\\n"));

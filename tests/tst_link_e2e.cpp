@@ -93,6 +93,11 @@ private slots:
     void uploadFileCheckedBeforeConnecting();
     void partialUpload();
     void cablePulledMidUpload();
+    void refusedByTheInstrument_data();
+    void refusedByTheInstrument();
+    void moreRecordsThanAnnounced();
+    void interruptEndsAnUpload();
+    void controlBytesOfJobNamesEscaped();
 
 private:
     QTemporaryDir m_files;
@@ -458,6 +463,78 @@ void TestLinkEndToEnd::cablePulledMidUpload() {
     QVERIFY(run.out.isEmpty());
     instrument.stop();
     QCOMPARE(instrument.dump("job5-received.gsi"), lines({p1}));
+}
+
+void TestLinkEndToEnd::refusedByTheInstrument_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("upload") << QStringList{"upload", "--job", "5", m_fix}
+                            << QByteArray(
+                                   "Upload failed: 0 of 3 records were sent to job list 5.\nThe instrument "
+                                   "refused to receive records into job list 5.");
+    QTest::newRow("erase") << QStringList{"erase", "--job", "5"}
+                           << QByteArray(
+                                  "Erase failed: job list 5.\nThe instrument refused to erase job list 5.");
+}
+
+void TestLinkEndToEnd::refusedByTheInstrument() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, message);
+    // A protected job list: the instrument answers the upload and the erase with an error.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--lock", "5"});
+    const ProgramRun run = cli(command + QStringList{"--port", instrument.device()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    instrument.stop();
+    QVERIFY(instrument.dump("jobs.tsv").split('\n').contains("5\tSTAKE\t3\t0\t0\t0\t0"));
+}
+
+void TestLinkEndToEnd::moreRecordsThanAnnounced() {
+    // The directory says 2; the instrument answers the "?" after the second record with a third.
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--announce", "5=2"});
+    QTemporaryDir folder;
+    const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
+                                "--into", folder.path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1, p2}));
+    QVERIFY2(run.err.contains("the directory announced 2 records; the instrument holds more"),
+             run.err.constData());
+}
+
+void TestLinkEndToEnd::interruptEndsAnUpload() {
+    // Paced at 19200 bit/s, 400 records take over 20 s; Ctrl-C comes well before the end.
+    QByteArray records;
+    for (int i = 1; i <= 400; ++i)
+        records += "*11....+" + ("U" + QByteArray::number(i)).rightJustified(16, '0') +
+                   " 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 \r\n";
+    const QString file = m_files.filePath("long.gsi");
+    writeFile(file, records);
+    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--pace", "19200"});
+    QProcess process;
+    process.start(QStringLiteral(VORLIX_CLI), {"upload", "--port", instrument.device(), "--job", "5", file});
+    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return instrument.log().count("*11....+") >= 5; }, 20000));
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 130);
+    const QByteArray err = process.readAllStandardError();
+    instrument.stop();
+    // The record in flight was answered, then the end of data closed the job list with what it had.
+    const int sent = int(instrument.log().count("*11....+"));
+    QVERIFY(sent >= 5 && sent < 400);
+    QVERIFY2(err.contains(
+                 QString("Upload stopped: %1 of 400 records were sent to job list 5.").arg(sent).toUtf8()),
+             err.constData());
+    QVERIFY(instrument.log().contains("\\x1a\\r\\n\nJOB/CONF/LIST"));
+    QCOMPARE(int(instrument.dump("job5-received.gsi").count("\r\n")), sent);
+}
+
+void TestLinkEndToEnd::controlBytesOfJobNamesEscaped() {
+    Instrument instrument({"--blank", "--job", "5=A\tB\x1b[2J\\:" + m_fix});
+    const ProgramRun run = cli({"dir", "--port", instrument.device()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n')[4], QByteArray("5\tA\\x09B\\x1B[2J\\\\\t3\t0"));
 }
 
 QTEST_GUILESS_MAIN(TestLinkEndToEnd)

@@ -794,8 +794,10 @@ void TestLinkEngine::cablePulledMidDownload() {
     link.reply(record);
     link.port.pullCable();
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Port);
-    QVERIFY(errors.first().at(1).toString().contains(path + ".part"));
+    // A fault during a transfer is headed by what failed, with the counts, never "Open Port Fail!".
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Transfer);
+    QVERIFY(errors.first().at(1).toString().startsWith(
+        QStringLiteral("Download failed: 1 of 5 records kept in ") + path + ".part."));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(link.control.transferDone, 1);
     // The earlier file is untouched; what came is kept beside it.

@@ -11,6 +11,7 @@
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "VXDLGCOM1.h"
+#include "VXDLGDWNWAIT.h"
 #include "WindowOpeners.h"
 #include "WindowTexts.h"
 #include "gui/ManagerFixture.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using namespace windowdriver;
@@ -56,6 +58,52 @@ QString edit(const VXDLGCOM1& window, int id) {
     return qobject_cast<QLineEdit*>(control(&window, id))->text();
 }
 
+// The progress window beside the manager, or nullptr.
+VXDLGDWNWAIT* progressWindow() {
+    for (QWidget* top : QApplication::allWidgets()) {
+        if (auto* progress = qobject_cast<VXDLGDWNWAIT*>(top); progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
+}
+
+// A GSI-16 file of `count` coordinate records.
+QByteArray gsiRecords(int count) {
+    QByteArray all;
+    for (int i = 1; i <= count; ++i)
+        all += "*11....+" + ("U" + QByteArray::number(i)).rightJustified(16, '0') +
+               " 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 \r\n";
+    return all;
+}
+
+// The manager connected to the simulator on COM5, with the home folder listed in the PC tree; the link's
+// waits shortened.
+QTreeWidgetItem* connectToSimulator(VXDLGCOM1& window) {
+    window.engine().setLinkTimerInterval(20);
+    window.engine().setOwedReplyLimit(300);
+    window.setWaitTickInterval(100);
+    window.setProgressPollInterval(5);
+    window.show();
+    window.instrumentTree()->setCurrentItem(window.portItem());
+    window.connectInstrument();
+    QTreeWidget* pc = window.pcTree();
+    QTreeWidgetItem* homeNode = pc->topLevelItem(0)->child(0);
+    pc->expandItem(pc->topLevelItem(0));
+    doubleClick(pc, homeNode);
+    return homeNode;
+}
+
+// Answers the next message box with its default button and keeps its text.
+ModalAnswer whenMessageOpens(QString& text, std::source_location caller = std::source_location::current()) {
+    return whenModalOpens(
+        [&text](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            text = box ? box->text() : QStringLiteral("not a message box");
+            modal->close();
+        },
+        nullptr, caller);
+}
+
 } // namespace
 
 class TestManager : public QObject {
@@ -82,6 +130,11 @@ private slots:
     void commands();
     void openPortFailSaysWhy();
     void transfersAgainstTheSimulator();
+    void cancelStopsADownload();
+    void cancelEndsAnUploadAndOneTransferAtATime();
+    void refusalsAndCountsAreSaid();
+    void lostLinkEndsTheDownloadWindow();
+    void silenceEndsADownload();
 
 private:
     QTemporaryDir m_home;
@@ -708,7 +761,11 @@ void TestManager::transfersAgainstTheSimulator() {
     instruments->setCurrentItem(window.fixPointItem(5));
     const auto downloadWindow = whenModalOpens([](QWidget* download) { click(download, 1); });
     window.runCommand(VXDLGCOM1::FileMove);
-    QCOMPARE(testfiles::fileContents(home.filePath("dl/STAKE.gsi")), p1 + "\r\n" + p2 + "\r\n");
+    // The progress runs beside the manager.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return testfiles::fileContents(home.filePath("dl/STAKE.gsi")) == p1 + "\r\n" + p2 + "\r\n"; },
+        5000));
+    QVERIFY(QTest::qWaitFor([&] { return !window.engine().transferStatus().running(); }, 5000));
     QVERIFY(childNamed(dl, "STAKE.gsi"));
 
     // Upload into the unnamed job list 2: the upload window, the name, the progress.
@@ -724,7 +781,7 @@ void TestManager::transfersAgainstTheSimulator() {
         click(upload, 1000);
     });
     window.runCommand(VXDLGCOM1::PcMove);
-    QCOMPARE(window.jobListItem(2)->text(0), QStringLiteral("JobList 2:NEW1"));
+    QVERIFY(QTest::qWaitFor([&] { return window.jobListItem(2)->text(0) == u"JobList 2:NEW1"; }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return window.fixPointItem(2)->text(0) == u"FixPoints: 1"; }, 5000));
     QVERIFY(testfiles::fileContents(log).contains("JOB/SET/NEW1/2\\r\\n"));
 
@@ -759,6 +816,227 @@ void TestManager::transfersAgainstTheSimulator() {
     });
     window.runCommand(VXDLGCOM1::PcMove);
     QCOMPARE(refusal, QStringLiteral("Please Sellect Right File!"));
+}
+
+void TestManager::cancelStopsADownload() {
+    // Paced at 19200 bit/s, 400 records take about 20 s: CANCEL comes well before the end.
+    QDir home(m_home.path());
+    QVERIFY(home.mkpath("dl"));
+    writeFile(home.filePath("dl/LONG.gsi"), "an earlier download\r\n");
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--generate", "5=LONG:400", "--pace", "19200"}));
+    VXDLGCOM1 window;
+    QTreeWidgetItem* homeNode = connectToSimulator(window);
+    QTreeWidgetItem* dl = childNamed(homeNode, "dl");
+    doubleClick(window.pcTree(), dl);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(5));
+    std::optional<ModalAnswer> replace; // the earlier file: replace it
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
+        replace = whenModalOpens(
+            [](QWidget* question) {
+                qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+            },
+            download);
+        click(download, 1);
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    // The progress is beside the manager, not over it, and counts towards the directory's 400.
+    VXDLGDWNWAIT* progress = progressWindow();
+    QVERIFY(progress);
+    QVERIFY(!progress->isModal());
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 5; }, 10000));
+    QVERIFY(qobject_cast<QLineEdit*>(control(progress, VXDLGDWNWAIT::Count))
+                ->text()
+                .endsWith(u" of 400 records"));
+
+    QString message;
+    const auto notice = whenMessageOpens(message);
+    click(progress, VXDLGDWNWAIT::Cancel);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QVERIFY(!progressWindow());
+    const QString part = home.filePath("dl/LONG.gsi.part");
+    const QByteArray kept = testfiles::fileContents(part);
+    const int records = int(kept.count("\r\n"));
+    QVERIFY(records >= 5 && records < 400);
+    QCOMPARE(message,
+             QStringLiteral("Download stopped: %1 of 400 records kept in %2").arg(records).arg(part));
+    QCOMPARE(testfiles::fileContents(home.filePath("dl/LONG.gsi")), QByteArray("an earlier download\r\n"));
+    QVERIFY(!window.engine().transferStatus().running());
+
+    // Closing the manager during a download asks; Yes stops it, says so, then closes.
+    window.pcTree()->setCurrentItem(homeNode);
+    const auto again = whenModalOpens([](QWidget* download) { click(download, 1); });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 3; }, 10000));
+    QString question;
+    message.clear();
+    std::optional<ModalAnswer> stopped;
+    const auto closing = whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        question = box->text();
+        stopped = whenMessageOpens(message);
+        box->button(QMessageBox::Yes)->click();
+    });
+    window.reject();
+    QVERIFY2(question.startsWith(u"A transfer is running (download from job list 5, "), qPrintable(question));
+    QVERIFY2(message.startsWith(u"Download stopped: ") && message.endsWith(home.filePath("LONG.gsi.part")),
+             qPrintable(message));
+    QVERIFY(!window.isVisible());
+}
+
+void TestManager::cancelEndsAnUploadAndOneTransferAtATime() {
+    QDir home(m_home.path());
+    writeFile(home.filePath("road25.gsi"), gsiRecords(25));
+    writeFile(home.filePath("big.gsi"), gsiRecords(300));
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("log");
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "2=ROAD12:" + home.filePath("road25.gsi"), "--generate",
+                       "5=OTHER:3", "--pace", "19200", "--log", log}));
+    VXDLGCOM1 window;
+    QTreeWidgetItem* homeNode = connectToSimulator(window);
+    QCOMPARE(window.fixPointItem(2)->text(0), QStringLiteral("FixPoints: 25"));
+    window.pcTree()->setCurrentItem(childNamed(homeNode, "big.gsi"));
+    window.instrumentTree()->setCurrentItem(window.jobListItem(2));
+    const auto uploadWindow = whenModalOpens([](QWidget* upload) { click(upload, 1000); });
+    window.runCommand(VXDLGCOM1::PcMove);
+    VXDLGDWNWAIT* progress = progressWindow();
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 3; }, 10000));
+
+    // A download asked for meanwhile: the question, and No changes nothing.
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(5));
+    window.pcTree()->setCurrentItem(homeNode);
+    QString question;
+    const auto ask = whenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        question = box->text();
+        QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+        box->button(QMessageBox::No)->click();
+    });
+    const int before = transferControl().recordsDone;
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY2(question.startsWith(u"A transfer is running (upload to job list 2, ") &&
+                 question.endsWith(u" of 300). Stop it?"),
+             qPrintable(question));
+    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone > before + 1; }, 5000));
+    QCOMPARE(progressWindow(), progress);
+    QVERIFY(!testfiles::fileContents(log).contains("JOB/RCV"));
+
+    // CANCEL: the record in flight is answered, the end-of-data byte closes the job list, the directory is
+    // read again and the tree shows what the instrument holds.
+    QString message;
+    const auto notice = whenMessageOpens(message);
+    click(progress, VXDLGDWNWAIT::Cancel);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 10000));
+    const QByteArray wire = testfiles::fileContents(log);
+    const qsizetype upload = wire.indexOf("JOB/SND/COORD/2");
+    const int sent = int(wire.mid(upload).count("*11....+"));
+    QVERIFY(sent >= 3 && sent < 300);
+    QCOMPARE(message, QStringLiteral("Upload stopped: %1 of 300 records were sent to job list 2.").arg(sent));
+    QVERIFY(wire.mid(upload).contains("\\x1a\\r\\n\nJOB/CONF/LIST"));
+    QCOMPARE(window.fixPointItem(2)->text(0), QStringLiteral("FixPoints: %1").arg(25 + sent));
+    QVERIFY(!progressWindow());
+}
+
+void TestManager::refusalsAndCountsAreSaid() {
+    QDir home(m_home.path());
+    writeFile(home.filePath("two.gsi"), gsiRecords(2));
+    writeFile(home.filePath("three.gsi"), gsiRecords(3));
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=LOCKED:" + home.filePath("two.gsi"), "--lock", "5", "--job",
+                       "6=MORE:" + home.filePath("three.gsi"), "--announce", "6=2"}));
+    VXDLGCOM1 window;
+    QTreeWidgetItem* homeNode = connectToSimulator(window);
+
+    // An erase the instrument refuses is a failure, headed by what failed.
+    window.instrumentTree()->setCurrentItem(window.jobListItem(5));
+    QString message;
+    std::optional<ModalAnswer> failure; // after the question
+    const auto eraseQuestion = whenModalOpens([&](QWidget* question) {
+        failure = whenMessageOpens(message);
+        qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+    });
+    window.runCommand(VXDLGCOM1::FileDelete);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message,
+             QStringLiteral("Erase failed: job list 5.\nThe instrument refused to erase job list 5."));
+    QCOMPARE(window.fixPointItem(5)->text(0), QStringLiteral("FixPoints: 2"));
+
+    // So is an upload it refuses.
+    message.clear();
+    window.pcTree()->setCurrentItem(childNamed(homeNode, "three.gsi"));
+    window.instrumentTree()->setCurrentItem(window.jobListItem(5));
+    const auto uploadWindow = whenModalOpens([&](QWidget* upload) {
+        failure = whenMessageOpens(message);
+        click(upload, 1000);
+    });
+    window.runCommand(VXDLGCOM1::PcMove);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message, QStringLiteral("Upload failed: 0 of 3 records were sent to job list 5.\nThe instrument "
+                                     "refused to receive records into job list 5."));
+
+    // A download that finds more records than the directory announced says so.
+    message.clear();
+    window.pcTree()->setCurrentItem(homeNode);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(6));
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
+        failure = whenMessageOpens(message);
+        click(download, 1);
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message, QStringLiteral("The directory announced 2 records; the instrument holds more. Only the "
+                                     "first 2 were downloaded."));
+    QCOMPARE(int(testfiles::fileContents(home.filePath("MORE.gsi")).count("\r\n")), 2);
+}
+
+void TestManager::lostLinkEndsTheDownloadWindow() {
+    exchangeSettings().portNumber = 3;
+    transferSelection().pcPath = m_home.path() + u'/';
+    FakeSerialComponent port;
+    VXDLGCOM1 window(nullptr, &port);
+    readDirectory(window, port, false);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
+    transferSelection().pcPath = m_home.path() + u'/';
+    QString message;
+    std::optional<ModalAnswer> failure;
+    const auto downloadWindow = whenModalOpens([&](QWidget*) {
+        failure = whenMessageOpens(message);
+        port.pullCable();
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    // The window that waited for OK is gone; its OK can no longer open a progress that never ends.
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message, QStringLiteral("Download failed.\nPort COM3 failed: No such device"));
+    QVERIFY(!progressWindow());
+    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+}
+
+void TestManager::silenceEndsADownload() {
+    // Connection and directory take 33 replies; "a", "c", FORM/SET/0 and the command 4 more; then one record.
+    QDir home(m_home.path());
+    writeFile(home.filePath("fix.gsi"), gsiRecords(3));
+    SimulatorOnCom5 sim;
+    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--stop-after", "38"}));
+    VXDLGCOM1 window;
+    window.engine().setTransferReplyLimit(300);
+    QTreeWidgetItem* homeNode = connectToSimulator(window);
+    window.pcTree()->setCurrentItem(homeNode);
+    window.instrumentTree()->setCurrentItem(window.fixPointItem(5));
+    QString message;
+    std::optional<ModalAnswer> failure;
+    const auto downloadWindow = whenModalOpens([&](QWidget* download) {
+        failure = whenMessageOpens(message);
+        click(download, 1);
+    });
+    window.runCommand(VXDLGCOM1::FileMove);
+    QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    QCOMPARE(message,
+             QStringLiteral("Download failed: 1 of 3 records kept in %1.\nNo reply from the instrument "
+                            "within 0.3 s.")
+                 .arg(home.filePath("STAKE.gsi.part")));
+    QVERIFY(!progressWindow());
 }
 
 QTEST_MAIN(TestManager)

@@ -1,6 +1,7 @@
-// The progress window of a transfer: what it shows, how it follows TransferControl, and that closing it early
-// leaves the transfer alone. The transfers are confirmed to an engine whose port is never opened; where the
-// engine would count records and end the transfer, the tests set the counts themselves.
+// The progress window of a transfer: what it shows, how it follows TransferControl towards the total, and
+// that CANCEL, Escape and the close box stop the transfer. The transfers are confirmed to an engine whose
+// port is never opened; where the engine would count records and end the transfer, the tests set the counts
+// themselves.
 
 #include "ExchangeSettings.h"
 #include "FakeSerialComponent.h"
@@ -8,12 +9,15 @@
 #include "ProtocolEngine.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TransferTexts.h"
 #include "VXDLGDWNWAIT.h"
 #include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 
 using namespace windowdriver;
 
@@ -41,8 +45,10 @@ private slots:
     void shows_data();
     void shows();
     void followsTheTransfer();
-    void closingEarlyLeavesTheTransferAlone_data();
-    void closingEarlyLeavesTheTransferAlone();
+    void closingStopsTheTransfer_data();
+    void closingStopsTheTransfer();
+    void transferTextsInBothLanguages_data();
+    void transferTextsInBothLanguages();
 };
 
 void TestProgress::init() {
@@ -67,7 +73,7 @@ void TestProgress::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXDLGDWNWAIT window;
+    VXDLGDWNWAIT window(m_engine);
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE(text(&window, 1018), texts[1]);
     QCOMPARE(text(&window, 1019), texts[2]);
@@ -81,18 +87,25 @@ void TestProgress::shows_data() {
     QTest::addColumn<int>("dataType");
     QTest::addColumn<QString>("fileType");
     QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("count"); // the total: the directory's count, or the records of the file
     QTest::newRow("download, GSI") << int(PendingAction::StartDownload) << 0 << "GSI(*.gsi)"
-                                   << "/home/sv/jobs/";
+                                   << "/home/sv/jobs/"
+                                   << "0 of 3,042 records";
     QTest::newRow("download, IDEX") << int(PendingAction::StartDownload) << 1 << "IDEX(*.gsi)"
-                                    << "/home/sv/jobs/";
+                                    << "/home/sv/jobs/"
+                                    << "0 of 3,042 records";
     QTest::newRow("download, CASS") << int(PendingAction::StartDownload) << 2 << "CASS(*.dat)"
-                                    << "/home/sv/jobs/";
+                                    << "/home/sv/jobs/"
+                                    << "0 of 3,042 records";
     QTest::newRow("upload") << int(PendingAction::StartUpload) << 0 << "GSI(*.gsi)"
-                            << "ROAD12";
+                            << "ROAD12"
+                            << "0 of 2 records";
     QTest::newRow("upload, new name") << int(PendingAction::StartUploadNewJob) << 0 << "GSI(*.gsi)"
-                                      << "ROAD12";
+                                      << "ROAD12"
+                                      << "0 of 2 records";
     QTest::newRow("no valid type, nothing pending") << int(PendingAction::None) << 9 << ""
-                                                    << "";
+                                                    << ""
+                                                    << "0 records";
 }
 
 void TestProgress::shows() {
@@ -100,8 +113,26 @@ void TestProgress::shows() {
     QFETCH(int, dataType);
     QFETCH(QString, fileType);
     QFETCH(QString, destination);
+    QFETCH(QString, count);
     transferControl().jobLabels[1] = {QStringLiteral("JobList 2:"), QStringLiteral("ROAD12")}; // as read
-    transferSelection().pointCount = QStringLiteral("42");
+    transferSelection().pointCount = QStringLiteral("3042");
+    QTemporaryDir dir;
+    const QByteArray record =
+        "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
+    QFile file(dir.filePath("up.gsi"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(record + "\r\n" + record + "\r\n");
+    file.close();
+    transferSelection().pcPath = file.fileName();
+    if (m_engine.mode() == EngineMode::ReadDirectory) {
+        // An upload begins only after a directory reading.
+        exchangeSettings().setEndMark(0);
+        QVERIFY(m_engine.connectInstrument());
+        for (int i = 0; i < 33; ++i)
+            m_port.deliver(i >= 8 && i < 25 ? "J,1,0,0\r\n" : "OK\r\n");
+        QCOMPARE(m_engine.mode(), EngineMode::Idle);
+    }
+    QCOMPARE(m_engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
     switch (PendingAction(action)) {
     case PendingAction::StartUpload:
         m_engine.confirmUpload(2);
@@ -116,52 +147,92 @@ void TestProgress::shows() {
         break;
     }
     QCOMPARE(transferControl().pendingAction, PendingAction(action));
-    VXDLGDWNWAIT window;
+    VXDLGDWNWAIT window(m_engine);
     QCOMPARE(edit(window, VXDLGDWNWAIT::FileType), fileType);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Destination), destination);
-    QCOMPARE(edit(window, VXDLGDWNWAIT::Count), QStringLiteral("42"));
+    QCOMPARE(edit(window, VXDLGDWNWAIT::Count), count);
+    m_engine.cancelTransfer();
 }
 
 void TestProgress::followsTheTransfer() {
     TransferControl& control = transferControl();
     control.recordsDone = 7; // left from an earlier transfer
     control.transferDone = 1;
+    transferSelection().pointCount = QStringLiteral("3000");
     m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
     QCOMPARE(control.recordsDone, 0);
     QCOMPARE(control.transferDone, 0);
-    VXDLGDWNWAIT window(nullptr, 5);
+    VXDLGDWNWAIT window(m_engine, nullptr, 5);
     window.show();
-    control.recordsDone = 150;
-    QVERIFY(QTest::qWaitFor([&] { return edit(window, VXDLGDWNWAIT::Count) == u"150"; }, 2000));
-    QCOMPARE(bar(window, VXDLGDWNWAIT::HundredBar), 100); // full beyond its maximum
-    QCOMPARE(bar(window, VXDLGDWNWAIT::ThousandBar), 150);
+    control.recordsDone = 1500;
+    // The bars fill towards the total, not towards 100 and 1000.
+    QVERIFY(QTest::qWaitFor([&] { return edit(window, VXDLGDWNWAIT::Count) == u"1,500 of 3,000 records"; },
+                            2000));
+    QCOMPARE(bar(window, VXDLGDWNWAIT::HundredBar), 50);
+    QCOMPARE(bar(window, VXDLGDWNWAIT::ThousandBar), 1500);
+    QCOMPARE(
+        qobject_cast<QProgressBar*>(windowdriver::control(&window, VXDLGDWNWAIT::ThousandBar))->maximum(),
+        3000);
     control.transferDone = 1;
     QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
-void TestProgress::closingEarlyLeavesTheTransferAlone_data() {
-    QTest::addColumn<int>("key"); // 0: the CANCEL button
+void TestProgress::closingStopsTheTransfer_data() {
+    QTest::addColumn<int>("key"); // 0: the CANCEL button; 1: the close box
     QTest::newRow("CANCEL") << 0;
     QTest::newRow("Escape") << int(Qt::Key_Escape);
-    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("close box") << 1;
 }
 
-void TestProgress::closingEarlyLeavesTheTransferAlone() {
+void TestProgress::closingStopsTheTransfer() {
     QFETCH(int, key);
     TransferControl& control = transferControl();
     m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
-    VXDLGDWNWAIT window;
+    VXDLGDWNWAIT window(m_engine);
     QVERIFY(showActive(&window));
-    control.recordsDone = 3;
     if (key == 0)
         click(&window, VXDLGDWNWAIT::Cancel);
+    else if (key == 1)
+        window.close();
     else
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    // Confirmed but not begun: the transfer is dropped, and the window closes with it.
     QVERIFY(!window.isVisible());
-    QCOMPARE(control.pendingAction, PendingAction::StartDownload);
-    QCOMPARE(control.recordsDone, 3);
-    QCOMPARE(control.transferDone, 0);
+    QCOMPARE(control.pendingAction, PendingAction::None);
+    QCOMPARE(control.transferDone, 1);
+    QVERIFY(!m_engine.transferStatus().running());
+}
+
+void TestProgress::transferTextsInBothLanguages_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // the question, a stopped download, the progress
+    QTest::newRow("English") << int(UiLanguage::English)
+                             << QStringList{
+                                    "A transfer is running (upload to job list 2, 65 of 3,000). Stop it?",
+                                    "Download stopped: 1,444 of 12,000 records kept in /j/BIG.gsi.part",
+                                    "65 of 3,000 records"};
+    // Chinese writes counts without grouping.
+    QTest::newRow("Chinese")
+        << int(UiLanguage::Chinese)
+        << QStringList{QString::fromUtf8("有传输正在进行（上传到作业列表 2，65/3000）。要停止吗？"),
+                       QString::fromUtf8("下载已停止：1444/12000 条记录保留在 /j/BIG.gsi.part 中"),
+                       QString::fromUtf8("65/3000 条记录")};
+}
+
+void TestProgress::transferTextsInBothLanguages() {
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    setInterfaceLanguage(UiLanguage(language));
+    windowkit::useLanguage(UiLanguage(language));
+    TransferStatus upload;
+    upload.kind = TransferKind::Upload;
+    upload.jobNumber = 2;
+    upload.done = 65;
+    upload.total = 3000;
+    QCOMPARE(transfertexts::stopQuestion(upload), texts[0]);
+    QCOMPARE(transfertexts::downloadStopped(1444, 12000, QStringLiteral("/j/BIG.gsi.part")), texts[1]);
+    QCOMPARE(transfertexts::progressText(65, 3000), texts[2]);
 }
 
 QTEST_MAIN(TestProgress)

@@ -1,5 +1,5 @@
 // The download, upload and new-name windows: what they show, what their OK leaves for the engine, the
-// progress window they open over themselves, and the keys that start nothing.
+// progress window they open beside the manager, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
 #include "FakeSerialComponent.h"
@@ -30,20 +30,22 @@ QLineEdit* lineEdit(const QWidget* window, int id) {
     return qobject_cast<QLineEdit*>(control(window, id));
 }
 
-// Answers the progress window that opens: notes what it shows, then ends the transfer as the engine would,
-// so that it closes itself.
-ModalAnswer whenProgressOpens(QStringList& seen,
-                              std::source_location caller = std::source_location::current()) {
-    return whenModalOpens(
-        [&seen](QWidget* modal) {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            if (qobject_cast<VXDLGDWNWAIT*>(modal)) {
-                seen << lineEdit(modal, VXDLGDWNWAIT::FileType)->text()
-                     << lineEdit(modal, VXDLGDWNWAIT::Destination)->text();
-                transferControl().transferDone = 1;
-            }
-        },
-        nullptr, caller);
+// The progress window that a confirmation left open beside its opener (not modal): what it shows. The
+// transfer then ends as the engine would end it, and the window closes.
+QStringList progressShown() {
+    QStringList seen;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<VXDLGDWNWAIT*>(top);
+        if (!progress || !progress->isVisible())
+            continue;
+        seen << QStringLiteral("VXDLGDWNWAIT") << (progress->isModal() ? QStringLiteral("modal") : QString())
+             << lineEdit(progress, VXDLGDWNWAIT::FileType)->text()
+             << lineEdit(progress, VXDLGDWNWAIT::Destination)->text();
+        seen.removeAll(QString());
+        transferControl().transferDone = 1;
+        progress->close();
+    }
+    return seen;
 }
 
 } // namespace
@@ -129,14 +131,12 @@ void TestTransferWindows::downloadWindowConfirms() {
     window.show();
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
-    QStringList seen;
-    const auto progress = whenProgressOpens(seen);
     click(&window, VXDLGFILDWN::Ok);
-    QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
+    QCOMPARE(progressShown(), (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
     QCOMPARE(transferSelection().jobName, QStringLiteral("bridge-day1"));
     QCOMPARE(transferControl().dataType, DataType::Idex);
     QCOMPARE(transferControl().pendingAction, PendingAction::StartDownload);
-    QVERIFY(!window.isVisible()); // closed once the progress had closed
+    QVERIFY(!window.isVisible()); // closed; the progress stays beside the manager
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
@@ -172,10 +172,8 @@ void TestTransferWindows::uploadIntoANamedList() {
     VXDLGPCTFD window(m_engine, nullptr, fastPoll);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
-    QStringList seen;
-    const auto progress = whenProgressOpens(seen);
     click(&window, VXDLGPCTFD::Ok);
-    QCOMPARE(seen, (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
+    QCOMPARE(progressShown(), (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
     QCOMPARE(transferControl().targetSlot, 9);
     QCOMPARE(transferControl().pendingAction, PendingAction::StartUpload);
     QVERIFY(!window.isVisible());
@@ -186,14 +184,13 @@ void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
     QStringList seen;
-    std::optional<ModalAnswer> progress; // opens after the name window closed
     const auto nameWindow = whenModalOpens([&](QWidget* name) {
         seen << QString::fromLatin1(name->metaObject()->className());
         lineEdit(name, VXDLGNFNAM::Name)->setText(QStringLiteral("ROAD"));
-        progress = whenProgressOpens(seen);
         click(name, VXDLGNFNAM::Ok);
     });
     click(&window, VXDLGPCTFD::Ok);
+    seen << progressShown();
     QCOMPARE(seen, (QStringList{"VXDLGNFNAM", "VXDLGDWNWAIT", "GSI(*.gsi)", "ROAD"}));
     QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("ROAD"));
     QCOMPARE(transferControl().pendingAction, PendingAction::StartUploadNewJob);
@@ -225,16 +222,14 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     for (const bool yes : {false, true}) {
         QStringList seen;
-        std::optional<ModalAnswer> progress; // opens after the question closed
         const auto question = whenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             seen << box->text();
             QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
-            if (yes)
-                progress = whenProgressOpens(seen);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGFILDWN::Ok);
+        QCOMPARE(progressShown().value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(dir.filePath("BRIDGE.idex")), qPrintable(seen.value(0)));
         // No keeps the window open to change the name, and starts nothing.
         QCOMPARE(window.isVisible(), !yes);
@@ -243,10 +238,8 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     // Another type is another file: no question.
     VXDLGFILDWN gsi(m_engine, nullptr, fastPoll);
     gsi.show();
-    QStringList seen;
-    const auto progress = whenProgressOpens(seen);
     click(&gsi, VXDLGFILDWN::Ok);
-    QCOMPARE(seen.value(0), QStringLiteral("VXDLGDWNWAIT"));
+    QCOMPARE(progressShown().value(0), QStringLiteral("VXDLGDWNWAIT"));
 }
 
 void TestTransferWindows::partialUploadIsSaidFirst() {
@@ -259,15 +252,13 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
         VXDLGPCTFD window(m_engine, nullptr, fastPoll);
         window.show();
         QStringList seen;
-        std::optional<ModalAnswer> progress; // opens after the question closed
         const auto question = whenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             seen << box->text();
-            if (yes)
-                progress = whenProgressOpens(seen);
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGPCTFD::Ok);
+        QCOMPARE(progressShown().value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(u"Line 3") && seen.value(0).contains(u"2 records"),
                  qPrintable(seen.value(0)));
         QVERIFY(!window.isVisible());

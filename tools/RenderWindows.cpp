@@ -297,7 +297,7 @@ int main(int argc, char* argv[]) {
         transferSelection().pointCount = QStringLiteral("214");
         engine.confirmDownload(demoHome.path() + QStringLiteral("/jobs/bridge/"), QStringLiteral("BRIDGE"),
                                DataType::Gsi);
-        VXDLGDWNWAIT progress;
+        VXDLGDWNWAIT progress(engine);
         transferControl().recordsDone = 150;
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
@@ -80,14 +81,20 @@ int main(int argc, char* argv[]) {
                 QTimer::singleShot(0, ok, &QAbstractButton::click);
             return;
         }
-        if (modal && modal->objectName() == u"VXDLGDWNWAIT") {
+        // The progress is beside the manager, not modal.
+        QWidget* progress = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->objectName() == u"VXDLGDWNWAIT")
+                progress = top;
+        }
+        if (progress) {
             if (progressSeen) {
                 gaps.push_back(sinceTick.nsecsElapsed() / 1e6);
                 if (gaps.back() > 50)
                     longGaps.emplace_back(clock.nsecsElapsed() / 1e9, gaps.back());
             } else {
                 // The bars' last values come just before the window closes: follow every change.
-                for (QProgressBar* bar : modal->findChildren<QProgressBar*>()) {
+                for (QProgressBar* bar : progress->findChildren<QProgressBar*>()) {
                     int& end = bar->maximum() <= 100 ? hundredEnd : thousandEnd;
                     QObject::connect(bar, &QProgressBar::valueChanged,
                                      [&end](int value) { end = std::max(end, value); });
@@ -116,7 +123,15 @@ int main(int argc, char* argv[]) {
     });
 
     clock.start();
-    window.beginDownload(); // returns when the windows have closed
+    window.beginDownload(); // returns when the download window has closed; the progress stays beside
+    QEventLoop transfer;
+    QTimer ended;
+    QObject::connect(&ended, &QTimer::timeout, &transfer, [&] {
+        if (!window.engine().transferStatus().running())
+            transfer.quit();
+    });
+    ended.start(5);
+    transfer.exec();
     const double seconds = clock.nsecsElapsed() / 1e9;
     probe.stop();
 
@@ -145,7 +160,7 @@ int main(int argc, char* argv[]) {
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (loadavg.open(QIODevice::ReadOnly))
         std::printf("load average at the end: %s", loadavg.readLine().constData());
-    std::printf("progress bars ended at %d/100 and %d/1000\n", hundredEnd, thousandEnd);
+    std::printf("progress bars ended at %d/100 and %d/%d\n", hundredEnd, thousandEnd, records);
     sim.terminate();
     sim.waitForFinished(5000);
     return lines == records && busyOver100 == 0 ? 0 : 1;

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char communicationError[] = "Communication Err,Please Check Port!";
@@ -27,6 +29,8 @@ InstrumentSession::InstrumentSession()
     QObject::connect(&m_engine, &ProtocolEngine::transferFinished, this, [this] { ++m_finished; });
     QObject::connect(&m_engine, &ProtocolEngine::linkError, this,
                      [this](LinkErrorKind kind, const QString& message) { fail(kind, message); });
+    QObject::connect(&m_engine, &ProtocolEngine::transferNotice, this,
+                     [this](const QString& message) { m_notice = message; });
 }
 
 InstrumentSession::~InstrumentSession() {
@@ -74,14 +78,25 @@ bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QStri
         loop.exec();
     if (interrupted && !done() && m_error.isEmpty()) {
         m_interrupted = true;
+        m_notice.clear();
+        const bool running = m_engine.transferStatus().running();
         const QString kept = m_engine.cancelTransfer();
+        if (running && m_engine.transferStatus().running()) {
+            // An upload ends its job list and the directory is read again; a second signal ends the program.
+            const std::function<bool()> check = std::exchange(m_interruptCheck, nullptr);
+            waitUntil([this] { return !m_engine.transferStatus().running(); }, noReplyMessage());
+            m_interruptCheck = check;
+        }
+        if (!m_notice.isEmpty())
+            return fail(LinkErrorKind::Refused, m_notice);
         return fail(LinkErrorKind::Refused,
                     kept.isEmpty()
                         ? QStringLiteral("interrupted")
                         : QStringLiteral("interrupted; what was received is kept in %1").arg(kept));
     }
     if (timedOut) {
-        const QString kept = m_engine.cancelTransfer();
+        // A transfer under way fails with its counts and the reason (the engine's linkError comes first).
+        const QString kept = m_engine.failTransfer(timeoutMessage);
         return fail(LinkErrorKind::TimeOut,
                     kept.isEmpty()
                         ? timeoutMessage
@@ -100,6 +115,8 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
     m_engine.setOwedReplyLimit(
         millisecondsFromEnvironment("VORLIX_OWED_REPLY_LIMIT_MS", options.owedReplyLimitMs));
+    // This host keeps its own reply limit (--timeout).
+    m_engine.setTransferReplyLimit(0);
     const int connectionLimitMs =
         millisecondsFromEnvironment("VORLIX_CONNECTION_LIMIT_MS", options.connectionLimitMs);
     m_port.setDevicePath(options.devicePath);

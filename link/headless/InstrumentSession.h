@@ -57,7 +57,8 @@ public:
     LinkErrorKind errorKind() const { return m_errorKind; }
     // When the port would not open for lack of permission: which group grants access and how to join it.
     QString accessHint() const { return m_port.accessHint(); }
-    // The wait ended because interrupted() said so; a running transfer was stopped.
+    // The wait ended because interrupted() said so; a running transfer was stopped (an upload ends its job
+    // list with the records sent and reads the directory again first).
     bool wasInterrupted() const { return m_interrupted; }
     // Asked while waiting; true ends the wait (for example after Ctrl-C).
     void setInterruptCheck(std::function<bool()> check) { m_interruptCheck = std::move(check); }
@@ -91,4 +92,5 @@ private:
     LinkErrorKind m_errorKind = LinkErrorKind::Port;
     std::function<bool()> m_interruptCheck;
     bool m_interrupted = false;
+    QString m_notice; // the engine's last word on how a transfer went
 };

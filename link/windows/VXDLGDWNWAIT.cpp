@@ -4,19 +4,23 @@
 #include "DataTypeLabel.h"
 #include "InterfaceLanguage.h"
 #include "TransferControl.h"
+#include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferTexts.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGDWNWAIT.h"
 
-#include <QKeyEvent>
+#include <algorithm>
+#include <climits>
 
-VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
+VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollIntervalMs)
     : QDialog(parent)
+    , m_host(host)
     , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGDWNWAIT::reject);
 
     const TransferControl& control = transferControl();
     m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
@@ -33,9 +37,15 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
     default:
         break;
     }
-    m_ui->countEdit->setText(transferSelection().pointCount);
-    m_ui->hundredBar->setValue(0);
-    m_ui->thousandBar->setValue(0);
+    // The total: the directory's count for a download, the file's records for an upload.
+    if (const TransferStatus status = m_host.transferStatus(); status.running())
+        m_total = status.total;
+    if (m_total > 0) {
+        m_ui->thousandBar->setMaximum(int(std::min<long long>(m_total, INT_MAX)));
+        m_ui->thousandScale1->setText(transfertexts::countText(m_total / 2));
+        m_ui->thousandScale2->setText(transfertexts::countText(m_total));
+    }
+    showCount(0);
     m_timer.setInterval(pollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &VXDLGDWNWAIT::poll);
     m_timer.start();
@@ -43,25 +53,46 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(QWidget* parent, int pollIntervalMs)
 
 VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
 
+VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferHost& host, QWidget* parent, int pollIntervalMs) {
+    auto* progress = new VXDLGDWNWAIT(host, parent, pollIntervalMs);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setModal(false);
+    progress->show();
+    return progress;
+}
+
+void VXDLGDWNWAIT::showCount(long long done) {
+    m_ui->countEdit->setText(transfertexts::progressText(done, m_total));
+    if (m_total > 0) {
+        m_ui->hundredBar->setValue(int(std::min<long long>(100, done * 100 / m_total)));
+        m_ui->thousandBar->setValue(int(std::min<long long>(done, m_ui->thousandBar->maximum())));
+    } else {
+        // Without a total the bars count records; a bar stays full beyond its maximum.
+        m_ui->hundredBar->setValue(int(std::min<long long>(done, m_ui->hundredBar->maximum())));
+        m_ui->thousandBar->setValue(int(std::min<long long>(done, m_ui->thousandBar->maximum())));
+    }
+}
+
 void VXDLGDWNWAIT::poll() {
     const TransferControl& control = transferControl();
-    if (control.recordsDone > 0) {
-        m_ui->countEdit->setText(QString::number(control.recordsDone));
-        // A bar stays full beyond its maximum.
-        m_ui->hundredBar->setValue(std::min(control.recordsDone, m_ui->hundredBar->maximum()));
-        m_ui->thousandBar->setValue(std::min(control.recordsDone, m_ui->thousandBar->maximum()));
-    }
+    if (control.recordsDone > 0)
+        showCount(control.recordsDone);
     if (control.transferDone == 1) {
         m_timer.stop();
         accept();
     }
 }
 
-void VXDLGDWNWAIT::keyPressEvent(QKeyEvent* event) {
-    // Enter hides the progress like CANCEL: the window has nothing to confirm.
-    if (windowkit::isEnterKey(event)) {
-        reject();
+void VXDLGDWNWAIT::reject() {
+    if (transferControl().transferDone == 1 || !m_timer.isActive()) {
+        QDialog::reject();
         return;
     }
-    QDialog::keyPressEvent(event);
+    // An upload ends its job list first; the window closes once the engine says the transfer has ended.
+    m_ui->cancelButton->setEnabled(false);
+    m_host.cancelTransfer();
+    if (transferControl().transferDone == 1) {
+        m_timer.stop();
+        QDialog::reject();
+    }
 }

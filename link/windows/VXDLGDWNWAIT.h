@@ -5,13 +5,17 @@
 
 #include <memory>
 
+class TransferHost;
+
 namespace Ui {
 class VXDLGDWNWAIT;
 }
 
-// The progress of a download or an upload. It only reads TransferControl, which the engine reset when the
-// transfer was confirmed: timer 2 shows recordsDone and closes the window once transferDone is 1. CANCEL,
-// Escape and Enter only hide the progress; the transfer runs on to its end.
+// The progress of a download or an upload, beside the manager (not modal): the manager stays usable and
+// asks before another exchange takes the line. It reads TransferControl, which the engine reset when the
+// transfer was confirmed, and the transfer's total from the host: timer 2 shows "N of M records", fills the
+// bars towards M and closes the window once transferDone is 1. CANCEL, Escape and the close box stop the
+// transfer (the host's cancelTransfer); the window stays until the transfer has ended.
 class VXDLGDWNWAIT : public QDialog {
     Q_OBJECT
 public:
@@ -25,15 +29,21 @@ public:
     };
     static constexpr int pollInterval = 200; // ms, timer 2
 
-    explicit VXDLGDWNWAIT(QWidget* parent = nullptr, int pollIntervalMs = pollInterval);
+    explicit VXDLGDWNWAIT(TransferHost& host, QWidget* parent = nullptr, int pollIntervalMs = pollInterval);
     ~VXDLGDWNWAIT() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // Shows the progress of the transfer just confirmed beside `parent`; it deletes itself when it closes.
+    static VXDLGDWNWAIT* showProgress(TransferHost& host, QWidget* parent, int pollIntervalMs);
+
+    // CANCEL, Escape and the close box: stop the transfer; the window closes once it has ended.
+    void reject() override;
 
 private:
     void poll();
+    void showCount(long long done);
 
+    TransferHost& m_host;
     std::unique_ptr<Ui::VXDLGDWNWAIT> m_ui;
     QTimer m_timer;
+    long long m_total = -1;
 };

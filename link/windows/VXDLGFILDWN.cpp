@@ -89,7 +89,7 @@ void VXDLGFILDWN::confirm() {
     }
     m_host.confirmDownload(transferSelection().pcPath, m_ui->fileNameEdit->text(),
                            DataType(m_ui->dataTypeBox->currentIndex()));
-    VXDLGDWNWAIT progress(this, m_progressPollMs);
-    progress.exec();
+    // The progress stays beside the manager; this window's work is done.
+    VXDLGDWNWAIT::showProgress(m_host, parentWidget(), m_progressPollMs);
     accept();
 }

@@ -14,8 +14,7 @@ class VXDLGFILDWN;
 
 // The download window: what it fetches (job list, name, point kind and count, as the frame's title), where
 // from, where to, the file name (the job list's name is proposed) and the data type. OK confirms the download
-// to the engine (the engine's timer 1 starts it) and shows the progress over itself; it closes when the
-// progress window has closed.
+// to the engine (the engine's timer 1 starts it), shows the progress beside the manager and closes.
 class VXDLGFILDWN : public QDialog {
     Q_OBJECT
 public:

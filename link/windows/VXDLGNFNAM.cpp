@@ -38,7 +38,8 @@ void VXDLGNFNAM::confirm() {
         return;
     }
     m_host.confirmUpload(m_jobNumber, name);
-    VXDLGDWNWAIT progress(this, m_progressPollMs);
-    progress.exec();
+    // Beside the manager, not over the upload window, which closes with this one.
+    QWidget* manager = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    VXDLGDWNWAIT::showProgress(m_host, manager, m_progressPollMs);
     accept();
 }

@@ -65,8 +65,7 @@ void VXDLGPCTFD::confirm() {
         name.exec();
     } else {
         m_host.confirmUpload(slot + 1);
-        VXDLGDWNWAIT progress(this, m_progressPollMs);
-        progress.exec();
+        VXDLGDWNWAIT::showProgress(m_host, parentWidget(), m_progressPollMs);
     }
     accept();
 }
