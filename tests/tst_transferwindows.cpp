@@ -377,9 +377,7 @@ void TestTransferWindows::enterConfirms() {
     const bool starts = PendingAction(pendingAction) != PendingAction::None;
     QStringList seen;
     std::optional<ModalAnswer> answer;
-    if (starts)
-        answer = whenProgressOpens(seen);
-    else if (typed == u"A,B")
+    if (typed == u"A,B")
         answer = whenModalOpens([&](QWidget* modal) {
             seen << qobject_cast<QMessageBox*>(modal)->text();
             modal->close();
@@ -389,8 +387,7 @@ void TestTransferWindows::enterConfirms() {
         QVERIFY(answer->answered());
     QCOMPARE(transferControl().pendingAction, PendingAction(pendingAction));
     QCOMPARE(dialog->isVisible(), !starts); // a refusal leaves the window open to correct the choice
-    if (starts)
-        QCOMPARE(seen.value(0), QStringLiteral("VXDLGDWNWAIT"));
+    QCOMPARE(progressShown().value(0), starts ? QStringLiteral("VXDLGDWNWAIT") : QString());
 }
 
 void TestTransferWindows::focusOnTheFirstUsefulField() {
