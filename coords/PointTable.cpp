@@ -170,6 +170,13 @@ QAnyStringView PointTable::cellView(qsizetype row, int column, NumberDigits& dig
     return viewOf(m_text.data(), place);
 }
 
+PointTable::CellViews PointTable::cellViews(qsizetype row, NumberDigits& digits) const {
+    CellViews cells = cellsOf(row);
+    if (const quint32 number = m_numbers[size_t(row)]; number != 0)
+        cells[PointRow::NumberColumn] = digitsOf(number, digits);
+    return cells;
+}
+
 PointRow PointTable::row(qsizetype index) const {
     PointRow row;
     const Cells cells = cellsOf(index);
