@@ -148,23 +148,35 @@ IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
 
 namespace {
 
-void appendCell(QByteArray& out, QAnyStringView cell) {
-    cell.visit([&out](auto text) {
-        if constexpr (std::is_same_v<decltype(text), QLatin1StringView>)
-            out.append(text.data(), text.size());
-    });
-}
+// What the writer must know of a line to note it: its size, its commas and whether it holds a line break.
+struct LineFacts {
+    qsizetype size = 0;
+    qsizetype commas = 0;
+    bool lineBreak = false;
 
-// Whether every cell of the line is ASCII kept as Latin-1, so that its bytes go to the file as they are.
-bool cellsAreAscii(const PointTable::CellViews& cells, std::span<const textlines::LinePiece> pieces) {
+    void add(QByteArrayView bytes) {
+        size += bytes.size();
+        for (char c : bytes) {
+            commas += c == ',';
+            lineBreak |= c == '\n';
+        }
+    }
+};
+
+// The bytes of the line's cells when every one is ASCII kept as Latin-1, so that they go to the file as they
+// are; false when a cell needs the code page.
+bool asciiCells(const PointTable::CellViews& cells, std::span<const textlines::LinePiece> pieces,
+                QByteArrayView (&bytes)[PointRow::columnCount]) {
     for (const textlines::LinePiece& piece : pieces) {
         if (piece.column < 0)
             continue;
-        const bool ascii = cells[size_t(piece.column)].visit([](auto text) {
-            if constexpr (std::is_same_v<decltype(text), QLatin1StringView>)
-                return textlines::isAscii(QByteArrayView(text.data(), text.size()));
-            else
+        const bool ascii = cells[size_t(piece.column)].visit([&](auto text) {
+            if constexpr (std::is_same_v<decltype(text), QLatin1StringView>) {
+                bytes[piece.column] = QByteArrayView(text.data(), text.size());
+                return textlines::isAscii(bytes[piece.column]);
+            } else {
                 return false;
+            }
         });
         if (!ascii)
             return false;
@@ -179,38 +191,43 @@ IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int sepa
                                QByteArrayView after) {
     const CodePage codePage = CodePage::ansi();
     ChunkWriter writer(out);
-    QByteArray& buffer = writer.buffer();
     IoStatus notes;
     qint64 lineNumber = before.count('\n');
     writer.append(before);
     PointTable::NumberDigits digits;
     for (qsizetype row = 0; row < table.size(); ++row) {
         const PointTable::CellViews cells = table.cellViews(row, digits);
-        const qsizetype start = buffer.size();
-        if (cellsAreAscii(cells, pieces)) {
+        QByteArrayView bytes[PointRow::columnCount];
+        LineFacts facts;
+        if (asciiCells(cells, pieces, bytes)) {
+            for (const LinePiece& piece : pieces)
+                facts.add(piece.column < 0 ? piece.text : bytes[piece.column]);
+            char* at = writer.extend(facts.size + 2);
             for (const LinePiece& piece : pieces) {
-                if (piece.column < 0)
-                    buffer.append(piece.text);
-                else
-                    appendCell(buffer, cells[size_t(piece.column)]);
+                const QByteArrayView part = piece.column < 0 ? piece.text : bytes[piece.column];
+                std::memcpy(at, part.data(), size_t(part.size()));
+                at += part.size();
             }
+            at[0] = '\r';
+            at[1] = '\n';
         } else {
             // The whole line through the code page, as one text.
-            QString line;
+            QString text;
             for (const LinePiece& piece : pieces)
-                line += piece.column < 0 ? QString::fromLatin1(piece.text)
+                text += piece.column < 0 ? QString::fromLatin1(piece.text)
                                          : cells[size_t(piece.column)].toString();
-            buffer.append(codePage.encode(line));
+            const QByteArray line = codePage.encode(text);
+            facts.add(line);
+            writer.append(line);
+            writer.append("\r\n");
         }
-        const QByteArrayView line(buffer.constData() + start, buffer.size() - start);
         ++lineNumber;
-        if (line.size() > 99)
+        if (facts.size > 99)
             notes.note(lineNumber, FileNote::LongLineWritten);
-        if (line.contains('\n'))
+        if (facts.lineBreak)
             notes.note(lineNumber, FileNote::LineBreakInCell);
-        if (line.count(',') > separators)
+        if (facts.commas > separators)
             notes.note(lineNumber, FileNote::CommaInCell);
-        buffer.append("\r\n", 2);
         writer.recordDone();
     }
     writer.append(after);

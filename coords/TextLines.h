@@ -50,7 +50,7 @@ template <typename OnLine> IoStatus forEachLine(QIODevice& in, OnLine onLine);
 // One piece of a written line: a cell of the row, or a fixed ASCII text.
 struct LinePiece {
     int column; // a PointRow column, or -1 for `text`
-    const char* text = "";
+    QByteArrayView text = {};
 };
 
 // Writes `before`, then one line per row made of `pieces`, converted to the code page and ended by CR LF,
