@@ -263,9 +263,11 @@ GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {
     // Read aside, so that a failed read leaves the table as it was.
     PointTable rows;
     if (in.size() > 0) {
-        // About 40 bytes of text a row: a short name and three coordinates of ten characters.
-        const qsizetype expected = qMin<qint64>(in.size() / gsi::lineLength(reader.kind()) + 1, 1'000'000);
-        rows.reserve(expected, expected * 40);
+        // A point takes a line of at least 48 bytes (three GSI-8 words of a field file) and about 50 bytes
+        // of the table's store. Room beyond what the rows fill costs no memory, while room that runs out
+        // makes the store be copied into a twice as large one.
+        const qsizetype expected = qsizetype(in.size() / 48 + 1);
+        rows.reserve(expected, expected * 64);
     }
     RowText text;
     do {
