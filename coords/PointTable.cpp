@@ -301,8 +301,6 @@ void PointTable::reserve(qsizetype n, qsizetype textBytes) {
     m_start.reserve(size_t(n));
     m_numbers.reserve(size_t(n));
     m_text.reserve(size_t(textBytes));
-    adviseHugePages(m_start.data(), m_start.capacity() * sizeof(qsizetype));
-    adviseHugePages(m_numbers.data(), m_numbers.capacity() * sizeof(quint32));
     adviseHugePages(m_text.data(), m_text.capacity());
 }
 
