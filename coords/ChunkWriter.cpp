@@ -17,7 +17,7 @@ void ChunkWriter::writeBuffer() {
         if (m_out.write(m_buffer) != m_buffer.size())
             fail(errno);
     }
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the room, unlike clear(): a fresh buffer per chunk costs page faults
 }
 
 void ChunkWriter::fail(int systemError) {

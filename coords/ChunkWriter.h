@@ -14,6 +14,13 @@ public:
 
     QByteArray& buffer() { return m_buffer; }
     void append(QByteArrayView bytes) { m_buffer.append(bytes); }
+    // Room for `size` more bytes at the end of the buffer, for the caller to fill; valid until the next
+    // change of the buffer.
+    char* extend(qsizetype size) {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + size);
+        return m_buffer.data() + at;
+    }
     // Call after each record; writes once the buffer is full.
     void recordDone() {
         if (m_buffer.size() >= chunkSize)

@@ -30,11 +30,21 @@ const char closing[] = "    THEMINFO (PointNo,PointID,Attribute,Value)\r\n"
                        "  END POINTS\r\n"
                        "END DATABASE\r\n";
 
-QString pointLine(const PointRow& row) {
-    return QLatin1String("    ") + row.number + QLatin1String(",  \"") + row.name + QLatin1String("\",  \"") +
-           QLatin1String("\",    ") + row.easting + QLatin1String(",  ") + row.northing +
-           QLatin1String(",  ") + row.elevation + QLatin1String(",  FIX;");
-}
+// <number>,  "<name>",  "",    <easting>,  <northing>,  <elevation>,  FIX;
+const textlines::LinePiece pointLine[] = {
+    {-1, "    "},
+    {PointRow::NumberColumn},
+    {-1, ",  \""},
+    {PointRow::NameColumn},
+    {-1, "\",  \""},
+    {-1, "\",    "},
+    {PointRow::EastingColumn},
+    {-1, ",  "},
+    {PointRow::NorthingColumn},
+    {-1, ",  "},
+    {PointRow::ElevationColumn},
+    {-1, ",  FIX;"},
+};
 
 QString withoutLeadingBlanks(QString text) {
     qsizetype i = 0;
@@ -55,6 +65,24 @@ QString withoutQuotes(QString text) {
 
 char charAt(QByteArrayView line, qsizetype position) {
     return position <= line.size() ? line[position - 1] : '\0';
+}
+
+// The same two cuts on the bytes of an ASCII line.
+QLatin1StringView leadingBlanksCut(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    return QLatin1StringView(text.data() + i, text.size() - i);
+}
+
+QLatin1StringView quotesCut(QLatin1StringView text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u'"')
+        ++first;
+    while (last > first && text[last - 1] == u'"')
+        --last;
+    return text.sliced(first, last - first);
 }
 
 } // namespace
@@ -81,8 +109,10 @@ IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
     IoStatus status = textlines::writeLines(out, table, 6, pointLine, headerLines,
                                             QByteArrayView(closing, sizeof closing - 1));
     // The number is the fifth character of its line, where a "T" closes the points block.
+    PointTable::NumberDigits digits;
     for (qsizetype i = 0; i < table.size(); ++i) {
-        if (table.cell(i, PointRow::NumberColumn).startsWith(u'T')) {
+        const QAnyStringView number = table.cellView(i, PointRow::NumberColumn, digits);
+        if (!number.isEmpty() && number.front() == u'T') {
             status.note(headerLines.count('\n') + i + 1, FileNote::NumberEndsBlock);
             std::stable_sort(status.notes.begin(), status.notes.end(),
                              [](const FileNote& a, const FileNote& b) { return a.line < b.line; });
@@ -96,12 +126,19 @@ IoStatus readIdxFile(QIODevice& in, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     IdxBlockState state = IdxBlockState::Outside;
     table.clear();
+    textlines::reserveForFile(table, in.size(), 32);
     const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
         bool isPoint = false;
         state = idxBlockState(state, line, isPoint);
         if (!isPoint)
             return;
-        const QList<QByteArrayView> t = textlines::splitFields(line, 6);
+        QByteArrayView t[6];
+        textlines::splitFields(line, t, 6);
+        if (textlines::isAscii(line)) {
+            table.appendRow(leadingBlanksCut(t[0]), quotesCut(leadingBlanksCut(t[1])), leadingBlanksCut(t[3]),
+                            leadingBlanksCut(t[4]), leadingBlanksCut(t[5]));
+            return;
+        }
         PointRow row;
         row.number = withoutLeadingBlanks(codePage.decode(t[0]));
         row.name = withoutQuotes(withoutLeadingBlanks(codePage.decode(t[1])));

@@ -1,5 +1,7 @@
 #include "PointTable.h"
 
+#include "HugePages.h"
+
 #include <QLatin1StringView>
 #include <QStringView>
 
@@ -170,6 +172,13 @@ QAnyStringView PointTable::cellView(qsizetype row, int column, NumberDigits& dig
     return viewOf(m_text.data(), place);
 }
 
+PointTable::CellViews PointTable::cellViews(qsizetype row, NumberDigits& digits) const {
+    CellViews cells = cellsOf(row);
+    if (const quint32 number = m_numbers[size_t(row)]; number != 0)
+        cells[PointRow::NumberColumn] = digitsOf(number, digits);
+    return cells;
+}
+
 PointRow PointTable::row(qsizetype index) const {
     PointRow row;
     const Cells cells = cellsOf(index);
@@ -292,6 +301,7 @@ void PointTable::reserve(qsizetype n, qsizetype textBytes) {
     m_start.reserve(size_t(n));
     m_numbers.reserve(size_t(n));
     m_text.reserve(size_t(textBytes));
+    adviseHugePages(m_text.data(), m_text.capacity());
 }
 
 void PointTable::append(const PointRow& row) {

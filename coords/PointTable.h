@@ -40,6 +40,9 @@ public:
     // The text of one cell without a copy, for writers that walk large tables: Latin-1 or UTF-16 in the
     // table's own store, or Latin-1 digits written into `digits`. Valid until the table changes.
     QAnyStringView cellView(qsizetype row, int column, NumberDigits& digits) const;
+    // All six cells of one row the same way, in column order, read in one walk over the record.
+    using CellViews = std::array<QAnyStringView, PointRow::columnCount>;
+    CellViews cellViews(qsizetype row, NumberDigits& digits) const;
 
     // Takes one row out; the numbers of the other rows stay as they are.
     void removeRow(qsizetype row);
@@ -63,7 +66,7 @@ public:
     friend bool operator==(const PointTable& a, const PointTable& b);
 
 private:
-    using Cells = std::array<QAnyStringView, PointRow::columnCount>;
+    using Cells = CellViews;
 
     Cells cellsOf(qsizetype row) const;
     // Appends the record of cells to `out` (the number cell left empty when `number` holds it).

@@ -3,6 +3,11 @@
 #include "ChunkWriter.h"
 #include "CodePage.h"
 
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
 namespace {
 
 // A comma format as data: the cells of its five fields in file order, and the one field that a line may lack
@@ -39,15 +44,29 @@ const TextLayout& layoutOf(TextFormat format) {
     return topcon;
 }
 
-QString lineOf(const TextLayout& layout, const PointRow& row) {
-    QString line;
+// The pieces of a written line: the five fields with a comma between each two.
+std::vector<textlines::LinePiece> piecesOf(const TextLayout& layout) {
+    std::vector<textlines::LinePiece> pieces;
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
-            line += u',';
+            pieces.push_back({-1, ","});
         if (layout.fields[i] != Code)
-            line += row.cell(layout.fields[i]);
+            pieces.push_back({layout.fields[i]});
     }
-    return line;
+    return pieces;
+}
+
+// Fills the cells from the fields t[0..4] of an ASCII line, without a copy; false when the line is rejected.
+bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5], QLatin1StringView (&cells)[5]) {
+    int field = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == layout.optionalField && t[4].isEmpty())
+            continue; // the line lacks this field
+        if (layout.fields[i] != Code)
+            cells[layout.fields[i]] = QLatin1StringView(t[field].data(), t[field].size());
+        ++field;
+    }
+    return !cells[PointRow::NorthingColumn].isEmpty() && !cells[PointRow::EastingColumn].isEmpty();
 }
 
 // Fills the row from the fields t[0..4]; false when the line is rejected.
@@ -67,29 +86,54 @@ bool fillRow(const TextLayout& layout, const QString (&t)[5], qsizetype index, P
 
 } // namespace
 
-QList<QByteArrayView> textlines::splitFields(QByteArrayView line, int count) {
-    QList<QByteArrayView> fields;
-    fields.reserve(count);
-    qsizetype start = 0;
-    while (start <= line.size() && fields.size() < count) {
-        qsizetype comma = line.indexOf(',', start);
-        if (comma < 0)
-            comma = line.size();
+void textlines::splitFields(QByteArrayView line, QByteArrayView* fields, int count) {
+    int found = 0;
+    const char* const end = line.data() + line.size();
+    const char* start = line.data();
+    while (found < count && start <= end) {
+        const auto* comma = static_cast<const char*>(std::memchr(start, ',', size_t(end - start)));
+        if (!comma)
+            comma = end;
         if (comma > start)
-            fields.append(line.sliced(start, comma - start));
+            fields[found++] = QByteArrayView(start, comma - start);
         start = comma + 1;
     }
-    while (fields.size() < count)
-        fields.append(QByteArrayView());
-    return fields;
+    while (found < count)
+        fields[found++] = QByteArrayView();
+}
+
+bool textlines::isAscii(QByteArrayView bytes) {
+    unsigned char any = 0;
+    for (char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+void textlines::reserveForFile(PointTable& table, qint64 bytes, qsizetype shortLine) {
+    if (bytes > 0)
+        table.reserve(qsizetype(bytes / shortLine + 1), qsizetype(bytes + bytes / shortLine));
 }
 
 IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
     const CodePage codePage = CodePage::ansi();
     const TextLayout& layout = layoutOf(format);
     table.clear();
+    textlines::reserveForFile(table, in.size(), 16);
+    char number[16];
     const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
-        const QList<QByteArrayView> fields = textlines::splitFields(line, 5);
+        QByteArrayView fields[5];
+        textlines::splitFields(line, fields, 5);
+        if (textlines::isAscii(line)) {
+            QLatin1StringView cells[5];
+            if (!fillCells(layout, fields, cells))
+                return;
+            if (layout.generatedNumber) {
+                const auto end = std::to_chars(number, number + sizeof number, table.size() + 1).ptr;
+                cells[PointRow::NumberColumn] = QLatin1StringView(number, end - number);
+            }
+            table.appendRow(cells[0], cells[1], cells[2], cells[3], cells[4]);
+            return;
+        }
         QString t[5];
         for (int i = 0; i < 5; ++i)
             t[i] = codePage.decode(fields[i]);
@@ -102,25 +146,88 @@ IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
     return status;
 }
 
+namespace {
+
+// What the writer must know of a line to note it: its size, its commas and whether it holds a line break.
+struct LineFacts {
+    qsizetype size = 0;
+    qsizetype commas = 0;
+    bool lineBreak = false;
+
+    void add(QByteArrayView bytes) {
+        size += bytes.size();
+        for (char c : bytes) {
+            commas += c == ',';
+            lineBreak |= c == '\n';
+        }
+    }
+};
+
+// The bytes of the line's cells when every one is ASCII kept as Latin-1, so that they go to the file as they
+// are; false when a cell needs the code page.
+bool asciiCells(const PointTable::CellViews& cells, std::span<const textlines::LinePiece> pieces,
+                QByteArrayView (&bytes)[PointRow::columnCount]) {
+    for (const textlines::LinePiece& piece : pieces) {
+        if (piece.column < 0)
+            continue;
+        const bool ascii = cells[size_t(piece.column)].visit([&](auto text) {
+            if constexpr (std::is_same_v<decltype(text), QLatin1StringView>) {
+                bytes[piece.column] = QByteArrayView(text.data(), text.size());
+                return textlines::isAscii(bytes[piece.column]);
+            } else {
+                return false;
+            }
+        });
+        if (!ascii)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int separators,
-                               const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before,
+                               std::span<const LinePiece> pieces, QByteArrayView before,
                                QByteArrayView after) {
     const CodePage codePage = CodePage::ansi();
     ChunkWriter writer(out);
     IoStatus notes;
     qint64 lineNumber = before.count('\n');
     writer.append(before);
+    PointTable::NumberDigits digits;
     for (qsizetype row = 0; row < table.size(); ++row) {
-        const QByteArray line = codePage.encode(lineOf(table.row(row)));
+        const PointTable::CellViews cells = table.cellViews(row, digits);
+        QByteArrayView bytes[PointRow::columnCount];
+        LineFacts facts;
+        if (asciiCells(cells, pieces, bytes)) {
+            for (const LinePiece& piece : pieces)
+                facts.add(piece.column < 0 ? piece.text : bytes[piece.column]);
+            char* at = writer.extend(facts.size + 2);
+            for (const LinePiece& piece : pieces) {
+                const QByteArrayView part = piece.column < 0 ? piece.text : bytes[piece.column];
+                std::memcpy(at, part.data(), size_t(part.size()));
+                at += part.size();
+            }
+            at[0] = '\r';
+            at[1] = '\n';
+        } else {
+            // The whole line through the code page, as one text.
+            QString text;
+            for (const LinePiece& piece : pieces)
+                text += piece.column < 0 ? QString::fromLatin1(piece.text)
+                                         : cells[size_t(piece.column)].toString();
+            const QByteArray line = codePage.encode(text);
+            facts.add(line);
+            writer.append(line);
+            writer.append("\r\n");
+        }
         ++lineNumber;
-        if (line.size() > 99)
+        if (facts.size > 99)
             notes.note(lineNumber, FileNote::LongLineWritten);
-        if (line.contains('\n'))
+        if (facts.lineBreak)
             notes.note(lineNumber, FileNote::LineBreakInCell);
-        if (line.count(',') > separators)
+        if (facts.commas > separators)
             notes.note(lineNumber, FileNote::CommaInCell);
-        writer.append(line);
-        writer.append("\r\n");
         writer.recordDone();
     }
     writer.append(after);
@@ -130,6 +237,6 @@ IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int sepa
 }
 
 IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table) {
-    const TextLayout& layout = layoutOf(format);
-    return textlines::writeLines(out, table, 4, [&](const PointRow& row) { return lineOf(layout, row); });
+    const std::vector<textlines::LinePiece> pieces = piecesOf(layoutOf(format));
+    return textlines::writeLines(out, table, 4, pieces);
 }

@@ -7,7 +7,7 @@
 #include <QIODevice>
 #include <QList>
 
-#include <functional>
+#include <span>
 
 // The comma-separated point formats: one point per line, fields separated by "," with nothing added, each
 // line ended by CR LF, 8-bit text in the ANSI code page. Cell texts are moved unchanged: nothing is quoted,
@@ -31,20 +31,33 @@ IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& tab
 
 namespace textlines {
 
-// The non-empty fields of a line, the first `count` of them, padded with empty fields to `count`.
-QList<QByteArrayView> splitFields(QByteArrayView line, int count);
+// The non-empty fields of a line, the first `count` of them (at most 6), padded with empty fields to
+// `count`; no allocation.
+void splitFields(QByteArrayView line, QByteArrayView* fields, int count);
+
+// Whether every byte is ASCII, which every code page we use keeps as it is: such a line needs no decoding.
+bool isAscii(QByteArrayView bytes);
+
+// Room for the rows of a file of `bytes` bytes whose lines are rarely shorter than `shortLine`, so that
+// reading never copies the table to grow it. Room that is never filled costs no memory.
+void reserveForFile(PointTable& table, qint64 bytes, qsizetype shortLine);
 
 // Calls onLine(QByteArrayView) for every line that the shared line rules let through, in file order. The
 // status notes a line longer than 99 bytes (which ends the reading) and the first line that holds a CR of its
 // own; it fails when the device does.
 template <typename OnLine> IoStatus forEachLine(QIODevice& in, OnLine onLine);
 
-// Writes `before`, then the lines that lineOf(row) builds, one per row, converted to the code page and ended
-// by CR LF, then `after`. A well-formed line holds `separators` commas; the status notes the first line that
-// holds more (a comma in a cell), a line break, or more than 99 bytes, as such a line does not read back.
+// One piece of a written line: a cell of the row, or a fixed ASCII text.
+struct LinePiece {
+    int column; // a PointRow column, or -1 for `text`
+    QByteArrayView text = {};
+};
+
+// Writes `before`, then one line per row made of `pieces`, converted to the code page and ended by CR LF,
+// then `after`. A well-formed line holds `separators` commas; the status notes the first line that holds
+// more (a comma in a cell), a line break, or more than 99 bytes, as such a line does not read back.
 IoStatus writeLines(QIODevice& out, const PointTable& table, int separators,
-                    const std::function<QString(const PointRow&)>& lineOf, QByteArrayView before = {},
-                    QByteArrayView after = {});
+                    std::span<const LinePiece> pieces, QByteArrayView before = {}, QByteArrayView after = {});
 
 } // namespace textlines
 

@@ -1,15 +1,93 @@
 #include "GsiRecords.h"
 #include "TestSupport.h"
 
+#include "NumberText.h"
+
 #include <QFile>
 
+#include <cmath>
+#include <random>
+
 using namespace testsupport;
+
+namespace {
+
+// The coordinate arithmetic of the record layout, done in floating point exactly as it reads: sign, |v| plus
+// 0.00001, whole metres zero-padded, thousandths truncated; a whole part too wide for the word is +0.
+QByteArray recordArithmetic(double value, int width) {
+    const int wholeDigits = width - 3;
+    const double magnitude = std::fabs(value) + 0.00001;
+    char sign = value < 0 ? '-' : '+';
+    double whole = std::floor(magnitude);
+    int thousandths = 0;
+    if (!std::isfinite(magnitude) || whole >= std::pow(10.0, wholeDigits)) {
+        sign = '+';
+        whole = 0;
+    } else {
+        thousandths = qBound(0, int((magnitude - whole) * 1000.0), 999);
+    }
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%c%0*.0f%03d", sign, wholeDigits, whole, thousandths);
+    return QByteArray(digits);
+}
+
+// The easting word of a record as the record arithmetic and the range check make it.
+QByteArray expectedEastingWord(const QString& cell, GsiKind kind, bool rangeCheck) {
+    double value = textToNumber(QStringView(cell));
+    const double limit = kind == GsiKind::Gsi16 ? 1e9 : 1e5;
+    if (rangeCheck && !(value > -limit && value < limit))
+        value = 0;
+    return "81..10" + recordArithmetic(value, gsi::dataWidth(kind)) + ' ';
+}
+
+// Cell texts of every shape a coordinate takes: thousandths over the whole range of a GSI-16 word and past
+// it, with 0 to 5 decimals, signs, blanks before, units or exponents after.
+QStringList randomCoordinateTexts(int count) {
+    std::mt19937_64 random(20261214);
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        const int digits = int(random() % 18) + 1;
+        std::uint64_t magnitude = random() % 1'000'000'000'000'000'000ULL;
+        for (int d = digits; d < 19; ++d)
+            magnitude /= 10;
+        const int decimals = int(random() % 6);
+        QString text = QString::number(magnitude);
+        if (decimals > 0) {
+            text = text.rightJustified(decimals + 1, u'0');
+            text.insert(text.size() - decimals, u'.');
+        }
+        switch (random() % 8) {
+        case 0:
+            text.prepend(u'-');
+            break;
+        case 1:
+            text.prepend(u'+');
+            break;
+        case 2:
+            text.prepend(QStringLiteral(" -"));
+            break;
+        case 3:
+            text.append(u'm');
+            break;
+        case 4:
+            text.append(QStringLiteral("e2"));
+            break;
+        default:
+            break;
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
+} // namespace
 
 class TestGsi : public QObject {
     Q_OBJECT
 private slots:
     void encodeValue_data();
     void encodeValue();
+    void writerFollowsRecordArithmetic();
     void writesWorkedExamples();
     void writesNames_data();
     void writesNames();
@@ -54,6 +132,36 @@ void TestGsi::encodeValue() {
     QFETCH(int, width);
     QFETCH(QByteArray, expected);
     QCOMPARE(encodeGsiValue(value, width), expected);
+}
+
+void TestGsi::writerFollowsRecordArithmetic() {
+    QCOMPARE(encodeGsiValue(1234.5675, 16), recordArithmetic(1234.5675, 16));
+    const QStringList texts = randomCoordinateTexts(20000);
+    PointTable rows;
+    for (const QString& text : texts)
+        rows.append(row("1", "P", text, "0", "0"));
+    const struct {
+        CoordinateFormat format;
+        GsiKind kind;
+        bool rangeCheck;
+    } writers[] = {{CoordinateFormat::Gsi16, GsiKind::Gsi16, true},
+                   {CoordinateFormat::Gsi16Unchecked, GsiKind::Gsi16, false},
+                   {CoordinateFormat::Gsi8, GsiKind::Gsi8, true}};
+    for (const auto& writer : writers) {
+        const QByteArray bytes = writeAs(writer.format, rows);
+        const qsizetype line = gsi::lineLength(writer.kind) + 2;
+        const qsizetype wordSize = gsi::dataWidth(writer.kind) + 8;
+        const qsizetype eastingAt = writer.kind == GsiKind::Gsi16 ? 1 + wordSize : wordSize;
+        QCOMPARE(bytes.size(), line * texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QByteArray word = bytes.mid(i * line + eastingAt, wordSize);
+            const QByteArray expected = expectedEastingWord(texts[i], writer.kind, writer.rangeCheck);
+            if (word != expected)
+                QFAIL(
+                    qPrintable(QStringLiteral("\"%1\": %2 instead of %3")
+                                   .arg(texts[i], QString::fromLatin1(word), QString::fromLatin1(expected))));
+        }
+    }
 }
 
 void TestGsi::writesWorkedExamples() {
