@@ -1,6 +1,7 @@
 #include "GsiToDxf.h"
 
 #include "CodePage.h"
+#include "DrawingTarget.h"
 #include "DxfWriter.h"
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
@@ -113,6 +114,10 @@ qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, IoSta
 
 } // namespace
 
+QString sameFileReason() {
+    return QStringLiteral("it is the GSI file the drawing is made from");
+}
+
 QString DxfConversion::doneMessage() const {
     return QStringLiteral("Writing dxf file done, %1 Point convert OK !").arg(points);
 }
@@ -136,6 +141,11 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHe
 }
 
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight) {
+    if (drawingtarget::isSameFile(gsiPath, dxfPath)) {
+        DxfConversion refused;
+        refused.error = sameFileReason();
+        return refused;
+    }
     QFile gsiFile(gsiPath);
     if (!gsiPath.isEmpty())
         regularfile::openForReading(gsiFile, gsiPath); // a file that cannot be read converts as an empty one

@@ -589,6 +589,10 @@ Replace it?</source>
         <source>The GSI file %1 could not be read: %2.</source>
         <translation>无法读取 GSI 文件 %1：%2。</translation>
     </message>
+    <message>
+        <source>The drawing %1 would replace the GSI file it is made from. Choose another name.</source>
+        <translation>图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGNFNAM</name>

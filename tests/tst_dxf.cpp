@@ -1,3 +1,4 @@
+#include "DrawingTarget.h"
 #include "GsiToDxf.h"
 #include "TestSupport.h"
 
@@ -61,6 +62,9 @@ private slots:
     void chineseNameReadsBackInCad();
     void stopsAtFirstBadLine();
     void replacesExistingFileCompletely();
+    void neverReplacesItsOwnGsiFile();
+    void proposedDrawingName_data();
+    void proposedDrawingName();
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
     void failedWriteSaysWhy();
@@ -234,6 +238,51 @@ void TestDxf::replacesExistingFileCompletely() {
         QCOMPARE(f.readAll(), dataFile("p1.dxf"));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// The drawing's own check, whoever calls it (the window, vorlix-cli): the GSI file by any name stays as it
+// was.
+void TestDxf::neverReplacesItsOwnGsiFile() {
+    QTemporaryDir dir;
+    const QString gsi = dir.filePath("in.gsi");
+    {
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dataFile("p1-gsi16.gsi"));
+    }
+    QVERIFY(QFile::link(gsi, dir.filePath("link.dxf")));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    for (const QString& name : {gsi, dir.filePath("sub/../in.gsi"), dir.filePath("link.dxf")}) {
+        const DxfConversion result = convertGsiToDxf(gsi, name);
+        QVERIFY2(!result.ok, qPrintable(name));
+        QCOMPARE(result.error, sameFileReason());
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dataFile("p1-gsi16.gsi"));
+    }
+    QVERIFY(QFileInfo(dir.filePath("link.dxf")).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestDxf::proposedDrawingName_data() {
+    QTest::addColumn<QString>("gsi");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("gsi") << "/data/job.gsi"
+                         << "/data/job.dxf";
+    QTest::newRow("last extension only") << "/data/site.2024.gsi"
+                                         << "/data/site.2024.dxf";
+    QTest::newRow("no extension") << "/data/job"
+                                  << "/data/job.dxf";
+    QTest::newRow("dot in a folder") << "/data.v2/job"
+                                     << "/data.v2/job.dxf";
+    QTest::newRow("nothing chosen") << ""
+                                    << "";
+}
+
+void TestDxf::proposedDrawingName() {
+    QFETCH(QString, gsi);
+    QFETCH(QString, proposed);
+    QCOMPARE(drawingtarget::proposedPath(gsi), proposed);
 }
 
 void TestDxf::failedOutputIsReportedAndKeepsOldFile() {
