@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -60,6 +61,7 @@ private slots:
     void headerNamesVersionAndCodePage_data();
     void headerNamesVersionAndCodePage();
     void chineseNameReadsBackInCad();
+    void everyPointOfALargeDrawing();
     void stopsAtFirstBadLine();
     void replacesExistingFileCompletely();
     void neverReplacesItsOwnGsiFile();
@@ -203,6 +205,53 @@ void TestDxf::chineseNameReadsBackInCad() {
     QCOMPARE(python.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
              QString::fromUtf8("测点一  12.3450|1234.5670|2345.6780|12.3450"));
+}
+
+// Thousands of points fill the writer's buffer many times over; every point, wherever it falls, has its
+// groups in full. The coordinates cover signs, zero, units other than millimetres and the largest values.
+void TestDxf::everyPointOfALargeDrawing() {
+    QByteArray gsi;
+    struct Expected {
+        QByteArray name, e, n, h;
+    };
+    QList<Expected> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray name = "PT" + QByteArray::number(i);
+        const qint64 e = qint64(i) * 7919 % 100000000;
+        const qint64 n = i % 5 == 0 ? 0 : 9999999999999999LL - i;
+        const qint64 h = qint64(i) * 37;
+        const bool negative = i % 3 == 0;
+        const char units = i % 7 == 0 ? '6' : '0'; // tenths of a millimetre: printed the general way
+        const auto data = [](qint64 v) { return QByteArray::number(v).rightJustified(16, '0'); };
+        gsi += gsi16(name.rightJustified(16, '0').constData(),
+                     (QByteArray(negative ? "-" : "+") + data(e)).constData(), ("+" + data(n)).constData(),
+                     ("+" + data(h)).constData(), units);
+        const double scale = units == '6' ? 10000.0 : 1000.0;
+        // As "%.4f" prints: a minus zero keeps its sign.
+        const auto fixed = [scale](qint64 v, bool minus) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.4f", minus ? -double(v) / scale : double(v) / scale);
+            return QByteArray(text);
+        };
+        expected.append({name, fixed(e, negative), fixed(n, false), fixed(h, false)});
+    }
+    const Converted c = convert(gsi);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, expected.size());
+    QList<QByteArray> lines = c.dxf.split('\n');
+    for (QByteArray& line : lines)
+        line.chop(1);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Expected& x = expected[i];
+        const QList<QByteArray> want{"POINT",    "8",  "POINT",      "10", x.e,
+                                     "20",       x.n,  "30",         x.h,  "0",
+                                     "TEXT",     "8",  "ANNOTATION", "10", x.e,
+                                     "20",       x.n,  "30",         x.h,  "40",
+                                     "1.000000", "50", "0.000000",   "1",  x.name + "  " + x.h,
+                                     "0"};
+        QCOMPARE(lines.mid(91 + 26 * i, 26), want);
+    }
+    QCOMPARE(lines.mid(91 + 26 * expected.size()), (QList<QByteArray>{"ENDSEC", "0", "EOF", ""}));
 }
 
 void TestDxf::stopsAtFirstBadLine() {
