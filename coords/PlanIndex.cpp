@@ -1,5 +1,7 @@
 #include "PlanIndex.h"
 
+#include "ClampedInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,12 +17,13 @@ void PlanIndex::rebuild(const PlanPoints& points) {
     const double height = std::max(m_box.height(), 1e-9);
     const double buckets = std::max<double>(1, double(points.shownCount()) / 4);
     const double side = std::sqrt(width * height / buckets);
-    m_columns = int(std::clamp(std::ceil(width / side), 1.0, 4096.0));
-    m_rows = int(std::clamp(std::ceil(height / side), 1.0, 4096.0));
+    // Boxes of any size (up to the whole double range) stay within the limits.
+    m_columns = floorClamped(std::ceil(width / side), 1, 4096);
+    m_rows = floorClamped(std::ceil(height / side), 1, 4096);
     if (m_columns * qint64(m_rows) > buckets * 4) {
         // A thin strip: the area formula would give far too many buckets across it.
-        m_columns = int(std::clamp(width >= height ? buckets : 1.0, 1.0, 4096.0));
-        m_rows = int(std::clamp(width >= height ? 1.0 : buckets, 1.0, 4096.0));
+        m_columns = floorClamped(width >= height ? buckets : 1.0, 1, 4096);
+        m_rows = floorClamped(width >= height ? 1.0 : buckets, 1, 4096);
     }
     m_bucketWidth = width / m_columns;
     m_bucketHeight = height / m_rows;
@@ -46,11 +49,11 @@ void PlanIndex::rebuild(const PlanPoints& points) {
 }
 
 int PlanIndex::columnOf(double easting) const {
-    return std::clamp(int(std::floor((easting - m_box.minEasting) / m_bucketWidth)), 0, m_columns - 1);
+    return floorClamped((easting - m_box.minEasting) / m_bucketWidth, 0, m_columns - 1);
 }
 
 int PlanIndex::rowOf(double northing) const {
-    return std::clamp(int(std::floor((northing - m_box.minNorthing) / m_bucketHeight)), 0, m_rows - 1);
+    return floorClamped((northing - m_box.minNorthing) / m_bucketHeight, 0, m_rows - 1);
 }
 
 qsizetype PlanIndex::query(const PlanPoints& points, const PlanBox& box, qsizetype maxPoints,

@@ -76,6 +76,14 @@
         <translation>另存为 PNG...</translation>
     </message>
     <message>
+        <source>Save as PNG, twice as large...</source>
+        <translation>另存为 PNG（两倍大小）...</translation>
+    </message>
+    <message>
+        <source>Save as PNG, four times as large...</source>
+        <translation>另存为 PNG（四倍大小）...</translation>
+    </message>
+    <message>
         <source>Save as SVG...</source>
         <translation>另存为 SVG...</translation>
     </message>
