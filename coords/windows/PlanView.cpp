@@ -237,33 +237,45 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
 
     std::vector<qint32> drawn;
     qsizetype marks = 0;
-    m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
-        const PlanPoint& point = m_points.points()[size_t(slot)];
-        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
-        const int x = floorClamped(at.x(), -2, w + 1), y = floorClamped(at.y(), -2, h + 1);
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (y + dy < 0 || y + dy >= h)
-                continue;
-            QRgb* line = pixels + qsizetype(y + dy) * stride;
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (x + dx >= 0 && x + dx < w)
-                    line[x + dx] = mark;
+    // The view position of a point, as PlanMapping::toView gives it, with the terms that do not change
+    // within a frame taken out.
+    const double scale = m_mapping.scale();
+    const QPointF centre = m_mapping.centre();
+    const double middleX = m_mapping.viewSize().width() / 2, middleY = m_mapping.viewSize().height() / 2;
+    m_index.forEachInside(
+        m_mapping.visibleGround(), maxMarks, [&](qint32 slot, double easting, double northing) {
+            const int x = floorClamped(middleX + (easting - centre.x()) * scale, -2, w + 1);
+            const int y = floorClamped(middleY - (northing - centre.y()) * scale, -2, h + 1);
+            if (x >= 1 && y >= 1 && x < w - 1 && y < h - 1) {
+                // The usual case: the whole mark inside the image.
+                for (QRgb* line = pixels + qsizetype(y - 1) * stride + (x - 1);
+                     line < pixels + qsizetype(y + 2) * stride; line += stride)
+                    line[0] = line[1] = line[2] = mark;
+            } else {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (y + dy < 0 || y + dy >= h)
+                        continue;
+                    QRgb* line = pixels + qsizetype(y + dy) * stride;
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (x + dx >= 0 && x + dx < w)
+                            line[x + dx] = mark;
+                    }
+                }
             }
-        }
-        ++marks;
-        if (drawn.size() <= size_t(maxNamedMarks))
-            drawn.push_back(slot);
-    });
+            ++marks;
+            if (drawn.size() <= size_t(maxNamedMarks))
+                drawn.push_back(slot);
+        });
     m_lastFrameMarks = marks;
     if (!asVector) {
         painter.drawImage(plan.topLeft(), m_marks);
     } else {
         painter.fillRect(plan, backgroundColor());
-        m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
-            const PlanPoint& point = m_points.points()[size_t(slot)];
-            const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
-            painter.fillRect(QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3), markColor());
-        });
+        m_index.forEachInside(m_mapping.visibleGround(), maxMarks,
+                              [&](qint32, double easting, double northing) {
+                                  const QPointF at = m_mapping.toViewClamped(easting, northing);
+                                  painter.fillRect(QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3), markColor());
+                              });
     }
 
     const QFontMetrics metrics = fontMetrics();
