@@ -426,14 +426,24 @@ void TestConverter::cancelledSaveDialogReturnsToTheWindow() {
 
 void TestConverter::drawingIsNeverWrittenOverItsGsiFile_data() {
     QTest::addColumn<QString>("drawing"); // "FOLDER" stands for the test's folder, which holds job.gsi
-    QTest::newRow("its own name") << "FOLDER/job.gsi";
-    QTest::newRow("another spelling") << "FOLDER/./sub/../job.gsi";
-    QTest::newRow("a symbolic link to it") << "FOLDER/link.dxf";
-    QTest::newRow("a hard link to it") << "FOLDER/hard.dxf";
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message"); // %1: the drawing's path
+    const QString english =
+        QStringLiteral("The drawing %1 would replace the GSI file it is made from. Choose another name.");
+    QTest::newRow("its own name") << "FOLDER/job.gsi" << int(UiLanguage::English) << english;
+    QTest::newRow("another spelling") << "FOLDER/./sub/../job.gsi" << int(UiLanguage::English) << english;
+    QTest::newRow("a symbolic link to it") << "FOLDER/link.dxf" << int(UiLanguage::English) << english;
+    QTest::newRow("a hard link to it") << "FOLDER/hard.dxf" << int(UiLanguage::English) << english;
+    QTest::newRow("its own name, Chinese")
+        << "FOLDER/job.gsi" << int(UiLanguage::Chinese)
+        << QStringLiteral("图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。");
 }
 
 void TestConverter::drawingIsNeverWrittenOverItsGsiFile() {
     QFETCH(QString, drawing);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    setInterfaceLanguage(UiLanguage(language));
     ScopedCurrentDir dir;
     const QByteArray survey = testsupport::dataFile("p1-gsi16.gsi");
     const QString gsiPath = dir.filePath("job.gsi");
@@ -449,11 +459,9 @@ void TestConverter::drawingIsNeverWrittenOverItsGsiFile() {
     f.gsiAnswers = QStringList{gsiPath};
     click(&f.window, VXDLGGSIDXF::Browse);
     f.dxfAnswer = QString(drawing).replace("FOLDER", dir.path());
-    const Message message = messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); });
-    QCOMPARE(message.text, QStringLiteral("The drawing %1 would replace the GSI file it is made from. Choose "
-                                          "another name.")
-                               .arg(f.dxfAnswer));
-    QCOMPARE(message.icon, QMessageBox::Warning);
+    const Message shown = messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); });
+    QCOMPARE(shown.text, message.arg(f.dxfAnswer));
+    QCOMPARE(shown.icon, QMessageBox::Warning);
     QCOMPARE(f.dxfProposed, dir.filePath("job.dxf"));
     QVERIFY(f.window.isVisible());
     QCOMPARE(fileContents(gsiPath), survey);

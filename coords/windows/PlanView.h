@@ -18,7 +18,8 @@ class QAction;
 // under the pointer; a scale bar in metres sits in the lower left corner.
 //
 // The wheel zooms about the pointer, a drag pans, a click on a point selects its row (rowClicked). Keys: +
-// and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit.
+// and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit and the
+// exports: PNG as shown, twice or four times as large, and SVG.
 //
 // The plan follows the model: an edited cell moves its point, another file (a reset) is drawn fitted. A frame
 // draws at most maxMarks marks, taken evenly from the points in view.
