@@ -7,6 +7,12 @@ QPointF PlanMapping::toView(double easting, double northing) const {
             m_size.height() / 2 - (northing - m_centre.y()) * m_scale};
 }
 
+QPointF PlanMapping::toViewClamped(double easting, double northing) const {
+    const auto clamped = [](double v) { return v >= -viewLimit ? std::min(v, viewLimit) : -viewLimit; };
+    const QPointF at = toView(easting, northing);
+    return {clamped(at.x()), clamped(at.y())};
+}
+
 QPointF PlanMapping::toGround(QPointF viewPoint) const {
     return {m_centre.x() + (viewPoint.x() - m_size.width() / 2) / m_scale,
             m_centre.y() - (viewPoint.y() - m_size.height() / 2) / m_scale};

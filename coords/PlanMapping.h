@@ -11,6 +11,10 @@ class PlanMapping {
 public:
     static constexpr double minScale = 1e-6;
     static constexpr double maxScale = 1e5;
+    // How far outside the view a drawn position may lie, in view units: far beyond any screen, and so far
+    // inside the int range and the painter's fixed-point coordinates that marks and names placed there
+    // (a few hundred units further) still fit.
+    static constexpr double viewLimit = 1 << 22;
 
     void setViewSize(QSizeF size) { m_size = size; }
     QSizeF viewSize() const { return m_size; }
@@ -19,6 +23,9 @@ public:
 
     // A view point from ground coordinates, and back.
     QPointF toView(double easting, double northing) const;
+    // toView kept within ±viewLimit on both axes (NaN goes to -viewLimit): what is drawn, or turned into
+    // pixels, is placed with this.
+    QPointF toViewClamped(double easting, double northing) const;
     QPointF toGround(QPointF viewPoint) const; // x easting, y northing
     // The ground inside the view.
     PlanBox visibleGround() const;

@@ -31,6 +31,14 @@ public:
         put("\r\n");
     }
 
+    // Bytes composed by the caller. room(size) gives space for up to size bytes straight in the buffer, or
+    // nullptr when the buffer has not that much left; done(end) takes the bytes written up to end. raw()
+    // copies bytes of any length. The buffer goes to the device only when it is full, so the device always
+    // gets blocks of the same size.
+    char* room(qsizetype size) { return size <= pendingSize - m_used ? m_pending.get() + m_used : nullptr; }
+    void done(const char* end) { m_used = end - m_pending.get(); }
+    void raw(QByteArrayView bytes) { put(bytes); }
+
     IoStatus finish();
 
 private:

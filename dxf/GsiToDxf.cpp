@@ -1,9 +1,11 @@
 #include "GsiToDxf.h"
 
 #include "CodePage.h"
+#include "DrawingTarget.h"
 #include "DxfWriter.h"
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
+#include "PointEntities.h"
 #include "RegularFile.h"
 #include "WindowsCodePage.h"
 
@@ -54,57 +56,14 @@ void writeBeginning(DxfWriter& dxf) {
     dxf.group(2, "ENTITIES");
 }
 
-// The coordinate texts of the point being written; kept from point to point so their memory is reused. The
-// label height is the same for every point.
-struct PointTexts {
-    QByteArray x;
-    QByteArray y;
-    QByteArray z;
-    QByteArray height;
-};
-
-void setFixed(QByteArray& text, const GsiCoordinate& value) {
-    text.resize(0); // keeps the capacity
-    value.appendFixed(text, 4);
-}
-
-void writePoint(DxfWriter& dxf, const GsiPoint& point, PointTexts& texts) {
-    setFixed(texts.x, point.easting);
-    setFixed(texts.y, point.northing);
-    if (point.hasElevation)
-        setFixed(texts.z, point.elevation);
-    else
-        texts.z.resize(0), texts.z.append("0.0000");
-
-    dxf.group(0, "POINT");
-    dxf.group(8, "POINT");
-    dxf.group(10, texts.x);
-    dxf.group(20, texts.y);
-    dxf.group(30, texts.z);
-
-    // The label stands at its point.
-    dxf.group(0, "TEXT");
-    dxf.group(8, "ANNOTATION");
-    dxf.group(10, texts.x);
-    dxf.group(20, texts.y);
-    dxf.group(30, texts.z);
-    dxf.group(40, texts.height);
-    dxf.group(50, "0.000000");
-    if (point.hasElevation)
-        dxf.group(1, {point.name, "  ", texts.z});
-    else
-        dxf.group(1, point.name);
-}
-
 // The records are those the editor's reader takes from the same file.
 qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, IoStatus& input) {
     GsiRecordReader reader(gsiFile);
     GsiPoint point;
-    PointTexts texts;
-    texts.height = labelHeightText(labelHeight);
+    PointEntities entities(labelHeight);
     qint64 count = 0;
     while (reader.next(point)) {
-        writePoint(dxf, point, texts);
+        entities.write(dxf, point);
         ++count;
     }
     input = reader.status();
@@ -112,6 +71,10 @@ qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, IoSta
 }
 
 } // namespace
+
+QString sameFileReason() {
+    return QStringLiteral("it is the GSI file the drawing is made from");
+}
 
 QString DxfConversion::doneMessage() const {
     return QStringLiteral("Writing dxf file done, %1 Point convert OK !").arg(points);
@@ -136,6 +99,11 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHe
 }
 
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight) {
+    if (drawingtarget::isSameFile(gsiPath, dxfPath)) {
+        DxfConversion refused;
+        refused.error = sameFileReason();
+        return refused;
+    }
     QFile gsiFile(gsiPath);
     if (!gsiPath.isEmpty())
         regularfile::openForReading(gsiFile, gsiPath); // a file that cannot be read converts as an empty one

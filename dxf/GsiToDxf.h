@@ -30,9 +30,12 @@ struct DxfConversion {
 // A label height that is not a number greater than 0 is a failure; nothing is written then.
 DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf, double labelHeight = defaultLabelHeight);
 // Reads gsiPath (a missing file converts as an empty one) and replaces dxfPath only once the new drawing is
-// completely written; on failure the old file stays and nothing partial is left behind.
+// completely written; on failure the old file stays and nothing partial is left behind. A dxfPath that is
+// the GSI file itself (by any name or link) is refused with sameFileReason() and nothing is written.
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath,
                               double labelHeight = defaultLabelHeight);
+// Why a drawing is not written over its own GSI file: "it is the GSI file the drawing is made from".
+QString sameFileReason();
 
 // Whether the file at gsiPath gives at least one point: it opens, and its first line is a GSI record that
 // the drawing takes. False for an empty path, a missing, unreadable or empty file, a folder, a pipe or a

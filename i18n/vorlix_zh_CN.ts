@@ -76,6 +76,14 @@
         <translation>另存为 PNG...</translation>
     </message>
     <message>
+        <source>Save as PNG, twice as large...</source>
+        <translation>另存为 PNG（两倍大小）...</translation>
+    </message>
+    <message>
+        <source>Save as PNG, four times as large...</source>
+        <translation>另存为 PNG（四倍大小）...</translation>
+    </message>
+    <message>
         <source>Save as SVG...</source>
         <translation>另存为 SVG...</translation>
     </message>
@@ -759,6 +767,10 @@ Replace it?</source>
     <message>
         <source>The GSI file %1 could not be read: %2.</source>
         <translation>无法读取 GSI 文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The drawing %1 would replace the GSI file it is made from. Choose another name.</source>
+        <translation>图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <unistd.h>
+
 using namespace testfiles;
 using namespace windowdriver;
 
@@ -94,12 +96,14 @@ struct ConverterFixture {
     QStringList gsiAnswers;
     QString dxfAnswer;
     int dxfAsked = 0;
+    QString dxfProposed; // the name the window offered when it asked for the drawing
 
     ConverterFixture() {
         window.setFileChoosers(
             [this](QWidget*) { return gsiAnswers.isEmpty() ? QString() : gsiAnswers.takeFirst(); },
             [this](QWidget*) {
                 ++dxfAsked;
+                dxfProposed = window.proposedDxfPath();
                 return dxfAnswer;
             });
         window.show();
@@ -129,7 +133,9 @@ private slots:
     void refusesFontHeights();
     void drawingThatCannotBeWritten_data();
     void drawingThatCannotBeWritten();
-    void cancelledSaveDialogCloses();
+    void cancelledSaveDialogReturnsToTheWindow();
+    void drawingIsNeverWrittenOverItsGsiFile_data();
+    void drawingIsNeverWrittenOverItsGsiFile();
     void closesWithoutWriting_data();
     void closesWithoutWriting();
     void enterRunsOk();
@@ -398,7 +404,7 @@ void TestConverter::drawingThatCannotBeWritten() {
             QStringList());
 }
 
-void TestConverter::cancelledSaveDialogCloses() {
+void TestConverter::cancelledSaveDialogReturnsToTheWindow() {
     ScopedCurrentDir dir;
     ConverterFixture f;
     f.gsiAnswers = QStringList{QStringLiteral(VORLIX_TEST_DATA "/p1-gsi16.gsi")};
@@ -406,9 +412,60 @@ void TestConverter::cancelledSaveDialogCloses() {
     f.dxfAnswer = QString(); // cancelled
     QCOMPARE(messagesFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); }).size(), 0);
     QCOMPARE(f.dxfAsked, 1);
+    QCOMPARE(f.dxfProposed, QStringLiteral(VORLIX_TEST_DATA "/p1-gsi16.dxf"));
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // The user names the drawing this time, from the same window.
+    f.dxfAnswer = dir.filePath("p1.dxf");
+    QCOMPARE(messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); }).text, converted1);
+    QCOMPARE(fileContents(f.dxfAnswer), testsupport::dataFile("p1.dxf"));
     QVERIFY(!f.window.isVisible());
     QCOMPARE(f.window.result(), int(QDialog::Accepted));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestConverter::drawingIsNeverWrittenOverItsGsiFile_data() {
+    QTest::addColumn<QString>("drawing"); // "FOLDER" stands for the test's folder, which holds job.gsi
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message"); // %1: the drawing's path
+    const QString english =
+        QStringLiteral("The drawing %1 would replace the GSI file it is made from. Choose another name.");
+    QTest::newRow("its own name") << "FOLDER/job.gsi" << int(UiLanguage::English) << english;
+    QTest::newRow("another spelling") << "FOLDER/./sub/../job.gsi" << int(UiLanguage::English) << english;
+    QTest::newRow("a symbolic link to it") << "FOLDER/link.dxf" << int(UiLanguage::English) << english;
+    QTest::newRow("a hard link to it") << "FOLDER/hard.dxf" << int(UiLanguage::English) << english;
+    QTest::newRow("its own name, Chinese")
+        << "FOLDER/job.gsi" << int(UiLanguage::Chinese)
+        << QStringLiteral("图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。");
+}
+
+void TestConverter::drawingIsNeverWrittenOverItsGsiFile() {
+    QFETCH(QString, drawing);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    setInterfaceLanguage(UiLanguage(language));
+    ScopedCurrentDir dir;
+    const QByteArray survey = testsupport::dataFile("p1-gsi16.gsi");
+    const QString gsiPath = dir.filePath("job.gsi");
+    writeFile(gsiPath, survey);
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(QFile::link(gsiPath, dir.filePath("link.dxf")));
+    QCOMPARE(::link(QFile::encodeName(gsiPath).constData(),
+                    QFile::encodeName(dir.filePath("hard.dxf")).constData()),
+             0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    ConverterFixture f;
+    f.gsiAnswers = QStringList{gsiPath};
+    click(&f.window, VXDLGGSIDXF::Browse);
+    f.dxfAnswer = QString(drawing).replace("FOLDER", dir.path());
+    const Message shown = messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); });
+    QCOMPARE(shown.text, message.arg(f.dxfAnswer));
+    QCOMPARE(shown.icon, QMessageBox::Warning);
+    QCOMPARE(f.dxfProposed, dir.filePath("job.dxf"));
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(fileContents(gsiPath), survey);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestConverter::closesWithoutWriting_data() {
@@ -464,13 +521,14 @@ void TestConverter::fileDialogs() {
     struct Offered {
         QStringList filters;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QStringList proposed;
     };
     const auto choose = [&dir](Offered& offered, const QString& name) {
         return [&offered, &dir, name](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog)
                 qFatal("a %s opened instead of a file dialog", modal->metaObject()->className());
-            offered = Offered{dialog->nameFilters(), dialog->acceptMode()};
+            offered = Offered{dialog->nameFilters(), dialog->acceptMode(), dialog->selectedFiles()};
             if (name.isEmpty()) {
                 dialog->close();
                 return;
@@ -499,6 +557,13 @@ void TestConverter::fileDialogs() {
     QCOMPARE(chosen, dir.filePath("drawing.dxf"));
     QCOMPARE(save.filters, QStringList{"DXF file(*.dxf)"});
     QCOMPARE(save.mode, QFileDialog::AcceptSave);
+
+    // The converter offers the GSI file's name with ".dxf"; taking it as offered gives that name.
+    Offered proposed;
+    answerModals([&] { chosen = converterdialogs::chooseDxfFile(nullptr, dir.filePath("a.dxf")); },
+                 choose(proposed, "a.dxf"));
+    QCOMPARE(proposed.proposed, QStringList{dir.filePath("a.dxf")});
+    QCOMPARE(chosen, dir.filePath("a.dxf"));
 
     Offered cancelled;
     answerModals([&] { chosen = converterdialogs::chooseDxfFile(nullptr); }, choose(cancelled, QString()));

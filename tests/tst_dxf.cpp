@@ -1,3 +1,4 @@
+#include "DrawingTarget.h"
 #include "GsiToDxf.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -59,8 +61,12 @@ private slots:
     void headerNamesVersionAndCodePage_data();
     void headerNamesVersionAndCodePage();
     void chineseNameReadsBackInCad();
+    void everyPointOfALargeDrawing();
     void stopsAtFirstBadLine();
     void replacesExistingFileCompletely();
+    void neverReplacesItsOwnGsiFile();
+    void proposedDrawingName_data();
+    void proposedDrawingName();
     void failedOutputIsReportedAndKeepsOldFile();
     void missingInputGivesEmptyDrawing();
     void failedWriteSaysWhy();
@@ -201,6 +207,53 @@ void TestDxf::chineseNameReadsBackInCad() {
              QString::fromUtf8("测点一  12.3450|1234.5670|2345.6780|12.3450"));
 }
 
+// Thousands of points fill the writer's buffer many times over; every point, wherever it falls, has its
+// groups in full. The coordinates cover signs, zero, units other than millimetres and the largest values.
+void TestDxf::everyPointOfALargeDrawing() {
+    QByteArray gsi;
+    struct Expected {
+        QByteArray name, e, n, h;
+    };
+    QList<Expected> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray name = "PT" + QByteArray::number(i);
+        const qint64 e = qint64(i) * 7919 % 100000000;
+        const qint64 n = i % 5 == 0 ? 0 : 9999999999999999LL - i;
+        const qint64 h = qint64(i) * 37;
+        const bool negative = i % 3 == 0;
+        const char units = i % 7 == 0 ? '6' : '0'; // tenths of a millimetre: printed the general way
+        const auto data = [](qint64 v) { return QByteArray::number(v).rightJustified(16, '0'); };
+        gsi += gsi16(name.rightJustified(16, '0').constData(),
+                     (QByteArray(negative ? "-" : "+") + data(e)).constData(), ("+" + data(n)).constData(),
+                     ("+" + data(h)).constData(), units);
+        const double scale = units == '6' ? 10000.0 : 1000.0;
+        // As "%.4f" prints: a minus zero keeps its sign.
+        const auto fixed = [scale](qint64 v, bool minus) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.4f", minus ? -double(v) / scale : double(v) / scale);
+            return QByteArray(text);
+        };
+        expected.append({name, fixed(e, negative), fixed(n, false), fixed(h, false)});
+    }
+    const Converted c = convert(gsi);
+    QVERIFY(c.result.ok);
+    QCOMPARE(c.result.points, expected.size());
+    QList<QByteArray> lines = c.dxf.split('\n');
+    for (QByteArray& line : lines)
+        line.chop(1);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Expected& x = expected[i];
+        const QList<QByteArray> want{"POINT",    "8",  "POINT",      "10", x.e,
+                                     "20",       x.n,  "30",         x.h,  "0",
+                                     "TEXT",     "8",  "ANNOTATION", "10", x.e,
+                                     "20",       x.n,  "30",         x.h,  "40",
+                                     "1.000000", "50", "0.000000",   "1",  x.name + "  " + x.h,
+                                     "0"};
+        QCOMPARE(lines.mid(91 + 26 * i, 26), want);
+    }
+    QCOMPARE(lines.mid(91 + 26 * expected.size()), (QList<QByteArray>{"ENDSEC", "0", "EOF", ""}));
+}
+
 void TestDxf::stopsAtFirstBadLine() {
     const QByteArray good = dataFile("p1-gsi16.gsi");
     const Converted c = convert(good + good + good.left(80) + "\r\n" + good);
@@ -234,6 +287,51 @@ void TestDxf::replacesExistingFileCompletely() {
         QCOMPARE(f.readAll(), dataFile("p1.dxf"));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// The drawing's own check, whoever calls it (the window, vorlix-cli): the GSI file by any name stays as it
+// was.
+void TestDxf::neverReplacesItsOwnGsiFile() {
+    QTemporaryDir dir;
+    const QString gsi = dir.filePath("in.gsi");
+    {
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dataFile("p1-gsi16.gsi"));
+    }
+    QVERIFY(QFile::link(gsi, dir.filePath("link.dxf")));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    for (const QString& name : {gsi, dir.filePath("sub/../in.gsi"), dir.filePath("link.dxf")}) {
+        const DxfConversion result = convertGsiToDxf(gsi, name);
+        QVERIFY2(!result.ok, qPrintable(name));
+        QCOMPARE(result.error, sameFileReason());
+        QFile f(gsi);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), dataFile("p1-gsi16.gsi"));
+    }
+    QVERIFY(QFileInfo(dir.filePath("link.dxf")).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestDxf::proposedDrawingName_data() {
+    QTest::addColumn<QString>("gsi");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("gsi") << "/data/job.gsi"
+                         << "/data/job.dxf";
+    QTest::newRow("last extension only") << "/data/site.2024.gsi"
+                                         << "/data/site.2024.dxf";
+    QTest::newRow("no extension") << "/data/job"
+                                  << "/data/job.dxf";
+    QTest::newRow("dot in a folder") << "/data.v2/job"
+                                     << "/data.v2/job.dxf";
+    QTest::newRow("nothing chosen") << ""
+                                    << "";
+}
+
+void TestDxf::proposedDrawingName() {
+    QFETCH(QString, gsi);
+    QFETCH(QString, proposed);
+    QCOMPARE(drawingtarget::proposedPath(gsi), proposed);
 }
 
 void TestDxf::failedOutputIsReportedAndKeepsOldFile() {

@@ -203,6 +203,9 @@ void TestPlan::queryFindsExactlyThePointsInside_data() {
     QTest::newRow("a strip") << PlanBox{40.5, -100, 41.5, 100};
     QTest::newRow("outside") << PlanBox{200, 200, 300, 300};
     QTest::newRow("a line on the edge") << PlanBox{0, 0, 0, 100};
+    // The view of the most zoomed-out plan, and one far away: no bucket number may leave the int range.
+    QTest::newRow("the widest ground") << PlanBox{-1e300, -1e300, 1e300, 1e300};
+    QTest::newRow("far away") << PlanBox{1e15, -1e15, 1e16, -1e14};
 }
 
 void TestPlan::queryFindsExactlyThePointsInside() {

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include <limits>
+
 using namespace windowdriver;
 
 namespace {
@@ -77,6 +81,12 @@ private slots:
     void editMovesThePointAndANewFileIsRedrawn();
     void keysZoomPanAndFit();
     void exportsTheView();
+    void exportsLargerWithoutThePointer_data();
+    void exportsLargerWithoutThePointer();
+    void statusTextsNeverOverlap_data();
+    void statusTextsNeverOverlap();
+    void farPointsAtTheDeepestZoom_data();
+    void farPointsAtTheDeepestZoom();
 };
 
 void TestPlanView::drawsNorthUpAtOneScaleAndFits() {
@@ -271,6 +281,124 @@ void TestPlanView::exportsTheView() {
     plan.savePngAction()->trigger();
     QCOMPARE(messages, QStringList{"VORLIX: Cannot write " + answer + "."});
     QVERIFY(!QFile::exists(answer));
+}
+
+void TestPlanView::exportsLargerWithoutThePointer_data() {
+    QTest::addColumn<int>("scale");
+    QTest::newRow("as shown") << 1;
+    QTest::newRow("twice") << 2;
+    QTest::newRow("four times") << 4;
+}
+
+void TestPlanView::exportsLargerWithoutThePointer() {
+    QFETCH(int, scale);
+    PointTableModel model;
+    model.setTable(tableOf({{"A", "0", "0"}, {"B", "100", "0"}, {"C", "0", "50"}}));
+    PlanView plan(&model);
+    plan.resize(400, 300);
+    plan.show();
+    QTemporaryDir dir;
+    plan.setPathChooser([&](QWidget*, const QString&) { return dir.filePath("plan.png"); });
+    // The pointer is over the plan: the screen shows its coordinates at the right of the status line.
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), plan.mapToGlobal(QPointF(200, 100)), Qt::NoButton,
+                     Qt::NoButton, {});
+    QApplication::sendEvent(&plan, &move);
+    QVERIFY(!plan.pointerText().isEmpty());
+    const QImage screen = plan.grab().toImage();
+
+    plan.savePngAction(scale)->trigger();
+    const QImage png(dir.filePath("plan.png"));
+    QCOMPARE(png.size(), plan.size() * scale);
+    // Each mark where the view has it, a square `scale` times as large: the pixels are as fine.
+    int markPixels = 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            markPixels += png.pixelColor(x, y) == PlanView::markColor();
+    QVERIFY2(markPixels >= 3 * (3 * scale - 1) * (3 * scale - 1) &&
+                 markPixels <= 3 * (3 * scale + 1) * (3 * scale + 1),
+             qPrintable(QString::number(markPixels)));
+    for (int row = 0; row < 3; ++row) {
+        const QPointF at = viewPointOf(plan, row) * scale;
+        QCOMPARE(png.pixelColor(at.toPoint()), PlanView::markColor());
+    }
+    // The right half of the status line is empty in the picture, not on the screen.
+    const auto inkInRightHalfOfStatus = [&plan](const QImage& image, int s) {
+        const QColor background = plan.palette().color(QPalette::Window);
+        int ink = 0;
+        for (int y = (plan.height() - 8) * s; y < plan.height() * s - s; ++y)
+            for (int x = plan.width() / 2 * s; x < plan.width() * s; ++x)
+                ink += image.pixelColor(x, y) != background;
+        return ink;
+    };
+    QVERIFY(inkInRightHalfOfStatus(screen, 1) > 0);
+    QCOMPARE(inkInRightHalfOfStatus(png, scale), 0);
+}
+
+void TestPlanView::statusTextsNeverOverlap_data() {
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pointer");
+    QTest::addColumn<int>("wantCount");
+    QTest::addColumn<int>("wantPointer");
+    QTest::newRow("both fit") << 400 << 120 << 200 << 120 << 200;
+    QTest::newRow("no pointer") << 100 << 120 << 0 << 100 << 0;
+    QTest::newRow("coordinates cut short") << 300 << 120 << 200 << 120 << 170;
+    QTest::newRow("counts cut short") << 300 << 200 << 120 << 170 << 120;
+    QTest::newRow("both cut, coordinates keep half") << 210 << 200 << 300 << 100 << 100;
+    QTest::newRow("short counts, long coordinates") << 210 << 40 << 300 << 40 << 160;
+    QTest::newRow("no room") << 5 << 120 << 200 << 0 << 0;
+}
+
+void TestPlanView::statusTextsNeverOverlap() {
+    QFETCH(int, available);
+    QFETCH(int, count);
+    QFETCH(int, pointer);
+    QFETCH(int, wantCount);
+    QFETCH(int, wantPointer);
+    const int gap = 10;
+    const PlanView::StatusWidths widths = PlanView::statusWidths(available, count, pointer, gap);
+    QCOMPARE(widths.count, wantCount);
+    QCOMPARE(widths.pointer, wantPointer);
+    QVERIFY(widths.count + widths.pointer + (widths.pointer > 0 ? gap : 0) <= qMax(available, gap));
+}
+
+void TestPlanView::farPointsAtTheDeepestZoom_data() {
+    // Where the current point lies in view pixels at the deepest zoom (y down): a mark just inside the int
+    // range whose name runs out of it, and points beyond it.
+    QTest::addColumn<double>("viewX");
+    QTest::addColumn<double>("viewY");
+    QTest::newRow("name at the end of int") << double(std::numeric_limits<int>::max()) - 12 << 150.0;
+    QTest::newRow("25 km east") << 25000 * PlanMapping::maxScale << 150.0;
+    QTest::newRow("25 km south-west") << -25000 * PlanMapping::maxScale << 25000 * PlanMapping::maxScale;
+    QTest::newRow("a continent away") << 5e6 * PlanMapping::maxScale << -5e6 * PlanMapping::maxScale;
+}
+
+void TestPlanView::farPointsAtTheDeepestZoom() {
+    QFETCH(double, viewX);
+    QFETCH(double, viewY);
+    PointTableModel model;
+    model.setTable(tableOf({{"A", "0", "0"}, {"FAR", "0.00005", "0"}, {"B", "0.0001", "0"}}));
+    PlanView plan(&model);
+    plan.resize(400, 300);
+    plan.show();
+    plan.setSelectedRow(1);
+    // Zoomed in as far as the plan goes about the middle, between A and B.
+    while (plan.mapping().scale() < PlanMapping::maxScale)
+        QTest::keyClick(&plan, Qt::Key_Plus);
+    const QPointF a = viewPointOf(plan, 0);
+    // FAR moves away to where its mark and name are far outside the view; the view stays on A.
+    const QPointF ground = plan.mapping().toGround({viewX, viewY});
+    QVERIFY(model.setCell(1, PointRow::EastingColumn, QString::number(ground.x(), 'f', 6)));
+    QVERIFY(model.setCell(1, PointRow::NorthingColumn, QString::number(ground.y(), 'f', 6)));
+    QCOMPARE(viewPointOf(plan, 0), a);
+    QCOMPARE(plan.selectedRow(), 1);
+
+    const QImage image = plan.grab().toImage();
+    const QList<QPointF> marks = marksOf(image, PlanView::markColor());
+    QCOMPARE(marks.size(), 2); // A and B, 10 pixels apart
+    QVERIFY(qAbs(marks[0].x() - marks[1].x()) >= 9);
+    QCOMPARE(marksOf(image, PlanView::selectedColor()).size(), 0);
+    QVERIFY(plan.rowAt(a.toPoint()) == 0);
 }
 
 QTEST_MAIN(TestPlanView)

@@ -1,5 +1,6 @@
 #include "PlanView.h"
 
+#include "ClampedInt.h"
 #include "NumberText.h"
 #include "PointRow.h"
 #include "PointTableModel.h"
@@ -67,6 +68,8 @@ PlanView::PlanView(PointTableModel* model, QWidget* parent)
     , m_model(model)
     , m_fit(new QAction(tr("Fit"), this))
     , m_savePng(new QAction(tr("Save as PNG..."), this))
+    , m_savePng2(new QAction(tr("Save as PNG, twice as large..."), this))
+    , m_savePng4(new QAction(tr("Save as PNG, four times as large..."), this))
     , m_saveSvg(new QAction(tr("Save as SVG..."), this))
     , m_choosePath([](QWidget* parent, const QString& filter) {
         QFileDialog dialog(parent);
@@ -85,10 +88,15 @@ PlanView::PlanView(PointTableModel* model, QWidget* parent)
     m_fit->setShortcutContext(Qt::WidgetShortcut);
     connect(m_fit, &QAction::triggered, this, &PlanView::fitAll);
     addAction(m_fit);
-    connect(m_savePng, &QAction::triggered, this,
-            [this] { exportView(QStringLiteral("PNG (*.png)"), &PlanView::savePng); });
-    connect(m_saveSvg, &QAction::triggered, this,
-            [this] { exportView(QStringLiteral("SVG (*.svg)"), &PlanView::saveSvg); });
+    for (const auto& [action, scale] : {std::pair{m_savePng, 1}, {m_savePng2, 2}, {m_savePng4, 4}}) {
+        connect(action, &QAction::triggered, this, [this, scale] {
+            exportView(QStringLiteral("PNG (*.png)"),
+                       [this, scale](const QString& path) { return savePng(path, scale); });
+        });
+    }
+    connect(m_saveSvg, &QAction::triggered, this, [this] {
+        exportView(QStringLiteral("SVG (*.svg)"), [this](const QString& path) { return saveSvg(path); });
+    });
 
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectedRow = -1;
@@ -173,17 +181,25 @@ QString PlanView::countText() const {
 
 void PlanView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawPlan(painter, false);
+    drawPlan(painter, false, Target::Screen);
 }
 
-void PlanView::drawPlan(QPainter& painter, bool asVector) {
+void PlanView::drawPlan(QPainter& painter, bool asVector, Target target) {
     drawMarks(painter, asVector);
     drawScaleBar(painter);
-    drawStatus(painter);
+    drawStatus(painter, target);
 }
 
-bool PlanView::savePng(const QString& path) {
-    return grab().save(path, "PNG");
+bool PlanView::savePng(const QString& path, int scale) {
+    scale = qBound(1, scale, 8);
+    QImage picture(size() * scale, QImage::Format_RGB32);
+    picture.fill(backgroundColor());
+    QPainter painter(&picture);
+    painter.scale(scale, scale);
+    // At 1x the marks are the very pixels of the screen; larger, each is a square drawn at its own place.
+    drawPlan(painter, scale > 1, Target::Export);
+    painter.end();
+    return picture.save(path, "PNG");
 }
 
 bool PlanView::saveSvg(const QString& path) {
@@ -195,15 +211,15 @@ bool PlanView::saveSvg(const QString& path) {
     QPainter painter;
     if (!painter.begin(&drawing))
         return false;
-    drawPlan(painter, true);
+    drawPlan(painter, true, Target::Export);
     return painter.end();
 }
 
-void PlanView::exportView(const QString& filter, bool (PlanView::*save)(const QString&)) {
+void PlanView::exportView(const QString& filter, const std::function<bool(const QString&)>& save) {
     const QString path = m_choosePath(this, filter);
     if (path.isEmpty())
         return;
-    if (!(this->*save)(path))
+    if (!save(path))
         windowkit::showMessage(this, tr("Cannot write %1.").arg(QDir::toNativeSeparators(path)),
                                QMessageBox::Critical);
 }
@@ -221,33 +237,45 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
 
     std::vector<qint32> drawn;
     qsizetype marks = 0;
-    m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
-        const PlanPoint& point = m_points.points()[size_t(slot)];
-        const QPointF at = m_mapping.toView(point.easting, point.northing);
-        const int x = int(std::floor(at.x())), y = int(std::floor(at.y()));
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (y + dy < 0 || y + dy >= h)
-                continue;
-            QRgb* line = pixels + qsizetype(y + dy) * stride;
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (x + dx >= 0 && x + dx < w)
-                    line[x + dx] = mark;
+    // The view position of a point, as PlanMapping::toView gives it, with the terms that do not change
+    // within a frame taken out.
+    const double scale = m_mapping.scale();
+    const QPointF centre = m_mapping.centre();
+    const double middleX = m_mapping.viewSize().width() / 2, middleY = m_mapping.viewSize().height() / 2;
+    m_index.forEachInside(
+        m_mapping.visibleGround(), maxMarks, [&](qint32 slot, double easting, double northing) {
+            const int x = floorClamped(middleX + (easting - centre.x()) * scale, -2, w + 1);
+            const int y = floorClamped(middleY - (northing - centre.y()) * scale, -2, h + 1);
+            if (x >= 1 && y >= 1 && x < w - 1 && y < h - 1) {
+                // The usual case: the whole mark inside the image.
+                for (QRgb* line = pixels + qsizetype(y - 1) * stride + (x - 1);
+                     line < pixels + qsizetype(y + 2) * stride; line += stride)
+                    line[0] = line[1] = line[2] = mark;
+            } else {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (y + dy < 0 || y + dy >= h)
+                        continue;
+                    QRgb* line = pixels + qsizetype(y + dy) * stride;
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (x + dx >= 0 && x + dx < w)
+                            line[x + dx] = mark;
+                    }
+                }
             }
-        }
-        ++marks;
-        if (drawn.size() <= size_t(maxNamedMarks))
-            drawn.push_back(slot);
-    });
+            ++marks;
+            if (drawn.size() <= size_t(maxNamedMarks))
+                drawn.push_back(slot);
+        });
     m_lastFrameMarks = marks;
     if (!asVector) {
         painter.drawImage(plan.topLeft(), m_marks);
     } else {
         painter.fillRect(plan, backgroundColor());
-        m_index.query(m_points, m_mapping.visibleGround(), maxMarks, [&](qint32 slot) {
-            const PlanPoint& point = m_points.points()[size_t(slot)];
-            const QPointF at = m_mapping.toView(point.easting, point.northing);
-            painter.fillRect(QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3), markColor());
-        });
+        m_index.forEachInside(m_mapping.visibleGround(), maxMarks,
+                              [&](qint32, double easting, double northing) {
+                                  const QPointF at = m_mapping.toViewClamped(easting, northing);
+                                  painter.fillRect(QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3), markColor());
+                              });
     }
 
     const QFontMetrics metrics = fontMetrics();
@@ -258,7 +286,7 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
         const QString name = m_model->cell(point.row, PointRow::NameColumn);
         if (name.isEmpty())
             return;
-        const QPointF at = m_mapping.toView(point.easting, point.northing);
+        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
         const QRect rect(int(at.x()) + 5, int(at.y()) - metrics.height() / 2,
                          metrics.horizontalAdvance(name) + 2, metrics.height());
         if (space.take(rect) || always)
@@ -266,7 +294,7 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
     };
     if (selectedSlot >= 0) {
         const PlanPoint& point = m_points.points()[size_t(selectedSlot)];
-        const QPointF at = m_mapping.toView(point.easting, point.northing);
+        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
         painter.fillRect(QRectF(at.x() - 3, at.y() - 3, 7, 7), selectedColor());
         painter.setPen(selectedColor());
         drawName(point, true);
@@ -308,13 +336,38 @@ void PlanView::drawScaleBar(QPainter& painter) {
                      Qt::AlignLeft | Qt::AlignBottom, scaleBarText());
 }
 
-void PlanView::drawStatus(QPainter& painter) {
+PlanView::StatusWidths PlanView::statusWidths(int available, int countWidth, int pointerWidth, int gap) {
+    available = qMax(0, available);
+    countWidth = qMax(0, countWidth);
+    pointerWidth = qMax(0, pointerWidth);
+    if (pointerWidth == 0)
+        return {qMin(countWidth, available), 0};
+    const int room = qMax(0, available - gap);
+    if (countWidth + pointerWidth <= room)
+        return {countWidth, pointerWidth};
+    // Too short for both: the coordinates keep at least half of the line, the counts get the rest.
+    const int pointer = qMin(pointerWidth, qMax(room / 2, room - countWidth));
+    return {qMin(countWidth, room - pointer), pointer};
+}
+
+void PlanView::drawStatus(QPainter& painter, Target target) {
     const QRect strip(0, planRect().bottom() + 1, width(), statusHeight());
     painter.fillRect(strip, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect text = strip.adjusted(4, 0, -4, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, countText());
-    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, m_pointerText);
+    const QFontMetrics metrics = fontMetrics();
+    const QString pointer = target == Target::Screen ? m_pointerText : QString();
+    const QString count = countText();
+    const StatusWidths widths =
+        statusWidths(text.width(), metrics.horizontalAdvance(count), metrics.horizontalAdvance(pointer),
+                     2 * metrics.averageCharWidth());
+    painter.drawText(QRect(text.left(), text.top(), widths.count, text.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(count, Qt::ElideRight, widths.count));
+    if (widths.pointer > 0)
+        painter.drawText(QRect(text.right() + 1 - widths.pointer, text.top(), widths.pointer, text.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(pointer, Qt::ElideLeft, widths.pointer));
 }
 
 void PlanView::showPointer(QPoint position) {
@@ -422,6 +475,8 @@ void PlanView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(m_fit);
     menu.addSeparator();
     menu.addAction(m_savePng);
+    menu.addAction(m_savePng2);
+    menu.addAction(m_savePng4);
     menu.addAction(m_saveSvg);
     menu.exec(event->globalPos());
 }

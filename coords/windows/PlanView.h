@@ -18,7 +18,8 @@ class QAction;
 // under the pointer; a scale bar in metres sits in the lower left corner.
 //
 // The wheel zooms about the pointer, a drag pans, a click on a point selects its row (rowClicked). Keys: +
-// and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit.
+// and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit and the
+// exports: PNG as shown, twice or four times as large, and SVG.
 //
 // The plan follows the model: an edited cell moves its point, another file (a reset) is drawn fitted. A frame
 // draws at most maxMarks marks, taken evenly from the points in view.
@@ -51,13 +52,27 @@ public:
     // The coordinates under the pointer, empty when it is not over the plan.
     QString pointerText() const { return m_pointerText; }
     QAction* fitAction() const { return m_fit; }
-    QAction* savePngAction() const { return m_savePng; }
+    // Saving as PNG at 1, 2 or 4 times the size of the view.
+    QAction* savePngAction(int scale = 1) const {
+        return scale == 4 ? m_savePng4 : scale == 2 ? m_savePng2 : m_savePng;
+    }
     QAction* saveSvgAction() const { return m_saveSvg; }
 
-    // Writes the current view, status line included, as a PNG picture or an SVG drawing (marks as vector
-    // squares); false when the file cannot be written.
-    bool savePng(const QString& path);
+    // Writes the current view as a PNG picture, `scale` times as many pixels each way (marks, names and the
+    // scale bar drawn at that resolution, not enlarged), or as an SVG drawing (marks as vector squares). The
+    // status line goes with them without the pointer's coordinates, which belong to the screen. False when
+    // the file cannot be written.
+    bool savePng(const QString& path, int scale = 1);
     bool saveSvg(const QString& path);
+    // The widths of the two texts of the status line in `available` pixels: the counts on the left and the
+    // pointer's coordinates on the right, a gap between them. When both do not fit, a text shorter than half
+    // of the line keeps its width and the other is cut short to the rest, or each gets half; neither ever
+    // runs into the other.
+    struct StatusWidths {
+        int count;
+        int pointer;
+    };
+    static StatusWidths statusWidths(int available, int countWidth, int pointerWidth, int gap);
     // Asks for the name of an exported file (the filter tells the type); empty when cancelled. Tests put
     // their own answers here.
     using PathChooser = std::function<QString(QWidget* parent, const QString& filter)>;
@@ -87,14 +102,15 @@ private:
     int statusHeight() const;
     QRect planRect() const;
     // Marks go into the pixels of an image on screen and as squares into a drawing.
-    void drawPlan(QPainter& painter, bool asVector);
+    enum class Target { Screen, Export };
+    void drawPlan(QPainter& painter, bool asVector, Target target);
     void drawMarks(QPainter& painter, bool asVector);
-    void exportView(const QString& filter, bool (PlanView::*save)(const QString&));
+    void exportView(const QString& filter, const std::function<bool(const QString&)>& save);
     double scaleBarMetres() const;
     QString scaleBarText() const;
     QRect scaleBarRect() const;
     void drawScaleBar(QPainter& painter);
-    void drawStatus(QPainter& painter);
+    void drawStatus(QPainter& painter, Target target);
     void showPointer(QPoint position);
     void zoomAbout(QPointF at, double factor);
     void panBy(QPointF delta);
@@ -107,6 +123,8 @@ private:
     int m_selectedRow = -1;
     QAction* m_fit;
     QAction* m_savePng;
+    QAction* m_savePng2;
+    QAction* m_savePng4;
     QAction* m_saveSvg;
     PathChooser m_choosePath;
     QImage m_marks;

@@ -6,8 +6,8 @@ namespace converterdialogs {
 
 namespace {
 
-QString runDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
-                  const QString& suffix) {
+QString runDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter, const QString& suffix,
+                  const QString& proposal = QString()) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -17,6 +17,8 @@ QString runDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& 
     // temporary file and renames it, so the old drawing stays until the new one is complete.
     if (mode == QFileDialog::AcceptSave)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!proposal.isEmpty())
+        dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -29,9 +31,9 @@ QString chooseGsiFile(QWidget* parent) {
                      QStringLiteral("gsi"));
 }
 
-QString chooseDxfFile(QWidget* parent) {
+QString chooseDxfFile(QWidget* parent, const QString& proposal) {
     return runDialog(parent, QFileDialog::AcceptSave, QStringLiteral("DXF file(*.dxf)"),
-                     QStringLiteral("dxf"));
+                     QStringLiteral("dxf"), proposal);
 }
 
 } // namespace converterdialogs

@@ -16,8 +16,8 @@ using FileChooser = std::function<QString(QWidget* parent)>;
 
 // "GSI file(*.gsi)"; the file is not examined here.
 QString chooseGsiFile(QWidget* parent);
-// "DXF file(*.dxf)", ".dxf" added to a name typed without it; an existing file is replaced only after the
-// dialog has asked.
-QString chooseDxfFile(QWidget* parent);
+// "DXF file(*.dxf)", ".dxf" added to a name typed without it, `proposal` (a full path) offered in its folder
+// and name field; an existing file is replaced without a question.
+QString chooseDxfFile(QWidget* parent, const QString& proposal = QString());
 
 } // namespace converterdialogs

@@ -1,6 +1,7 @@
 #include "VXDLGGSIDXF.h"
 
 #include "ControlRules.h"
+#include "DrawingTarget.h"
 #include "GsiToDxf.h"
 #include "InterfaceLanguage.h"
 #include "LabelHeight.h"
@@ -24,6 +25,10 @@ void VXDLGGSIDXF::setFileChoosers(converterdialogs::FileChooser gsiChooser,
                                   converterdialogs::FileChooser dxfChooser) {
     m_gsiChooser = std::move(gsiChooser);
     m_dxfChooser = std::move(dxfChooser);
+}
+
+QString VXDLGGSIDXF::proposedDxfPath() const {
+    return drawingtarget::proposedPath(m_ui->gsiPathEdit->text());
 }
 
 void VXDLGGSIDXF::browse() {
@@ -51,11 +56,17 @@ void VXDLGGSIDXF::convert() {
     }
 
     const QString dxfPath = m_dxfChooser(this);
-    if (dxfPath.isEmpty()) {
-        accept();
+    if (dxfPath.isEmpty())
+        return; // back to the window, the choices as they were
+    m_dxfPath = dxfPath;
+    if (drawingtarget::isSameFile(gsiPath, dxfPath)) {
+        windowkit::showMessage(
+            this,
+            tr("The drawing %1 would replace the GSI file it is made from. Choose another name.")
+                .arg(dxfPath),
+            QMessageBox::Warning);
         return;
     }
-    m_dxfPath = dxfPath;
     const DxfConversion result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight);
     if (!result.ok) {
         const QString message =

@@ -12,9 +12,10 @@ class VXDLGGSIDXF;
 
 // The converter window: a GSI file, typed into the path field or chosen with "...", and the height of the
 // point labels. OK first makes sure the file gives points and the height is a number greater than 0 (and
-// otherwise says so and stays open), then asks where to save the drawing and writes it. The window closes
-// once the drawing is written, and when the save dialog is cancelled; a drawing that cannot be written is
-// reported with its path and the reason, and the window stays open for another choice.
+// otherwise says so and stays open), then asks where to save the drawing, offering the GSI file's name with
+// ".dxf", and writes it. The window closes once the drawing is written. A cancelled save dialog, a drawing
+// named as the GSI file itself (by any spelling or link; refused, nothing written) and a drawing that
+// cannot be written (reported with its path and the reason) leave the window open for another choice.
 class VXDLGGSIDXF : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
 
     // The drawing chosen in the save dialog at the last OK; empty before.
     QString dxfPath() const { return m_dxfPath; }
+    // The name the save dialog offers: the GSI file in the path field with ".dxf".
+    QString proposedDxfPath() const;
 
 private:
     void browse();
@@ -43,6 +46,8 @@ private:
 
     std::unique_ptr<Ui::VXDLGGSIDXF> m_ui;
     converterdialogs::FileChooser m_gsiChooser = converterdialogs::chooseGsiFile;
-    converterdialogs::FileChooser m_dxfChooser = converterdialogs::chooseDxfFile;
+    converterdialogs::FileChooser m_dxfChooser = [this](QWidget* parent) {
+        return converterdialogs::chooseDxfFile(parent, proposedDxfPath());
+    };
     QString m_dxfPath;
 };
