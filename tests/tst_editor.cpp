@@ -6,6 +6,7 @@
 #include "FifoGuard.h"
 #include "NativeName.h"
 #include "NativeNames.h"
+#include "PlanView.h"
 #include "PointTableModel.h"
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
@@ -133,6 +134,8 @@ private slots:
     void saveAs_data();
     void saveAs();
     void saveAsMovesTheDocument();
+    void undoToTheSavedStateClearsTheMark();
+    void findJumpsToThePoint();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
     void failedWritesAreReported();
@@ -470,6 +473,60 @@ void TestEditor::saveAsMovesTheDocument() {
     QVERIFY(!editor.isWindowModified());
     QCOMPARE(readFile(path("a.gsi")), dataFile("p1-gsi8.gsi"));
     QCOMPARE(readFile(path("copy.gsi")), QByteArray(dataFile("p1-gsi8.gsi")).replace("0P1 ", "0P3 "));
+}
+
+void TestEditor::undoToTheSavedStateClearsTheMark() {
+    writeFile(path("a.pts"), "1,1,2,3,P1\r\n2,4,5,6,P2\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    ASListctrl* grid = editor.grid();
+    QVERIFY(!editor.isWindowModified());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, PointRow::NameColumn));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->pointModel()->cell(0, PointRow::NameColumn), "P2");
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(editor.command(VXDLGEDIT::Undo)->isEnabled());
+    editor.command(VXDLGEDIT::Undo)->trigger();
+    QCOMPARE(grid->pointModel()->cell(0, PointRow::NameColumn), "P1");
+    QVERIFY(!editor.isWindowModified());
+    QVERIFY(!editor.hasUnsavedChanges());
+    QVERIFY(!editor.command(VXDLGEDIT::Undo)->isEnabled());
+    editor.command(VXDLGEDIT::Redo)->trigger();
+    QVERIFY(editor.isWindowModified());
+
+    // After a Save the saved state is the new one: undoing past it marks the document again.
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QVERIFY(!editor.isWindowModified());
+    QCOMPARE(readFile(path("a.pts")), QByteArray("2,4,5,6,P2\r\n"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(editor.isWindowModified());
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!editor.isWindowModified());
+}
+
+void TestEditor::findJumpsToThePoint() {
+    writeFile(path("a.pts"), "1,1,2,3,P10\r\n2,4,5,6,P1\r\n3,7,8,9,K1\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QTest::keyClick(editor.grid(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), control(&editor, VXDLGEDIT::FindEdit));
+    QTest::keyClicks(QApplication::focusWidget(), "p1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.grid()->currentIndex().row(), 1); // the exact name before the one that holds it
+    QCOMPARE(editor.plan()->selectedRow(), 1);
+    QTest::keyClicks(control(&editor, VXDLGEDIT::FindEdit), "X");
+    click(&editor, VXDLGEDIT::FindNext);
+    QCOMPARE(text(&editor, VXDLGEDIT::FindStatus), "No point is named p1X.");
+    QCOMPARE(editor.grid()->currentIndex().row(), 1);
+    // Escape closes the bar, not the window.
+    QTest::keyClick(control(&editor, VXDLGEDIT::FindEdit), Qt::Key_Escape);
+    QVERIFY(editor.isVisible());
+    QVERIFY(!control(&editor, VXDLGEDIT::FindEdit)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor.grid());
 }
 
 void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {

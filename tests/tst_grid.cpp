@@ -7,10 +7,12 @@
 #include "gui/WindowDriver.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
@@ -170,6 +172,10 @@ private slots:
     void commitAndDiscardForTheWindow();
     void openingAFileClosesTheEditor();
     void highlightLooksApartFromSelection();
+    void paste_data();
+    void paste();
+    void copyGivesSpreadsheetLines();
+    void bigDeletesAsk();
     void editorFollowsItsColumnWhenResized();
 };
 
@@ -467,6 +473,114 @@ void TestGrid::editorFollowsItsColumnWhenResized() {
     w.grid->horizontalHeader()->resizeSection(1, 180);
     QCOMPARE(w.grid->cellEditor()->geometry(), w.grid->visualRect(w.grid->pointModel()->index(1, 3)));
     QVERIFY(w.grid->isEditing());
+}
+
+// Three spreadsheet rows pasted before the current row or over selected rows, and one undo step back; a text
+// that does not fit says why and changes nothing.
+void TestGrid::paste_data() {
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: pasted
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("state");
+    const QString tabs = "A1\t100.5\t200.25\t10\tK\r\nA2\t101\t201\t\t\r\nA3\t102\t202\t12\t\r\n";
+    const QString commas = "A1,100.5,200.25,10,K\nA2,101,201,\nA3,102,202,12\n";
+    QTest::newRow("tabs, before the current row, numbered by their places")
+        << QStringList{"click 1 2"} << tabs << ""
+        << QStringList{"0,1=N1", "1,0=2",   "1,1=A1", "1,5=K",  "2,0=3",
+                       "3,0=4",  "3,2=102", "4,0=2",  "4,1=N2", "5,1=N3"}
+        << "cur=1,2 editing=0 sel=1-3";
+    QTest::newRow("commas, over two selected rows: they keep their numbers, the third follows")
+        << QStringList{"click 0 0", "shift 1 0"} << commas << ""
+        << QStringList{"0,0=1", "0,1=A1", "1,0=2", "1,1=A2", "1,4=", "2,0=3", "2,1=A3", "3,0=3", "3,1=N3"}
+        << "cur=0,1 editing=0 sel=0-2";
+    QTest::newRow("one value goes into the current cell")
+        << QStringList{"click 2 3"} << "4711.5\n"
+        << "" << QStringList{"2,3=4711.5", "2,2=E3"} << "cur=2,3 editing=0 sel=-";
+    QTest::newRow("a wrong column count changes nothing")
+        << QStringList{"click 1 1"} << "A1\t1\t2\t3\nA2\t1\t2\nA3\t1\t2\t3\n"
+        << "Nothing was pasted: line 2 has 3 values, but a point needs 4 or 5 in this order: name, easting, "
+           "northing, elevation and an optional code, separated by tabs or commas."
+        << QStringList{"0,1=N1", "1,1=N2", "2,1=N3"} << "cur=1,1 editing=0 sel=-";
+    QTest::newRow("a decimal comma changes nothing")
+        << QStringList{"click 1 1"} << "A1\t1234,5\t2\t3\n"
+        << "Nothing was pasted: on line 1, \"1234,5\" stands where a coordinate goes and is not a number (a "
+           "point separates the decimals; no thousands separators)."
+        << QStringList{"1,1=N2"} << "cur=1,1 editing=0 sel=-";
+}
+
+void TestGrid::paste() {
+    QFETCH(QStringList, script);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, state);
+    GridWindow w(3);
+    QVERIFY(showActive(&w.dialog));
+    const PointTable before = w.grid->pointModel()->table();
+    for (const QString& step : script)
+        perform(w, step);
+    QApplication::clipboard()->setText(text);
+    QString shown;
+    std::optional<ModalAnswer> answer;
+    if (!message.isEmpty())
+        answer.emplace(whenModalOpens([&](QWidget* modal) {
+            shown = qobject_cast<QMessageBox*>(modal)->text();
+            modal->close();
+        }));
+    perform(w, "key Ctrl+V");
+    if (answer)
+        QVERIFY(answer->answered());
+    QCOMPARE(shown, message);
+    QCOMPARE(cellsOf(w, cells), cells);
+    QCOMPARE(w.state(), state);
+    QCOMPARE(w.grid->undoStack()->count(), message.isEmpty() ? 1 : 0);
+    // The whole paste is one step.
+    QTest::keyClick(w.grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w.grid->pointModel()->table() == before);
+}
+
+void TestGrid::copyGivesSpreadsheetLines() {
+    GridWindow w(4);
+    QVERIFY(showActive(&w.dialog));
+    perform(w, "click 1 0");
+    perform(w, "shift 2 0");
+    perform(w, "key Ctrl+C");
+    QCOMPARE(QApplication::clipboard()->text(), "N2\tE2\tX2\tH2\t\nN3\tE3\tX3\tH3\t\n");
+    perform(w, "click 3 2");
+    perform(w, "key Ctrl+C");
+    QCOMPARE(QApplication::clipboard()->text(), "E4");
+    // Cut of the current cell empties it, as one step.
+    perform(w, "key Ctrl+X");
+    QCOMPARE(w.grid->pointModel()->cell(3, 2), "");
+    perform(w, "key Ctrl+Z");
+    QCOMPARE(w.grid->pointModel()->cell(3, 2), "E4");
+}
+
+// Undo makes deleting safe; only more than confirmRowCount rows at once are asked about.
+void TestGrid::bigDeletesAsk() {
+    const int rows = int(ASListctrl::confirmRowCount) + 2;
+    GridWindow w(rows);
+    QVERIFY(showActive(&w.dialog));
+    perform(w, "click 0 1");
+    perform(w, "key Ctrl+A");
+    {
+        const auto no = whenModalOpens([](QWidget* modal) {
+            QCOMPARE(qobject_cast<QMessageBox*>(modal)->text(),
+                     QString("Delete %1 rows? Undo (Ctrl+Z) brings them back.").arg(rows));
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+        });
+        QTest::keyClick(w.grid, Qt::Key_Delete);
+        QVERIFY(no.answered());
+    }
+    QCOMPARE(w.grid->pointModel()->rowCount(), rows);
+    PointTableModel* model = w.grid->pointModel();
+    w.grid->selectionModel()->select(
+        QItemSelection(model->index(0, 0), model->index(int(ASListctrl::confirmRowCount) - 1, 5)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(w.grid, Qt::Key_Delete); // exactly confirmRowCount rows: no question
+    QCOMPARE(w.grid->pointModel()->rowCount(), 2);
+    QCOMPARE(w.grid->pointModel()->cell(0, 1), QString("N%1").arg(ASListctrl::confirmRowCount + 1));
 }
 
 QTEST_MAIN(TestGrid)

@@ -333,8 +333,8 @@ bool ASListctrl::pasteText(const QString& text) {
         const auto cell = [&](int column) { return pasted.rows.cellView(i, column, digits).toString(); };
         rows.appendRow(PointTable::generatedNumber(at + i), cell(1), cell(2), cell(3), cell(4), cell(5));
     }
-    pushRows({}, spanOf(at, rows.size()), std::move(rows), std::max(currentColumn(), firstEditableColumn),
-             true);
+    RowSpans places = spanOf(at, rows.size()); // before the rows are moved away
+    pushRows({}, std::move(places), std::move(rows), std::max(currentColumn(), firstEditableColumn), true);
     return true;
 }
 
