@@ -4,6 +4,7 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "FifoGuard.h"
+#include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "NativeNames.h"
 #include "PlanView.h"
@@ -18,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 
@@ -136,6 +138,7 @@ private slots:
     void saveAsMovesTheDocument();
     void undoToTheSavedStateClearsTheMark();
     void findJumpsToThePoint();
+    void menusInChinese();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
     void failedWritesAreReported();
@@ -527,6 +530,27 @@ void TestEditor::findJumpsToThePoint() {
     QVERIFY(editor.isVisible());
     QVERIFY(!control(&editor, VXDLGEDIT::FindEdit)->isVisible());
     QCOMPARE(QApplication::focusWidget(), editor.grid());
+}
+
+// The menus carry their access keys in both languages, the Chinese way being the letter after the word.
+void TestEditor::menusInChinese() {
+    setInterfaceLanguage(UiLanguage::Chinese);
+    QStringList menus;
+    QStringList editCommands;
+    {
+        VXDLGEDIT editor;
+        for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
+            menus << menu->text();
+        for (QAction* action : editor.findChild<QMenuBar*>()->actions().value(1)->menu()->actions()) {
+            if (!action->isSeparator())
+                editCommands << action->text();
+        }
+    }
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(menus, (QStringList{"文件(&F)", "编辑(&E)", "选项(&O)", "查看(&V)"}));
+    QCOMPARE(editCommands, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                                        "插入行(&I)", "在下方插入行(&B)", "删除行(&D)", "查找(&F)..."}));
 }
 
 void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {
