@@ -146,9 +146,11 @@ GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {
     // Read aside, so that a failed read leaves the table as it was.
     PointTable rows;
     if (in.size() > 0) {
-        // About 40 bytes of text a row: a short name and three coordinates of ten characters.
+        // About 40 bytes of text a row: a short name and three coordinates of ten characters. A fifth more
+        // is room for the first edits, inserts and undone deletes, which would otherwise copy the whole store
+        // to grow it; room never written costs no memory.
         const qsizetype expected = qMin<qint64>(in.size() / gsi::lineLength(reader.kind()) + 1, 1'000'000);
-        rows.reserve(expected, expected * 40);
+        rows.reserve(expected, expected * 48);
     }
     RowText text;
     do {

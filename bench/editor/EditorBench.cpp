@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
                 rows, double(QFileInfo(path).size()) / 1e6, openMs, lastPageMs, pageMs, appendMs[0],
                 appendMs[1], grid->pointModel()->rowCount(), double(peakResidentKiB()) / 1024.0,
                 double(before) / 1024.0);
-    const bool opened = rows == points && grid->pointModel()->rowCount() == points + 2;
+    const bool loaded = rows == points && grid->pointModel()->rowCount() == points + 2;
 
     // Each step with its painting, as the user waits for it.
     auto timed = [&](auto step) {
@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
         return millisecondsOf(stepClock);
     };
     const int size = grid->pointModel()->rowCount();
-    const PointTable before = grid->pointModel()->table();
+    const PointTable opened = grid->pointModel()->table();
     auto selectSpans = [&](const RowSpans& spans) {
         QItemSelection selection;
         for (const RowSpan& span : spans)
@@ -133,12 +133,12 @@ int main(int argc, char* argv[]) {
     const RowSpans scattered = spansOfRows(everyHundredth);
     double blockMs[2] = {};
     double scatteredMs[2] = {};
-    for (auto [spans, ms] : {std::pair{&block, blockMs}, std::pair{&scattered, scatteredMs}}) {
+    for (auto [spans, ms] : {std::pair{&scattered, scatteredMs}, std::pair{&block, blockMs}}) {
         selectSpans(*spans);
         ms[0] = timed([&] { grid->deleteRows(grid->selectedSpans()); });
         ms[1] = timed([&] { grid->undo(); });
     }
-    const bool restored = grid->pointModel()->table() == before;
+    const bool restored = grid->pointModel()->table() == opened;
 
     QString pasted;
     for (int row = 0; row < 100000; ++row)
@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
         grid->setCellText((edit * 997) % size, PointRow::NameColumn + edit % 5,
                           QStringLiteral("EDIT%1").arg(edit));
     const long residentAfter = residentKiB();
-    const qsizetype tableGrowth = grid->pointModel()->table().usedBytes() - before.usedBytes();
+    const qsizetype tableGrowth = grid->pointModel()->table().usedBytes() - opened.usedBytes();
 
     std::printf("editing %d rows: delete 10,000 selected rows in one block %.1f ms, undo %.1f ms; scattered "
                 "(every %dth row) %.1f ms, undo %.1f ms; table restored %s; paste of %d rows %.0f ms, undo "
@@ -167,5 +167,5 @@ int main(int argc, char* argv[]) {
                 size, blockMs[0], blockMs[1], size / 10000, scatteredMs[0], scatteredMs[1],
                 restored ? "yes" : "NO", rowsPasted, pasteMs, pasteUndoMs, grid->undoStack()->count(),
                 double(residentAfter - residentBefore) / 1024.0, double(tableGrowth) / 1e6);
-    return opened && restored && rowsPasted == 100000 ? 0 : 1;
+    return loaded && restored && rowsPasted == 100000 ? 0 : 1;
 }
