@@ -497,6 +497,13 @@ void TestEditor::undoToTheSavedStateClearsTheMark() {
     QVERIFY(!editor.command(VXDLGEDIT::Undo)->isEnabled());
     editor.command(VXDLGEDIT::Redo)->trigger();
     QVERIFY(editor.isWindowModified());
+    // The plan follows undo and redo.
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 1);
+    editor.command(VXDLGEDIT::Undo)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 2);
+    editor.command(VXDLGEDIT::Redo)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 1);
 
     // After a Save the saved state is the new one: undoing past it marks the document again.
     editor.command(VXDLGEDIT::Save)->trigger();
