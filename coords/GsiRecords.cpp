@@ -265,7 +265,8 @@ GsiReadResult readGsiRecords(QIODevice& in, PointTable& table) {
     if (in.size() > 0) {
         // A point takes a line of at least 48 bytes (three GSI-8 words of a field file) and about 50 bytes
         // of the table's store. Room beyond what the rows fill costs no memory, while room that runs out
-        // makes the store be copied into a twice as large one.
+        // makes the store be copied into a twice as large one; the spare room also takes the first edits,
+        // inserts and undone deletes without a copy.
         const qsizetype expected = qsizetype(in.size() / 48 + 1);
         rows.reserve(expected, expected * 64);
     }

@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <type_traits>
@@ -291,6 +292,79 @@ void PointTable::removeRow(qsizetype row) {
         clear();
     else
         compactIfWasteful();
+}
+
+qsizetype PointTable::copyRecord(const PointTable& other, qsizetype row) {
+    // Records start at even offsets in both stores, so the UTF-16 cells of a copied record stay aligned.
+    if (m_text.size() % 2)
+        m_text.push_back(0);
+    const qsizetype at = qsizetype(m_text.size());
+    const char* record = other.m_text.data() + other.m_start[size_t(row)];
+    m_text.insert(m_text.end(), record, record + other.recordSize(row));
+    return at;
+}
+
+void PointTable::appendRowOf(const PointTable& other, qsizetype row) {
+    m_start.push_back(copyRecord(other, row));
+    m_numbers.push_back(other.m_numbers[size_t(row)]);
+}
+
+PointTable PointTable::takeRows(const RowSpans& spans) {
+    PointTable taken;
+    const qsizetype count = rowsIn(spans);
+    if (count == 0)
+        return taken;
+    taken.m_start.reserve(size_t(count));
+    taken.m_numbers.reserve(size_t(count));
+    size_t kept = size_t(spans.front().first);
+    size_t next = kept;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        const RowSpan& span = spans[s];
+        // The kept rows before this span move up over the rows taken so far.
+        for (; next < size_t(span.first); ++next, ++kept) {
+            m_start[kept] = m_start[next];
+            m_numbers[kept] = m_numbers[next];
+        }
+        for (; next < size_t(span.end()); ++next) {
+            taken.appendRowOf(*this, qsizetype(next));
+            m_unused += recordSize(qsizetype(next));
+        }
+    }
+    for (; next < m_start.size(); ++next, ++kept) {
+        m_start[kept] = m_start[next];
+        m_numbers[kept] = m_numbers[next];
+    }
+    m_start.resize(kept);
+    m_numbers.resize(kept);
+    if (m_start.empty())
+        clear();
+    else
+        compactIfWasteful();
+    return taken;
+}
+
+void PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
+    std::vector<qsizetype> starts;
+    std::vector<quint32> numbers;
+    starts.reserve(m_start.size() + size_t(rows.size()));
+    numbers.reserve(m_start.size() + size_t(rows.size()));
+    size_t old = 0;
+    qsizetype source = 0;
+    for (const RowSpan& span : spans) {
+        const size_t before = std::min(m_start.size(), old + (size_t(span.first) - starts.size()));
+        starts.insert(starts.end(), m_start.begin() + qsizetype(old), m_start.begin() + qsizetype(before));
+        numbers.insert(numbers.end(), m_numbers.begin() + qsizetype(old),
+                       m_numbers.begin() + qsizetype(before));
+        old = before;
+        for (qsizetype i = 0; i < span.count && source < rows.size(); ++i, ++source) {
+            starts.push_back(copyRecord(rows, source));
+            numbers.push_back(rows.m_numbers[size_t(source)]);
+        }
+    }
+    starts.insert(starts.end(), m_start.begin() + qsizetype(old), m_start.end());
+    numbers.insert(numbers.end(), m_numbers.begin() + qsizetype(old), m_numbers.end());
+    m_start = std::move(starts);
+    m_numbers = std::move(numbers);
 }
 
 void PointTable::clear() {

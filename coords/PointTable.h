@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PointRow.h"
+#include "RowSpans.h"
 
 #include <QAnyStringView>
 
@@ -46,6 +47,15 @@ public:
 
     // Takes one row out; the numbers of the other rows stay as they are.
     void removeRow(qsizetype row);
+    // Takes the rows of `spans` (ascending, within the table) out in one pass and gives them back in their
+    // order, as a table of their own: what an undo needs to put them back, and no more.
+    PointTable takeRows(const RowSpans& spans);
+    // Puts the rows of `rows`, in their order, at the places `spans` names in the table as it is afterwards
+    // (ascending; the reverse of takeRows with the same spans). The spans must hold rows.size() rows and
+    // each must start within the rows placed so far.
+    void insertRows(const RowSpans& spans, const PointTable& rows);
+    // Appends row `row` of `other` as it is stored there.
+    void appendRowOf(const PointTable& other, qsizetype row);
 
     void clear();
     // Room for n rows; `textBytes` is a guess of the text they hold, 0 when unknown.
@@ -73,6 +83,8 @@ private:
     static void encodeRecord(std::vector<char>& out, const Cells& cells, quint32 number);
     qsizetype recordSize(qsizetype row) const;
     void appendCells(const Cells& cells);
+    // Copies the record of `other`'s row to the end of the store; returns where it starts.
+    qsizetype copyRecord(const PointTable& other, qsizetype row);
     void replaceRecord(qsizetype row, const Cells& cells, quint32 number);
     void compactIfWasteful();
 

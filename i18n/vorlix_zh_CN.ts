@@ -4,8 +4,48 @@
 <context>
     <name>ASListctrl</name>
     <message>
-        <source>Delete row</source>
+        <source>Insert row above</source>
+        <translation>在上方插入行</translation>
+    </message>
+    <message>
+        <source>Insert row below</source>
+        <translation>在下方插入行</translation>
+    </message>
+    <message>
+        <source>Delete rows</source>
         <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>点列表</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the clipboard holds no points.</source>
+        <translation>未粘贴：剪贴板中没有点。</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: line %1 has %2 values, but a point needs 4 or 5 in this order: name, easting, northing, elevation and an optional code, separated by tabs or commas.</source>
+        <translation>未粘贴：第 %1 行有 %2 个值，但每个点需要 4 或 5 个值，依次为：点名、东坐标、北坐标、高程和可选的编码，以制表符或逗号分隔。</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: on line %1, &quot;%2&quot; stands where a coordinate goes and is not a number (a point separates the decimals; no thousands separators).</source>
+        <translation>未粘贴：第 %1 行坐标位置上的“%2”不是数字（小数用小数点分隔，不带千位分隔符）。</translation>
+    </message>
+    <message>
+        <source>Delete %1 rows? Undo (Ctrl+Z) brings them back.</source>
+        <translation>删除 %1 行？撤销（Ctrl+Z）可以恢复。</translation>
     </message>
 </context>
 <context>
@@ -607,30 +647,6 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <translation>坐标编辑器</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>Options</source>
-        <translation>选项</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>打开</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>另存为</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>设置</translation>
-    </message>
-    <message>
         <source>%1 cannot be read: %2</source>
         <translation>无法读取 %1：%2</translation>
     </message>
@@ -659,14 +675,6 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <translation>坐标编辑器 - %1</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>查看</translation>
-    </message>
-    <message>
-        <source>Plan</source>
-        <translation>平面图</translation>
-    </message>
-    <message>
         <source>%1, %2</source>
         <comment>joins the extensions of a list</comment>
         <translation>%1、%2</translation>
@@ -683,6 +691,98 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
     <message>
         <source>%1 was not saved: only the extensions %2 name a coordinate format.</source>
         <translation>未保存 %1：只有扩展名 %2 对应坐标格式。</translation>
+    </message>
+    <message>
+        <source>Find &amp;point:</source>
+        <translation>查找点(&amp;P)：</translation>
+    </message>
+    <message>
+        <source>Point name to find</source>
+        <translation>要查找的点名</translation>
+    </message>
+    <message>
+        <source>Find &amp;next</source>
+        <translation>查找下一个(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>选项(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>查看(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>打开(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save &amp;as</source>
+        <translation>另存为(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>设置(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Plan</source>
+        <translation>平面图(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>剪切(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>粘贴(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Insert row</source>
+        <translation>插入行(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Insert row &amp;below</source>
+        <translation>在下方插入行(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete rows</source>
+        <translation>删除行(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>查找(&amp;F)...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>No point is named %1.</source>
+        <translation>没有名为 %1 的点。</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,10 @@
 #include "CVORLIXDlg.h"
 #include "ExchangeSettings.h"
 #include "FifoGuard.h"
+#include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "NativeNames.h"
+#include "PlanView.h"
 #include "PointTableModel.h"
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
@@ -17,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 
@@ -132,7 +135,10 @@ private slots:
     void saveAsGsi8SaysWhatWasWrittenAsZero();
     void saveAs_data();
     void saveAs();
-    void saveAsKeepsTheOpenedFile();
+    void saveAsMovesTheDocument();
+    void undoToTheSavedStateClearsTheMark();
+    void findJumpsToThePoint();
+    void menusInChinese();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
     void failedWritesAreReported();
@@ -171,16 +177,29 @@ void TestEditor::startsWithOneRow() {
     QStringList menus;
     for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"File", "Options", "View"}));
-    const QList<std::pair<VXDLGEDIT::Command, QString>> commands{{VXDLGEDIT::Open, "Open"},
-                                                                 {VXDLGEDIT::Save, "Save"},
-                                                                 {VXDLGEDIT::SaveAs, "Save as"},
-                                                                 {VXDLGEDIT::Settings, "Settings"},
-                                                                 {VXDLGEDIT::Plan, "Plan"}};
-    for (const auto& [id, text] : commands) {
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Options", "&View"}));
+    const QList<std::tuple<VXDLGEDIT::Command, QString, QString>> commands{
+        {VXDLGEDIT::Open, "&Open", "Ctrl+O"},
+        {VXDLGEDIT::Save, "&Save", "Ctrl+S"},
+        {VXDLGEDIT::SaveAs, "Save &as", "Ctrl+Shift+S"},
+        {VXDLGEDIT::Close, "&Close", "Ctrl+Q"},
+        {VXDLGEDIT::Undo, "&Undo", "Ctrl+Z"},
+        {VXDLGEDIT::Redo, "&Redo", "Ctrl+Shift+Z"},
+        {VXDLGEDIT::Cut, "Cu&t", "Ctrl+X"},
+        {VXDLGEDIT::Copy, "&Copy", "Ctrl+C"},
+        {VXDLGEDIT::Paste, "&Paste", "Ctrl+V"},
+        {VXDLGEDIT::InsertRow, "&Insert row", "Ctrl+I"},
+        {VXDLGEDIT::InsertRowBelow, "Insert row &below", ""},
+        {VXDLGEDIT::DeleteRows, "&Delete rows", "Del"},
+        {VXDLGEDIT::Find, "&Find...", "Ctrl+F"},
+        {VXDLGEDIT::Settings, "&Settings", ""},
+        {VXDLGEDIT::Plan, "&Plan", ""}};
+    for (const auto& [id, text, keys] : commands) {
         QCOMPARE(editor.command(id)->text(), text);
+        QCOMPARE(editor.command(id)->shortcut().toString(), keys);
         QCOMPARE(editor.command(id)->property("controlId").toInt(), int(id));
     }
+    QCOMPARE(editor.command(VXDLGEDIT::Redo)->shortcuts().value(1).toString(), "Ctrl+Y");
 }
 
 void TestEditor::open_data() {
@@ -279,7 +298,7 @@ void TestEditor::opensANameThatIsNotUtf8() {
     QCOMPARE(answerer.texts, QStringList{});
     QCOMPARE(editor.grid()->pointModel()->cell(0, 1), "P1");
     QCOMPARE(title(editor), "File Editor - caf\\xE9.gsi");
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P9");
     ScriptedChooser chooser;
     chooser.attach(editor);
     editor.command(VXDLGEDIT::Save)->trigger(); // cancelled
@@ -307,7 +326,7 @@ void TestEditor::openAsksAboutUnsavedChanges() {
     writeFile(path("b.pts"), "1,1,2,3,Q1\r\n");
     VXDLGEDIT editor;
     openFile(editor, path("a.pts"));
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P9");
     ScriptedChooser chooser;
     chooser.answers = {Choice{path("b.pts"), 1}};
     chooser.attach(editor);
@@ -334,7 +353,7 @@ void TestEditor::saveWritesTheOpenedFileAsGsi16() {
 
 void TestEditor::saveWithoutAFileRunsSaveAs() {
     VXDLGEDIT editor;
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P1");
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P1");
     ScriptedChooser chooser;
     chooser.answers = {std::nullopt, Choice{path("new"), 5}};
     chooser.attach(editor);
@@ -377,8 +396,8 @@ void TestEditor::fieldGsiFileIsKeptBySave() {
 
 void TestEditor::saveAsGsi8SaysWhatWasWrittenAsZero() {
     VXDLGEDIT editor;
-    editor.grid()->pointModel()->setCell(0, PointRow::EastingColumn, "512345.678");
-    editor.grid()->pointModel()->setCell(0, PointRow::NorthingColumn, "3012345.678");
+    editor.grid()->setCellText(0, PointRow::EastingColumn, "512345.678");
+    editor.grid()->setCellText(0, PointRow::NorthingColumn, "3012345.678");
     MessageAnswerer answerer;
     saveAsNamed(editor, path("a.gsi"), 2);
     QCOMPARE(answerer.texts,
@@ -435,24 +454,116 @@ void TestEditor::saveAs() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
 }
 
-void TestEditor::saveAsKeepsTheOpenedFile() {
+// Save as moves the document: the title, the mark and later Saves follow the new file, in the format chosen
+// for it; the file it came from is never written again.
+void TestEditor::saveAsMovesTheDocument() {
     writeFile(path("a.gsi"), dataFile("p1-gsi8.gsi"));
     VXDLGEDIT editor;
     openFile(editor, path("a.gsi"));
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P2");
+    QVERIFY(editor.isWindowModified());
     saveAsNamed(editor, path("copy.gsi"), 2);
-    QCOMPARE(editor.currentPath(), path("a.gsi"));
+    QCOMPARE(editor.currentPath(), path("copy.gsi"));
     QCOMPARE(editor.currentExt(), "gsi");
-    QCOMPARE(title(editor), "File Editor - a.gsi");
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P2");
+    QCOMPARE(title(editor), "File Editor - copy.gsi");
+    QVERIFY(!editor.isWindowModified());
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P3");
+    QVERIFY(editor.isWindowModified());
+    ScriptedChooser chooser;
+    chooser.attach(editor);
     editor.command(VXDLGEDIT::Save)->trigger();
-    QCOMPARE(readFile(path("copy.gsi")), dataFile("p1-gsi8.gsi"));
-    QVERIFY(readFile(path("a.gsi")).startsWith("*11....+00000000000000P2 81..10+0000000001234567"));
+    QCOMPARE(chooser.asked, QList<Kind>{});
+    QVERIFY(!editor.isWindowModified());
+    QCOMPARE(readFile(path("a.gsi")), dataFile("p1-gsi8.gsi"));
+    QCOMPARE(readFile(path("copy.gsi")), QByteArray(dataFile("p1-gsi8.gsi")).replace("0P1 ", "0P3 "));
+}
+
+void TestEditor::undoToTheSavedStateClearsTheMark() {
+    writeFile(path("a.pts"), "1,1,2,3,P1\r\n2,4,5,6,P2\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    ASListctrl* grid = editor.grid();
+    QVERIFY(!editor.isWindowModified());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, PointRow::NameColumn));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->pointModel()->cell(0, PointRow::NameColumn), "P2");
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(editor.command(VXDLGEDIT::Undo)->isEnabled());
+    editor.command(VXDLGEDIT::Undo)->trigger();
+    QCOMPARE(grid->pointModel()->cell(0, PointRow::NameColumn), "P1");
+    QVERIFY(!editor.isWindowModified());
+    QVERIFY(!editor.hasUnsavedChanges());
+    QVERIFY(!editor.command(VXDLGEDIT::Undo)->isEnabled());
+    editor.command(VXDLGEDIT::Redo)->trigger();
+    QVERIFY(editor.isWindowModified());
+    // The plan follows undo and redo.
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 1);
+    editor.command(VXDLGEDIT::Undo)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 2);
+    editor.command(VXDLGEDIT::Redo)->trigger();
+    QCOMPARE(editor.plan()->points().shownCount(), 1);
+
+    // After a Save the saved state is the new one: undoing past it marks the document again.
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QVERIFY(!editor.isWindowModified());
+    QCOMPARE(readFile(path("a.pts")), QByteArray("2,4,5,6,P2\r\n"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(editor.isWindowModified());
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!editor.isWindowModified());
+}
+
+void TestEditor::findJumpsToThePoint() {
+    writeFile(path("a.pts"), "1,1,2,3,P10\r\n2,4,5,6,P1\r\n3,7,8,9,K1\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QTest::keyClick(editor.grid(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), control(&editor, VXDLGEDIT::FindEdit));
+    QTest::keyClicks(QApplication::focusWidget(), "p1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.grid()->currentIndex().row(), 1); // the exact name before the one that holds it
+    QCOMPARE(editor.plan()->selectedRow(), 1);
+    QTest::keyClicks(control(&editor, VXDLGEDIT::FindEdit), "X");
+    click(&editor, VXDLGEDIT::FindNext);
+    QCOMPARE(text(&editor, VXDLGEDIT::FindStatus), "No point is named p1X.");
+    QCOMPARE(editor.grid()->currentIndex().row(), 1);
+    // Escape closes the bar, not the window.
+    QTest::keyClick(control(&editor, VXDLGEDIT::FindEdit), Qt::Key_Escape);
+    QVERIFY(editor.isVisible());
+    QVERIFY(!control(&editor, VXDLGEDIT::FindEdit)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor.grid());
+}
+
+// The menus carry their access keys in both languages, the Chinese way being the letter after the word.
+void TestEditor::menusInChinese() {
+    setInterfaceLanguage(UiLanguage::Chinese);
+    QStringList menus;
+    QStringList editCommands;
+    {
+        VXDLGEDIT editor;
+        for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
+            menus << menu->text();
+        for (QAction* action : editor.findChild<QMenuBar*>()->actions().value(1)->menu()->actions()) {
+            if (!action->isSeparator())
+                editCommands << action->text();
+        }
+    }
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(menus, (QStringList{"文件(&F)", "编辑(&E)", "选项(&O)", "查看(&V)"}));
+    QCOMPARE(editCommands, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                                        "插入行(&I)", "在下方插入行(&B)", "删除行(&D)", "查找(&F)..."}));
 }
 
 void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {
     writeFile(path("notes.txt"), "keep me");
     VXDLGEDIT editor;
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P1");
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P1");
     MessageAnswerer answerer;
     for (const char* name : {"notes.txt", "b.GSI", "b.csv"})
         saveAsNamed(editor, path(name), 3);
@@ -485,8 +596,8 @@ void TestEditor::failedWritesAreReported() {
     PointTable many = PointTable::withStartRow();
     for (int row = 1; row < 500; ++row)
         many.appendNumbered();
-    editor.grid()->pointModel()->setTable(std::move(many));
-    editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "changed");
+    editor.grid()->setTable(std::move(many));
+    editor.grid()->setCellText(0, PointRow::NameColumn, "changed");
 
     MessageAnswerer answerer;
     {
@@ -509,7 +620,7 @@ void TestEditor::codeColumnIsNotWritten() {
     writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
     VXDLGEDIT editor;
     openFile(editor, path("a.gsi"));
-    editor.grid()->pointModel()->setCell(0, PointRow::CodeColumn, "CODE1");
+    editor.grid()->setCellText(0, PointRow::CodeColumn, "CODE1");
     saveAsNamed(editor, path("b.orv"), 3);
     QCOMPARE(readFile(path("b.orv")), dataFile("p1.orv"));
 }
@@ -558,7 +669,7 @@ void TestEditor::closing() {
     QVERIFY(showActive(&editor));
     openFile(editor, path("a.pts"));
     if (change)
-        editor.grid()->pointModel()->setCell(0, PointRow::NameColumn, "P9");
+        editor.grid()->setCellText(0, PointRow::NameColumn, "P9");
     MessageAnswerer answerer{QMessageBox::StandardButton(answer)};
     QVERIFY(editor.close() == closes);
     QCOMPARE(editor.isVisible(), !closes);
@@ -583,14 +694,13 @@ void TestEditor::enterAndEscapeBelongToTheCellEditor() {
     QCOMPARE(grid->pointModel()->cell(0, 2), "5"); // Escape threw its 5 away, Enter kept it
     QCOMPARE(answerer.texts, QStringList{});
 
-    // Without a cell editor Enter and Escape close the window, asking first about the change.
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-        QVERIFY(showActive(&editor)); // again, after the question
-        QTest::keyClick(grid, key);
-        QVERIFY(editor.isVisible());
-    }
-    const QString question = "The points have changed. Do you want to save them?";
-    QCOMPARE(answerer.texts, (QStringList{question, question}));
+    // Without a cell editor Escape closes the window, asking first about the change; Enter never does.
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(answerer.texts, QStringList{});
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(answerer.texts, QStringList{"The points have changed. Do you want to save them?"});
 }
 
 void TestEditor::settings() {

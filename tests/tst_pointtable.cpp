@@ -68,6 +68,8 @@ private slots:
     void setCellKeepsTheOtherCells_data();
     void setCellKeepsTheOtherCells();
     void removeRowKeepsTheOtherNumbers();
+    void takeAndInsertRowsRoundTrip_data();
+    void takeAndInsertRowsRoundTrip();
     void manyEditsAreCompacted();
     void anyStringViewGivesTheSameCells();
     void equality_data();
@@ -157,6 +159,39 @@ void TestPointTable::removeRowKeepsTheOtherNumbers() {
     QCOMPARE(table, PointTable());
     table.appendNumbered();
     QCOMPARE(table, PointTable::withStartRow());
+}
+
+// Rows taken out by spans and put back by the same spans give the table it was, cell for cell; what is taken
+// is exactly those rows, in their order.
+void TestPointTable::takeAndInsertRowsRoundTrip_data() {
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("one row in the middle") << QList<int>{1};
+    QTest::newRow("the first and the last") << QList<int>{0, 2};
+    QTest::newRow("a wide row between narrow ones") << QList<int>{1, 2};
+    QTest::newRow("every row") << QList<int>{0, 1, 2};
+    QTest::newRow("none") << QList<int>{};
+}
+
+void TestPointTable::takeAndInsertRowsRoundTrip() {
+    QFETCH(QList<int>, rows);
+    const std::vector<PointRow> plain = startRows();
+    PointTable table = tableOf(plain);
+    table.setCell(0, PointRow::NameColumn, "MOVED"); // a record that moved to the end of the store
+    std::vector<PointRow> expected = plain;
+    expected[0].name = "MOVED";
+    const RowSpans spans = spansOfRows(std::vector<qsizetype>(rows.begin(), rows.end()));
+
+    const PointTable taken = table.takeRows(spans);
+    std::vector<PointRow> takenRows;
+    std::vector<PointRow> kept;
+    for (size_t row = 0; row < expected.size(); ++row)
+        (rows.contains(int(row)) ? takenRows : kept).push_back(expected[row]);
+    compareWith(taken, takenRows);
+    compareWith(table, kept);
+
+    table.insertRows(spans, taken);
+    compareWith(table, expected);
+    QVERIFY(table == tableOf(expected));
 }
 
 void TestPointTable::manyEditsAreCompacted() {

@@ -1,11 +1,14 @@
 // The coordinate editor on a large GSI-16 file: editor-bench POINTS. Prints how long Open takes until the
 // first page is painted, a jump to the last row with its painting, a page of scrolling, the append by the
-// last row's code cell, and the peak memory of the process with the file open.
+// last row's code cell, and the peak memory of the process with the file open. Then the editing of that
+// table: deleting 10,000 selected rows (one block, and scattered over the table) and undoing it, pasting
+// 100,000 spreadsheet rows and undoing that, and the memory the undo history holds after 1,000 cell edits.
 
 #include "ASListctrl.h"
 #include "EditorFiles.h"
 #include "PeakMemory.h"
 #include "PointTableModel.h"
+#include "RowSpans.h"
 #include "VXDLGEDIT.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,5 +106,66 @@ int main(int argc, char* argv[]) {
                 rows, double(QFileInfo(path).size()) / 1e6, openMs, lastPageMs, pageMs, appendMs[0],
                 appendMs[1], grid->pointModel()->rowCount(), double(peakResidentKiB()) / 1024.0,
                 double(before) / 1024.0);
-    return rows == points && grid->pointModel()->rowCount() == points + 2 ? 0 : 1;
+    const bool loaded = rows == points && grid->pointModel()->rowCount() == points + 2;
+
+    // Each step with its painting, as the user waits for it.
+    auto timed = [&](auto step) {
+        app.processEvents();
+        QElapsedTimer stepClock;
+        stepClock.start();
+        step();
+        grid->viewport()->repaint();
+        return millisecondsOf(stepClock);
+    };
+    const int size = grid->pointModel()->rowCount();
+    const PointTable opened = grid->pointModel()->table();
+    auto selectSpans = [&](const RowSpans& spans) {
+        QItemSelection selection;
+        for (const RowSpan& span : spans)
+            selection.select(grid->pointModel()->index(int(span.first), 0),
+                             grid->pointModel()->index(int(span.end() - 1), PointRow::CodeColumn));
+        grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    };
+    const RowSpans block = spanOf(size / 2, 10000);
+    std::vector<qsizetype> everyHundredth;
+    for (qsizetype row = 50; row < size && everyHundredth.size() < 10000; row += size / 10000)
+        everyHundredth.push_back(row);
+    const RowSpans scattered = spansOfRows(everyHundredth);
+    double blockMs[2] = {};
+    double scatteredMs[2] = {};
+    for (auto [spans, ms] : {std::pair{&scattered, scatteredMs}, std::pair{&block, blockMs}}) {
+        selectSpans(*spans);
+        ms[0] = timed([&] { grid->deleteRows(grid->selectedSpans()); });
+        ms[1] = timed([&] { grid->undo(); });
+    }
+    const bool restored = grid->pointModel()->table() == opened;
+
+    QString pasted;
+    for (int row = 0; row < 100000; ++row)
+        pasted += QStringLiteral("Q%1\t%2\t%3\t%4\tK\n")
+                      .arg(row)
+                      .arg(600000.0 + row * 0.5, 0, 'f', 3)
+                      .arg(3100000.0 + row * 0.25, 0, 'f', 3)
+                      .arg(12.0 + row % 100, 0, 'f', 3);
+    grid->showCell(size / 3, PointRow::NameColumn);
+    const double pasteMs = timed([&] { grid->pasteText(pasted); });
+    const int rowsPasted = grid->pointModel()->rowCount() - size;
+    const double pasteUndoMs = timed([&] { grid->undo(); });
+
+    grid->undoStack()->clear();
+    const long residentBefore = residentKiB();
+    for (int edit = 0; edit < 1000; ++edit)
+        grid->setCellText((edit * 997) % size, PointRow::NameColumn + edit % 5,
+                          QStringLiteral("EDIT%1").arg(edit));
+    const long residentAfter = residentKiB();
+    const qsizetype tableGrowth = grid->pointModel()->table().usedBytes() - opened.usedBytes();
+
+    std::printf("editing %d rows: delete 10,000 selected rows in one block %.1f ms, undo %.1f ms; scattered "
+                "(every %dth row) %.1f ms, undo %.1f ms; table restored %s; paste of %d rows %.0f ms, undo "
+                "%.0f ms; 1,000 cell edits: undo history %d steps, resident memory +%.2f MB (the table's own "
+                "store +%.2f MB of it)\n",
+                size, blockMs[0], blockMs[1], size / 10000, scatteredMs[0], scatteredMs[1],
+                restored ? "yes" : "NO", rowsPasted, pasteMs, pasteUndoMs, grid->undoStack()->count(),
+                double(residentAfter - residentBefore) / 1024.0, double(tableGrowth) / 1e6);
+    return loaded && restored && rowsPasted == 100000 ? 0 : 1;
 }

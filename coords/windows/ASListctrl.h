@@ -1,59 +1,103 @@
 #pragma once
 
+#include "CellEditor.h"
+#include "RowSpans.h"
+
 #include <QPointer>
 #include <QTableView>
 
-class CellEditor;
+#include <functional>
+
+class PointTable;
 class PointTableModel;
 class QAction;
+class QUndoStack;
 
-// The grid of the coordinate editor: the point table in six columns, one line per point, and a one-line cell
-// editor of its own.
+// The grid of the coordinate editor: the point table in six columns, one line per point, worked as a
+// spreadsheet is.
 //
-// - A double-click on a cell of columns 1 to 5 opens the cell editor over it (editRow, editColumn); opening
-//   the code cell of the last row appends an empty numbered row. A double-click on the number cell
-//   highlights its row instead (highlightRow) and removes the highlight of the row before. Below the last
-//   row a double-click opens nothing.
-// - A left button-down on a cell of columns 1 to 5 commits the open editor into its cell and emits
-//   cellEdited — but only while the editor was opened on such a cell: a double-click on a number cell
-//   leaves an open editor shown and no button-down commits it then. Any single click neither selects a
-//   row nor opens an editor.
-// - Scrolling by the scroll bars or the wheel throws the editor and its text away.
-// - Enter in the editor commits it, Escape discards it; F2 edits the current cell as a double-click on it
-//   would, the arrow keys move between cells, and Delete (or the context menu) takes out the current row.
-// - The number column never changes through the grid.
+// - Selection is what you see: a click (left or right) makes its cell current — framed, its row washed —
+//   and ends any row selection; a click on a row's number selects that row; Shift+click, Shift+arrows and a
+//   drag select the rows between, Ctrl+click adds or removes one row, Ctrl+A selects all.
+// - Editing: typing a character starts editing the current cell with that character, F2 and a double-click
+//   edit the text in place, Backspace starts with an empty cell. Enter commits and goes down, Tab and
+//   Shift+Tab commit and go right and left (on to the next or previous row), Escape throws away only the
+//   edit. Scrolling, a click elsewhere and every command commit the open edit first; nothing typed is lost.
+//   Opening the last row's code cell appends an empty numbered row. The number column never changes.
+// - Without an open edit Enter goes down (never closing the window), the arrows, Home/End, Ctrl+Home/
+//   Ctrl+End and PageUp/PageDown move the current cell; on the last row Enter stays there.
+// - Every change is a step of undoStack(): a committed cell, an insert, a delete, a paste, the append.
+//   Delete and "Delete rows" take out the selected rows (the current row when none is selected), asking
+//   first only above confirmRowCount rows, since undo brings them back. Taking out every row leaves the
+//   empty row of a new table.
+// - Copy puts the selected rows (or the current cell) on the clipboard as tab-separated lines; Paste takes
+//   such lines (or comma-separated ones) in place of the selected rows or before the current row, or one
+//   value into the current cell; a text that does not fit is refused with the reason.
 class ASListctrl : public QTableView {
     Q_OBJECT
 public:
+    // Deleting more rows than this at once asks first.
+    static constexpr qsizetype confirmRowCount = 1000;
+
     explicit ASListctrl(QWidget* parent = nullptr);
     ~ASListctrl() override;
 
     PointTableModel* pointModel() const { return m_model; }
+    QUndoStack* undoStack() const { return m_undo; }
     // Room for all six columns and a dozen rows.
     QSize sizeHint() const override;
 
+    // A whole new table, as when a file is opened: the edit and the undo history go with the old one.
+    void setTable(PointTable table);
+
+    // The cell being edited, -1 when none is.
     int editRow() const { return m_editRow; }
     int editColumn() const { return m_editColumn; }
-    int highlightRow() const { return m_highlightRow; }
+    // The current row, washed; -1 when there is none.
+    int highlightRow() const;
+    // The selected rows as runs; empty when only a current cell is chosen.
+    RowSpans selectedSpans() const;
 
     // True while the cell editor is shown over a cell.
     bool isEditing() const;
     // The editor, while it exists (tests and the window read its text).
     QLineEdit* cellEditor() const;
-    // Writes the open editor's text into its cell and emits cellEdited; nothing when no editor is open.
+    // Writes the open editor's text into its cell as one undo step and emits cellEdited; nothing when no
+    // editor is open.
     void commitEdit();
     // Closes the open editor; its cell keeps its text.
     void discardEdit();
+    // Opens the editor on a cell: with its text, or with `start` in place of it.
+    void editCell(int row, int column, const QString* start = nullptr);
+    // Changes one cell as one undo step (what a commit does), for the window and tests.
+    void setCellText(int row, int column, const QString& text);
+    // Makes a cell current without selecting rows, and scrolls it into view (Find).
+    void showCell(int row, int column);
+    // Selects one row, its name cell current, and scrolls it into view (a point clicked in the plan).
+    void showRow(int row);
 
-    // Takes out one row (the current one for the Delete key and the menu). The only row stays, so the
-    // append rule always has a last row to work on.
-    void deleteRow(int row);
-    QAction* deleteRowAction() const { return m_deleteRow; }
+    // The commands of the Edit menu; each commits an open edit first.
+    void undo();
+    void redo();
+    void copy();
+    void cut();
+    // Pastes the clipboard's text; false (with the reason shown) when it does not fit.
+    bool paste();
+    bool pasteText(const QString& text);
+    void insertRowAbove();
+    void insertRowBelow();
+    // Takes out the selected rows, or the current one; asks above confirmRowCount rows.
+    void deleteSelectedRows();
+    // Takes out rows as one undo step, without asking.
+    void deleteRows(const RowSpans& rows);
+    // The actions of the context menu, for the window's menus and tests.
+    QAction* deleteRowAction() const { return m_deleteRows; }
 
 signals:
     void cellEdited(int row, int column);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -63,23 +107,38 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void buttonDownAt(int column);
-    void openCell(int row, int column);
-    void highlight(int row);
-    void showEditor(int row, int column);
-    void writeEditor();
+    enum class Pick { Only, Extend, Toggle, Row };
+
+    void pick(int row, int column, Pick how);
+    void moveBy(int rows, int columns, bool extend);
+    void moveTo(int row, int column, bool extend);
+    void moveNext(CellEditor::Next next);
+    void commitAndMove(CellEditor::Next next);
+    void showRows(qsizetype row, int column, const RowSpans& select);
+    void insertRowAt(int row);
+    void replaceRows(const RowSpans& removed, const PointTable& pasted);
+    void pushRows(RowSpans removed, RowSpans inserted, PointTable rows, int column, bool selectInserted);
     void destroyEditor();
     void placeEditor();
     int currentRow() const;
-    void resetEditState();
+    int currentColumn() const;
+    int pageRows() const;
+    bool isOwnShortcut(const QKeyEvent* event) const;
+    bool runOwnShortcut(const QKeyEvent* event);
 
     PointTableModel* m_model;
-    QAction* m_deleteRow;
+    QUndoStack* m_undo;
+    QAction* m_insertAbove;
+    QAction* m_insertBelow;
+    QAction* m_deleteRows;
+    QAction* m_cut;
+    QAction* m_copy;
+    QAction* m_paste;
     QPointer<CellEditor> m_editor;
     bool m_editorShown = false;
-    int m_editorRow = -1; // the cell the editor was opened over
-    int m_editorColumn = -1;
     int m_editRow = -1;
     int m_editColumn = -1;
-    int m_highlightRow = -1;
+    int m_anchorRow = -1;
+    bool m_dragging = false;
+    bool m_scrolling = false; // a commit made by scrolling leaves the view where the scroll takes it
 };

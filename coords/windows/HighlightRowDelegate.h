@@ -4,16 +4,20 @@
 
 #include <functional>
 
-// Paints the row that a double-click on its number cell highlighted: a wash of the selection colour under
-// the cells, the look of a drop target, so it stays distinct from the selected row painted over it.
+// Paints where the grid's keyboard is: a wash of the selection colour under the current row (lighter than a
+// selected row, so the two stay apart) and a frame round the current cell, drawn whether or not the grid
+// has the focus, thicker while it has.
 class HighlightRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    HighlightRowDelegate(QObject* parent, std::function<int()> highlightRow);
+    HighlightRowDelegate(QAbstractItemView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    std::function<int()> m_highlightRow;
+    QAbstractItemView* m_view;
 };

@@ -97,9 +97,54 @@ Qt::ItemFlags PointTableModel::flags(const QModelIndex& index) const {
 bool PointTableModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || count < 1 || row < 0 || row + count > m_table.size())
         return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    for (int i = 0; i < count; ++i)
-        m_table.removeRow(row);
-    endRemoveRows();
+    takeRows(spanOf(row, count));
     return true;
+}
+
+PointTable PointTableModel::takeRows(const RowSpans& spans) {
+    if (spans.size() > manySpans) {
+        beginResetModel();
+        PointTable taken = m_table.takeRows(spans);
+        endResetModel();
+        return taken;
+    }
+    // The last span first, so the places of the others stay as they were.
+    std::vector<PointTable> parts(spans.size());
+    for (size_t i = spans.size(); i-- > 0;) {
+        const RowSpan& span = spans[i];
+        beginRemoveRows(QModelIndex(), int(span.first), int(span.end() - 1));
+        parts[i] = m_table.takeRows({span});
+        endRemoveRows();
+    }
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    PointTable taken;
+    for (const PointTable& part : parts) {
+        for (qsizetype row = 0; row < part.size(); ++row)
+            taken.appendRowOf(part, row);
+    }
+    return taken;
+}
+
+void PointTableModel::insertRows(const RowSpans& spans, const PointTable& rows) {
+    if (spans.size() > manySpans) {
+        beginResetModel();
+        m_table.insertRows(spans, rows);
+        endResetModel();
+        return;
+    }
+    qsizetype source = 0;
+    for (const RowSpan& span : spans) {
+        beginInsertRows(QModelIndex(), int(span.first), int(span.end() - 1));
+        if (spans.size() == 1) {
+            m_table.insertRows(spans, rows);
+        } else {
+            PointTable part;
+            for (qsizetype i = 0; i < span.count; ++i)
+                part.appendRowOf(rows, source + i);
+            m_table.insertRows({span}, part);
+        }
+        source += span.count;
+        endInsertRows();
+    }
 }

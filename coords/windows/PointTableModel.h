@@ -22,6 +22,13 @@ public:
     bool setCell(int row, int column, const QString& text);
     // One empty row at the end, numbered by its position.
     void appendNumberedRow();
+    // Takes the rows of `spans` out and gives them back (PointTable::takeRows), and puts rows in at the
+    // places `spans` names afterwards (PointTable::insertRows). Views hear of each span as rows removed or
+    // inserted; a change scattered over more than manySpans places is told as a reset instead, which costs
+    // the views one pass rather than one per place.
+    PointTable takeRows(const RowSpans& spans);
+    void insertRows(const RowSpans& spans, const PointTable& rows);
+    static constexpr size_t manySpans = 32;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -6,6 +6,7 @@
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "PlanView.h"
+#include "PointSearch.h"
 #include "PointTableModel.h"
 #include "VXDLGUNIT.h"
 #include "WindowTexts.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -61,18 +63,48 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
     connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
+    connect(m_ui->closeAction, &QAction::triggered, this, &VXDLGEDIT::reject);
+
+    ASListctrl* grid = m_ui->grid;
+    connect(m_ui->undoAction, &QAction::triggered, grid, &ASListctrl::undo);
+    connect(m_ui->redoAction, &QAction::triggered, grid, &ASListctrl::redo);
+    connect(m_ui->cutAction, &QAction::triggered, grid, &ASListctrl::cut);
+    connect(m_ui->copyAction, &QAction::triggered, grid, &ASListctrl::copy);
+    connect(m_ui->pasteAction, &QAction::triggered, grid, &ASListctrl::paste);
+    connect(m_ui->insertRowAction, &QAction::triggered, grid, &ASListctrl::insertRowAbove);
+    connect(m_ui->insertRowBelowAction, &QAction::triggered, grid, &ASListctrl::insertRowBelow);
+    connect(m_ui->deleteRowsAction, &QAction::triggered, grid, &ASListctrl::deleteSelectedRows);
+    connect(m_ui->findAction, &QAction::triggered, this, &VXDLGEDIT::showFind);
+    connect(m_ui->findEdit, &QLineEdit::returnPressed, this, &VXDLGEDIT::findNext);
+    connect(m_ui->findNextButton, &QPushButton::clicked, this, &VXDLGEDIT::findNext);
+    connect(m_ui->findEdit, &QLineEdit::textEdited, m_ui->findStatus, &QLabel::clear);
+    m_ui->findBar->hide();
+
+    // The standard keys of the desktop, and both keys of Redo; Delete works in the grid only, so it never
+    // takes rows out while the keyboard is in the plan or the find bar.
+    m_ui->openAction->setShortcut(QKeySequence::Open);
+    m_ui->saveAction->setShortcut(QKeySequence::Save);
+    m_ui->saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_ui->redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_ui->closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    m_ui->deleteRowsAction->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction* action : {m_ui->cutAction, m_ui->copyAction, m_ui->pasteAction})
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QAction* action : {m_ui->cutAction, m_ui->copyAction, m_ui->pasteAction})
+        grid->addAction(action);
+    QUndoStack* history = grid->undoStack();
+    m_ui->undoAction->setEnabled(false);
+    m_ui->redoAction->setEnabled(false);
+    connect(history, &QUndoStack::canUndoChanged, m_ui->undoAction, &QAction::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, m_ui->redoAction, &QAction::setEnabled);
+    connect(history, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 
     // The grid sits in a splitter so the plan can open beside it.
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     delete m_ui->windowLayout->replaceWidget(m_ui->grid, m_splitter);
     m_splitter->addWidget(m_ui->grid);
-
-    PointTableModel* model = m_ui->grid->pointModel();
-    auto changed = [this] { setModified(true); };
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
 }
 
 VXDLGEDIT::~VXDLGEDIT() = default;
@@ -128,6 +160,26 @@ QAction* VXDLGEDIT::command(Command id) const {
         return m_ui->settingsAction;
     case Plan:
         return m_ui->planAction;
+    case Undo:
+        return m_ui->undoAction;
+    case Redo:
+        return m_ui->redoAction;
+    case Cut:
+        return m_ui->cutAction;
+    case Copy:
+        return m_ui->copyAction;
+    case Paste:
+        return m_ui->pasteAction;
+    case InsertRow:
+        return m_ui->insertRowAction;
+    case InsertRowBelow:
+        return m_ui->insertRowBelowAction;
+    case DeleteRows:
+        return m_ui->deleteRowsAction;
+    case Find:
+        return m_ui->findAction;
+    case Close:
+        return m_ui->closeAction;
     }
     return nullptr;
 }
@@ -170,11 +222,12 @@ bool VXDLGEDIT::openFile(const QString& path) {
     case LoadedFile::Loaded:
         break;
     }
-    grid()->pointModel()->setTable(std::move(loaded.table));
+    grid()->setTable(std::move(loaded.table));
     m_currentPath = path;
     m_currentExt = extensionOf(path);
+    m_saveFormat.reset();
     m_fieldGsi = readAsFieldGsi(loaded.notes);
-    setModified(false);
+    markSaved();
     showTitle();
     if (!loaded.notes.isEmpty())
         windowkit::showMessage(
@@ -186,7 +239,7 @@ bool VXDLGEDIT::openFile(const QString& path) {
 
 bool VXDLGEDIT::save() {
     grid()->commitEdit();
-    const std::optional<CoordinateFormat> format = saveFormatFor(m_currentExt);
+    const std::optional<CoordinateFormat> format = m_saveFormat ? m_saveFormat : saveFormatFor(m_currentExt);
     // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
     // A name that is not UTF-8 cannot be written through Qt without naming another file: ask for a name.
     // A field GSI file holds the surveyor's measurements, which Save would replace by coordinate records: it
@@ -209,7 +262,15 @@ bool VXDLGEDIT::saveAs() {
                                QMessageBox::Warning);
         return false;
     }
-    return write(target.path, *target.format);
+    if (!write(target.path, *target.format))
+        return false;
+    // The document is now that file; the one it came from is written again only when opened again.
+    m_currentPath = target.path;
+    m_currentExt = target.extension;
+    m_saveFormat = target.format;
+    m_fieldGsi = false;
+    showTitle();
+    return true;
 }
 
 void VXDLGEDIT::showSettings() {
@@ -224,7 +285,7 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
                                QMessageBox::Warning);
         return false;
     }
-    setModified(false);
+    markSaved();
     if (!status.notes.isEmpty()) {
         // Also the values that GSI-8 (or the range check) wrote as 0.
         const QString fileName = QFileInfo(path).fileName();
@@ -240,7 +301,7 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
 
 bool VXDLGEDIT::keepOrSaveChanges() {
     grid()->commitEdit();
-    if (!m_modified)
+    if (!hasUnsavedChanges())
         return true;
     QMessageBox question(QMessageBox::Question, windowkit::programName(),
                          tr("The points have changed. Do you want to save them?"),
@@ -262,17 +323,49 @@ void VXDLGEDIT::reject() {
 }
 
 void VXDLGEDIT::keyPressEvent(QKeyEvent* event) {
-    // An open cell editor keeps Enter for itself; here Enter closes the window, as Escape does.
+    // Enter never closes the window: in the grid it moves down, in the find bar it finds.
     if (windowkit::isEnterKey(event)) {
-        reject();
+        event->accept();
+        return;
+    }
+    // Escape in the find bar closes the bar, not the window.
+    if (event->key() == Qt::Key_Escape && m_ui->findBar->isAncestorOf(QApplication::focusWidget())) {
+        m_ui->findBar->hide();
+        m_ui->grid->setFocus(Qt::OtherFocusReason);
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void VXDLGEDIT::setModified(bool modified) {
-    m_modified = modified;
-    setWindowModified(modified);
+bool VXDLGEDIT::hasUnsavedChanges() const {
+    return !m_ui->grid->undoStack()->isClean();
+}
+
+void VXDLGEDIT::markSaved() {
+    m_ui->grid->undoStack()->setClean();
+    setWindowModified(false);
+}
+
+void VXDLGEDIT::showFind() {
+    grid()->commitEdit();
+    m_ui->findBar->show();
+    m_ui->findEdit->setFocus(Qt::ShortcutFocusReason);
+    m_ui->findEdit->selectAll();
+}
+
+bool VXDLGEDIT::findNext() {
+    ASListctrl* grid = m_ui->grid;
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+    const qsizetype row = findPointByName(grid->pointModel()->table(), m_ui->findEdit->text(), current);
+    if (row < 0) {
+        m_ui->findStatus->setText(tr("No point is named %1.").arg(m_ui->findEdit->text().trimmed()));
+        return false;
+    }
+    m_ui->findStatus->clear();
+    // The plan follows the current row, so the point's mark is shown there too.
+    grid->showCell(int(row), PointRow::NameColumn);
+    return true;
 }
 
 void VXDLGEDIT::showTitle() {
@@ -297,10 +390,7 @@ void VXDLGEDIT::showPlan(bool shown) {
                 [this](const QModelIndex& current) {
                     m_plan->setSelectedRow(current.isValid() ? current.row() : -1);
                 });
-        connect(m_plan, &PlanView::rowClicked, grid, [grid](int row) {
-            grid->selectRow(row);
-            grid->scrollTo(grid->model()->index(row, 0));
-        });
+        connect(m_plan, &PlanView::rowClicked, grid, [grid](int row) { grid->showRow(row); });
         m_plan->setSelectedRow(grid->currentIndex().isValid() ? grid->currentIndex().row() : -1);
     }
     if (m_plan)

@@ -18,21 +18,40 @@ namespace Ui {
 class VXDLGEDIT;
 }
 
-// The coordinate file editor: the grid of the point table and the commands Open, Save, Save as and
-// Settings. Open chooses the reader by the exact extension of the name; Save writes the opened file again
-// in its format (GSI as GSI-16 without the range check), except a GSI file of field measurements, which it
-// keeps and sends to Save as instead; Save as writes the format of the chosen name's
-// extension, GSI-8 for a ".gsi" name with the second file type, and leaves the opened file's name alone.
+// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Close),
+// Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
+// Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
+// format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
+// which it keeps and sends to Save as instead; Save as writes the format of the chosen name's extension,
+// GSI-8 for a ".gsi" name with the second file type, and the document moves to that file: the title, the
+// modified mark and later Saves follow it, and the file it came from is not written again.
 //
 // Nothing is lost quietly: files are replaced only when completely written, what cannot be read or written
 // is reported with the path and the reason, lines the reading rules cut short are named after Open, and
-// closing with unsaved changes asks first. Every command takes an open cell editor's text into the table
-// first. Enter and Escape belong to an open cell editor; without one they close the window.
+// closing with unsaved changes asks first. The modified mark is the grid's undo history: undoing back to the
+// saved state clears it. Every command takes an open cell editor's text into the table first. Escape without
+// a cell editor closes the window; Enter never does.
 class VXDLGEDIT : public QDialog {
     Q_OBJECT
 public:
-    enum Control { Grid = 1008 };
-    enum Command { Open = 32786, Save = 32787, SaveAs = 32788, Settings = 32789, Plan = 32790 };
+    enum Control { Grid = 1008, FindEdit = 1010, FindNext = 1011, FindStatus = 1012 };
+    enum Command {
+        Open = 32786,
+        Save = 32787,
+        SaveAs = 32788,
+        Settings = 32789,
+        Plan = 32790,
+        Undo = 32791,
+        Redo = 32792,
+        Cut = 32793,
+        Copy = 32794,
+        Paste = 32795,
+        InsertRow = 32796,
+        InsertRowBelow = 32797,
+        DeleteRows = 32798,
+        Find = 32799,
+        Close = 32800,
+    };
 
     // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
     struct FileChoice {
@@ -61,7 +80,7 @@ public:
     PlanView* plan() const { return m_plan; }
     QString currentPath() const { return m_currentPath; }
     QString currentExt() const { return m_currentExt; }
-    bool hasUnsavedChanges() const { return m_modified; }
+    bool hasUnsavedChanges() const;
 
     void open();
     // Opens `path` without a dialog. The path is a nativename text, so a file whose name is not UTF-8 (which
@@ -73,6 +92,11 @@ public:
     void showSettings();
     // Shows or hides the plan of the points beside the grid.
     void showPlan(bool shown);
+    // Shows the find bar with the keyboard in it.
+    void showFind();
+    // The next row whose point has the name typed in the find bar (or holds it) becomes current; false,
+    // with "not found" beside the bar, when none does.
+    bool findNext();
 
     // Escape, Enter without a cell editor, and the close box come here: unsaved changes are asked about.
     void reject() override;
@@ -83,7 +107,7 @@ protected:
 private:
     bool write(const QString& path, CoordinateFormat format);
     bool keepOrSaveChanges();
-    void setModified(bool modified);
+    void markSaved();
     void showTitle();
 
     std::unique_ptr<Ui::VXDLGEDIT> m_ui;
@@ -93,5 +117,6 @@ private:
     QString m_currentPath;
     QString m_currentExt;
     bool m_fieldGsi = false; // the opened file was read as field GSI: Save goes to Save as
-    bool m_modified = false;
+    // The format Save as chose for the document's file; none: the one its extension gives.
+    std::optional<CoordinateFormat> m_saveFormat;
 };
