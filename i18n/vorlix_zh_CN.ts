@@ -992,4 +992,15 @@ Replace it?</source>
         <translation>没有可放回收站的主文件夹</translation>
     </message>
 </context>
+<context>
+    <name>regularfile</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+</context>
 </TS>
