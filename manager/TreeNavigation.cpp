@@ -13,7 +13,9 @@ TreeNavigation::TreeNavigation(QWidget* window, QTreeWidget* instrumentTree, QTr
                                QMenuBar* menuBar)
     : QObject(window)
     , m_instrumentTree(instrumentTree)
-    , m_pcTree(pcTree) {
+    , m_pcTree(pcTree)
+    , m_instrumentViewport(instrumentTree->viewport())
+    , m_pcViewport(pcTree->viewport()) {
     for (QTreeWidget* tree : {instrumentTree, pcTree}) {
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
@@ -34,21 +36,25 @@ TreeNavigation::TreeNavigation(QWidget* window, QTreeWidget* instrumentTree, QTr
     window->addAction(openMenu);
 }
 
+// Compares pointers only: a tree being destroyed still sends events through the filter, and by then it is no
+// longer a scroll area whose viewport could be asked for.
 QTreeWidget* TreeNavigation::treeOf(QObject* watched) const {
-    for (QTreeWidget* tree : {m_instrumentTree, m_pcTree}) {
-        if (watched == tree || watched == tree->viewport())
-            return tree;
-    }
+    if (watched == m_instrumentTree || watched == m_instrumentViewport)
+        return m_instrumentTree;
+    if (watched == m_pcTree || watched == m_pcViewport)
+        return m_pcTree;
     return nullptr;
 }
 
 bool TreeNavigation::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::ContextMenu && type != QEvent::KeyPress)
+        return false;
     QTreeWidget* tree = treeOf(watched);
     if (!tree)
         return false;
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        watched == tree->viewport()) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched != tree) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton)
             return false;

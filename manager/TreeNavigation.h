@@ -35,4 +35,6 @@ private:
 
     QTreeWidget* m_instrumentTree;
     QTreeWidget* m_pcTree;
+    const QObject* m_instrumentViewport;
+    const QObject* m_pcViewport;
 };
