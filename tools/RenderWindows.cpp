@@ -16,6 +16,7 @@
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TransferTexts.h"
 #include "TreeDragGesture.h"
 #include "VXCOMCHK.h"
 #include "VXDLGCOM1.h"
@@ -34,7 +35,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -57,28 +62,32 @@ void processEventsFor(int milliseconds) {
     }
 }
 
-// The window manager frames a window shortly after it is mapped and paints the frame on its own schedule;
-// wait for the frame, then until two reads of the screen agree.
-QPixmap grabFramed(QWidget& window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return QPixmap();
-    QDeadlineTimer framing(5000);
-    while (window.frameGeometry() == window.geometry() && !framing.hasExpired())
-        processEventsFor(50);
-    if (window.frameGeometry() == window.geometry())
-        return QPixmap();
-    QScreen* screen = window.screen();
-    const QRect frame = window.frameGeometry();
+// The part `area` of the screen once two reads of it agree; null when it keeps changing.
+QPixmap grabSettled(QScreen* screen, const QRect& area) {
     QImage previous;
     QDeadlineTimer settling(5000);
     while (!settling.hasExpired()) {
         processEventsFor(150);
-        const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         if (!previous.isNull() && shot.toImage() == previous)
             return shot;
         previous = shot.toImage();
     }
     return QPixmap();
+}
+
+// The window manager frames a window shortly after it is mapped and paints the frame on its own schedule;
+// wait for the frame (long: on a busy machine the window manager can lag by seconds), then until two reads of
+// the screen agree.
+QPixmap grabFramed(QWidget& window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QPixmap();
+    QDeadlineTimer framing(15000);
+    while (window.frameGeometry() == window.geometry() && !framing.hasExpired())
+        processEventsFor(50);
+    if (window.frameGeometry() == window.geometry())
+        return QPixmap();
+    return grabSettled(window.screen(), window.frameGeometry());
 }
 
 bool save(QWidget& window, const QString& folder, const QString& name) {
@@ -98,6 +107,54 @@ bool save(QWidget& window, const QString& folder, const QString& name) {
     const bool ok = picture.save(path);
     std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", qPrintable(path),
                 framed ? "" : " (content only: no window manager framed the window)");
+    window.hide();
+    processEventsFor(100);
+    return ok;
+}
+
+// A message box as the program shows it (windowkit::showMessage, which waits for OK): the box is saved and
+// closed from within its own event loop.
+bool saveMessage(const QString& text, QMessageBox::Icon icon, const QString& folder, const QString& name) {
+    bool ok = false;
+    QTimer finder;
+    QObject::connect(&finder, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        finder.stop();
+        ok = save(*box, folder, name); // hiding the box ends its exec()
+    });
+    finder.start(50);
+    windowkit::showMessage(nullptr, text, icon);
+    return ok;
+}
+
+// `window` with `menu` of its menu bar dropped down. The menu is a window of its own that no window manager
+// frames, so the picture is the part of the screen that holds the framed window and the menu.
+bool saveWithMenu(QWidget& window, QMenu* menu, const QString& folder, const QString& name) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        QCursor::setPos(screen, screen->geometry().bottomRight());
+    window.show();
+    bool ok = false;
+    auto* bar = window.findChild<QMenuBar*>();
+    if (!menu || !bar) {
+        std::printf("FAILED %s: the window has no such menu\n", qPrintable(name));
+    } else if (grabFramed(window).isNull()) {
+        std::printf("SKIPPED %s (content only: no window manager framed the window)\n", qPrintable(name));
+        ok = true;
+    } else {
+        bar->setActiveAction(menu->menuAction());
+        QDeadlineTimer opening(2000);
+        while (!menu->isVisible() && !opening.hasExpired())
+            processEventsFor(50);
+        const QPixmap shot =
+            menu->isVisible() ? grabSettled(window.screen(), window.frameGeometry().united(menu->geometry()))
+                              : QPixmap();
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        ok = !shot.isNull() && shot.save(path);
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+        menu->hide();
+    }
     window.hide();
     processEventsFor(100);
     return ok;
@@ -293,13 +350,19 @@ int main(int argc, char* argv[]) {
         VXDLGCOMWAIT wait(engine);
         ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
 
-        // A download of 150 records under way.
+        // A download of 150 records under way. The folder is only shown (here and by the download window),
+        // so one that reads the same every time.
         transferSelection().pointCount = QStringLiteral("214");
-        engine.confirmDownload(demoHome.path() + QStringLiteral("/jobs/bridge/"), QStringLiteral("BRIDGE"),
+        engine.confirmDownload(QStringLiteral("/home/surveyor/jobs/bridge/"), QStringLiteral("BRIDGE"),
                                DataType::Gsi);
         VXDLGDWNWAIT progress(engine);
         transferControl().recordsDone = 150;
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
+        // The download stopped there: the engine's notice as the manager shows it.
+        ok &=
+            saveMessage(transfertexts::downloadStopped(
+                            150, 214, QStringLiteral("/home/surveyor/jobs/bridge/BRIDGE.gsi.part")),
+                        QMessageBox::Information, folder, QStringLiteral("transfer-stopped-%1").arg(suffix));
 
         // The download, upload and new-name windows as a transfer from the demo set opens them.
         TransferSelection& selection = transferSelection();
@@ -333,6 +396,17 @@ int main(int argc, char* argv[]) {
         editor.resize(760, 420);
         editor.grid()->selectRow(2);
         ok &= save(editor, folder, QStringLiteral("editor-%1").arg(suffix));
+        // Rows 4 to 6 selected with Shift+Down from the current cell, which moves along with its frame; then
+        // the Edit menu over them.
+        editor.grid()->showCell(3, 1);
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+            QApplication::sendEvent(editor.grid(), &down);
+        }
+        editor.grid()->setFocus();
+        ok &= save(editor, folder, QStringLiteral("editor-selection-%1").arg(suffix));
+        ok &= saveWithMenu(editor, editor.findChild<QMenu*>(QStringLiteral("editMenu")), folder,
+                           QStringLiteral("editor-editmenu-%1").arg(suffix));
         VXDLGUNIT unit;
         ok &= save(unit, folder, QStringLiteral("unitsettings-%1").arg(suffix));
         // The editor with the plan of a small job beside the grid: a closed traverse of six stations and
