@@ -46,36 +46,16 @@ const textlines::LinePiece pointLine[] = {
     {-1, ",  FIX;"},
 };
 
-QString withoutLeadingBlanks(QString text) {
+// Blanks and tabs before a cell, and the quotes around a name, are no part of the value. The same cuts serve
+// the decoded text of a line and the bytes of an ASCII line (as Latin-1 text).
+template <typename Text> Text leadingBlanksCut(Text text) {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    return text.mid(i);
+    return text.sliced(i);
 }
 
-QString withoutQuotes(QString text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u'"')
-        ++first;
-    while (last > first && text[last - 1] == u'"')
-        --last;
-    return text.mid(first, last - first);
-}
-
-char charAt(QByteArrayView line, qsizetype position) {
-    return position <= line.size() ? line[position - 1] : '\0';
-}
-
-// The same two cuts on the bytes of an ASCII line.
-QLatin1StringView leadingBlanksCut(QByteArrayView text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    return QLatin1StringView(text.data() + i, text.size() - i);
-}
-
-QLatin1StringView quotesCut(QLatin1StringView text) {
+template <typename Text> Text quotesCut(Text text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text[first] == u'"')
@@ -83,6 +63,14 @@ QLatin1StringView quotesCut(QLatin1StringView text) {
     while (last > first && text[last - 1] == u'"')
         --last;
     return text.sliced(first, last - first);
+}
+
+QLatin1StringView leadingBlanksCut(QByteArrayView bytes) {
+    return leadingBlanksCut(QLatin1StringView(bytes));
+}
+
+char charAt(QByteArrayView line, qsizetype position) {
+    return position <= line.size() ? line[position - 1] : '\0';
 }
 
 } // namespace
@@ -140,11 +128,11 @@ IoStatus readIdxFile(QIODevice& in, PointTable& table) {
             return;
         }
         PointRow row;
-        row.number = withoutLeadingBlanks(codePage.decode(t[0]));
-        row.name = withoutQuotes(withoutLeadingBlanks(codePage.decode(t[1])));
-        row.easting = withoutLeadingBlanks(codePage.decode(t[3]));
-        row.northing = withoutLeadingBlanks(codePage.decode(t[4]));
-        row.elevation = withoutLeadingBlanks(codePage.decode(t[5]));
+        row.number = leadingBlanksCut(codePage.decode(t[0]));
+        row.name = quotesCut(leadingBlanksCut(codePage.decode(t[1])));
+        row.easting = leadingBlanksCut(codePage.decode(t[3]));
+        row.northing = leadingBlanksCut(codePage.decode(t[4]));
+        row.elevation = leadingBlanksCut(codePage.decode(t[5]));
         table.append(std::move(row));
     });
     if (!status)

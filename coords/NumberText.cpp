@@ -126,8 +126,15 @@ void appendThousandths(QByteArray& out, std::uint64_t thousandths, bool negative
         appendFixed(out, negative ? -value : value, decimals);
         return;
     }
-    char buffer[32];
+    char buffer[48];
     char* end = buffer + sizeof buffer;
+    char* p = thousandthsBefore(end, thousandths, qMin(decimals, 20));
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
+}
+
+char* thousandthsBefore(char* end, std::uint64_t thousandths, int decimals) {
     char* p = end;
     for (int i = 3; i < decimals; ++i)
         *--p = '0';
@@ -141,7 +148,5 @@ void appendThousandths(QByteArray& out, std::uint64_t thousandths, bool negative
         *--p = char('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    if (negative)
-        *--p = '-';
-    out.append(p, end - p);
+    return p;
 }

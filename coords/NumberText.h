@@ -27,3 +27,8 @@ void appendFixed(QByteArray& out, double value, int decimals);
 // Appends value / 1000 in fixed notation with `decimals` (3 or 4) decimals, exactly as "%.*f" of the double
 // value / 1000.0 would print it, negated when `negative`. Fast for the digit strings of GSI words.
 void appendThousandths(QByteArray& out, std::uint64_t thousandths, bool negative, int decimals);
+
+// Writes a count of thousandths as "whole.ddd", with zeros up to `decimals` decimals (at least 3), ending
+// just before `end`, and returns where it starts: the digits of appendThousandths for writers that fill their
+// own buffer. No sign; room for 20 digits and the decimals is the caller's.
+char* thousandthsBefore(char* end, std::uint64_t thousandths, int decimals);

@@ -1,6 +1,7 @@
 #include "PointEntities.h"
 
 #include "LabelHeight.h"
+#include "NumberText.h"
 
 #include <cstring>
 
@@ -22,20 +23,9 @@ char* put(char* out, QByteArrayView bytes) {
 constexpr std::uint64_t exactThousandthsLimit = 100'000'000'000'000ULL;
 
 char* putThousandths(char* out, std::uint64_t thousandths, bool negative) {
-    char digits[24];
+    char digits[32];
     char* end = digits + sizeof digits;
-    char* p = end;
-    *--p = '0';
-    std::uint64_t n = thousandths;
-    for (int i = 0; i < 3; ++i) {
-        *--p = char('0' + n % 10);
-        n /= 10;
-    }
-    *--p = '.';
-    do {
-        *--p = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    const char* p = thousandthsBefore(end, thousandths, 4);
     if (negative)
         *out++ = '-';
     return put(out, QByteArrayView(p, end - p));
