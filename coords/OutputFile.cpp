@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "DeviceError.h"
+#include "ProgressDevice.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -79,11 +80,17 @@ int createTemporary(const QByteArray& target, QByteArray& temporary) {
 }
 
 // Writes the content into the open temporary file and syncs it to disk.
-IoStatus writeAndSync(int fd, const ContentWriter& writeContent) {
+IoStatus writeAndSync(int fd, const ContentWriter& writeContent, WorkProgress* progress) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return IoStatus::failure(out.errorString());
-    IoStatus status = writeContent(out);
+    IoStatus status;
+    if (progress) {
+        ProgressDevice counted(out, *progress);
+        status = writeContent(counted);
+    } else {
+        status = writeContent(out);
+    }
     if (!status)
         return status;
     errno = 0;
@@ -107,7 +114,7 @@ void syncFolder(const QByteArray& target) {
 
 } // namespace
 
-IoStatus replaceFile(const QString& path, const ContentWriter& writeContent) {
+IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, WorkProgress* progress) {
     const QByteArray target = followLinks(QFile::encodeName(path));
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
@@ -135,9 +142,12 @@ IoStatus replaceFile(const QString& path, const ContentWriter& writeContent) {
     if (exists)
         ::fchmod(fd, old.st_mode & 07777); // as before; a failure leaves the usual permissions
 
-    IoStatus status = writeAndSync(fd, writeContent);
+    IoStatus status = writeAndSync(fd, writeContent, progress);
     if (::close(fd) != 0 && status)
         status = IoStatus::failure(systemReason(errno));
+    // The last moment a Cancel counts: whatever failed, a cancelled write is reported as cancelled.
+    if (progress && progress->isCancelled())
+        status = IoStatus::cancellation();
     if (status) {
         // The target may have become something else while the content was written.
         struct stat now {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IoStatus.h"
+#include "WorkProgress.h"
 
 #include <QIODevice>
 #include <QString>
@@ -27,4 +28,9 @@
 // success replaceFile returns the writer's status, notes included.
 using ContentWriter = std::function<IoStatus(QIODevice& out)>;
 
-IoStatus replaceFile(const QString& path, const ContentWriter& writeContent);
+// With `progress`, the writer is given a ProgressDevice over the temporary file (its ChunkWriter reports the
+// records written, and stops once the work is cancelled), and a cancel that comes before the rename removes
+// the temporary file and returns IoStatus::cancellation(): the target is never touched. A cancel after the
+// rename comes too late and changes nothing.
+IoStatus replaceFile(const QString& path, const ContentWriter& writeContent,
+                     WorkProgress* progress = nullptr);
