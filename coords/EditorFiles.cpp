@@ -84,5 +84,13 @@ IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const 
     if (progress)
         progress->setTotal(table.size());
     return replaceFile(
-        path, [&](QIODevice& out) { return writeCoordinateFile(format, out, table); }, progress);
+        path,
+        [&](QIODevice& out) {
+            if (!progress)
+                return writeCoordinateFile(format, out, table);
+            // Its chunk writer counts the rows written and stops once the work is cancelled.
+            ProgressDevice counted(out, *progress);
+            return writeCoordinateFile(format, counted, table);
+        },
+        progress);
 }

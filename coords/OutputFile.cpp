@@ -1,7 +1,6 @@
 #include "OutputFile.h"
 
 #include "DeviceError.h"
-#include "ProgressDevice.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -80,17 +79,11 @@ int createTemporary(const QByteArray& target, QByteArray& temporary) {
 }
 
 // Writes the content into the open temporary file and syncs it to disk.
-IoStatus writeAndSync(int fd, const ContentWriter& writeContent, WorkProgress* progress) {
+IoStatus writeAndSync(int fd, const ContentWriter& writeContent) {
     QFile out;
     if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return IoStatus::failure(out.errorString());
-    IoStatus status;
-    if (progress) {
-        ProgressDevice counted(out, *progress);
-        status = writeContent(counted);
-    } else {
-        status = writeContent(out);
-    }
+    IoStatus status = writeContent(out);
     if (!status)
         return status;
     errno = 0;
@@ -142,7 +135,7 @@ IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, Wor
     if (exists)
         ::fchmod(fd, old.st_mode & 07777); // as before; a failure leaves the usual permissions
 
-    IoStatus status = writeAndSync(fd, writeContent, progress);
+    IoStatus status = writeAndSync(fd, writeContent);
     if (::close(fd) != 0 && status)
         status = IoStatus::failure(systemReason(errno));
     // The last moment a Cancel counts: whatever failed, a cancelled write is reported as cancelled.

@@ -28,9 +28,9 @@
 // success replaceFile returns the writer's status, notes included.
 using ContentWriter = std::function<IoStatus(QIODevice& out)>;
 
-// With `progress`, the writer is given a ProgressDevice over the temporary file (its ChunkWriter reports the
-// records written, and stops once the work is cancelled), and a cancel that comes before the rename removes
-// the temporary file and returns IoStatus::cancellation(): the target is never touched. A cancel after the
-// rename comes too late and changes nothing.
+// With `progress` (work on a worker thread, whose writer stops at its next chunk once cancelled, for example
+// through a ProgressDevice), a cancel that comes before the rename removes the temporary file and returns
+// IoStatus::cancellation(): the target is never touched. A cancel after the rename comes too late and
+// changes nothing.
 IoStatus replaceFile(const QString& path, const ContentWriter& writeContent,
                      WorkProgress* progress = nullptr);

@@ -3,6 +3,7 @@
 #include "EditorFiles.h"
 #include "PointTableModel.h"
 #include "VXDLGEDIT.h"
+#include "VXDLGGSIDXF.h"
 
 #include <QAction>
 #include <QDir>
@@ -64,12 +65,12 @@ private:
     QSemaphore m_open;
 };
 
-// Presses Cancel in the editor's progress dialog once it shows, then lets the worker go on.
-void cancelWhenProgressShows(VXDLGEDIT& editor, WorkerGate& gate, bool& cancelled) {
-    QTimer::singleShot(0, &editor, [&] {
+// Presses Cancel in the window's progress dialog once it shows, then lets the worker go on.
+void cancelWhenProgressShows(QWidget& window, WorkerGate& gate, bool& cancelled) {
+    QTimer::singleShot(0, &window, [&] {
         QProgressDialog* progress = nullptr;
         const bool shown = QTest::qWaitFor([&] {
-            progress = editor.findChild<QProgressDialog*>();
+            progress = window.findChild<QProgressDialog*>();
             return progress && progress->isVisible();
         });
         if (shown) {
@@ -90,6 +91,7 @@ private slots:
     void cancelledOpenKeepsTheTable();
     void theWindowLivesWhileSaving();
     void closingWaitsForTheSave();
+    void cancelledDrawingLeavesTheFile();
 };
 
 void TestBackgroundWork::initTestCase() {
@@ -221,6 +223,32 @@ void TestBackgroundWork::closingWaitsForTheSave() {
     // Once written, the window closes as it was asked to, without a question: nothing is unsaved.
     QTRY_VERIFY(!editor.isVisible());
     QCOMPARE(loadCoordinateFile(path).table.size(), manyRows);
+}
+
+void TestBackgroundWork::cancelledDrawingLeavesTheFile() {
+    QTemporaryDir dir;
+    const QString gsiPath = dir.filePath(QStringLiteral("many.gsi"));
+    const QString dxfPath = dir.filePath(QStringLiteral("many.dxf"));
+    QVERIFY(saveCoordinateFile(gsiPath, CoordinateFormat::Gsi16, manyPoints()).ok);
+    const QByteArray before("0\r\nEOF\r\n");
+    writeFile(dxfPath, before);
+
+    VXDLGGSIDXF converter;
+    converter.show();
+    converter.setFileChoosers([&](QWidget*) { return gsiPath; }, [&](QWidget*) { return dxfPath; });
+    converter.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+    WorkerGate gate;
+    converter.setCheckpointHook(gate.hook());
+    bool cancelled = false;
+    cancelWhenProgressShows(converter, gate, cancelled);
+
+    converter.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    QVERIFY(cancelled);
+    QVERIFY(!converter.isWorking());
+    QVERIFY(converter.isVisible()); // back to the window for another try
+    QCOMPARE(readFile(dxfPath), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("many.dxf"), QStringLiteral("many.gsi")}));
 }
 
 QTEST_MAIN(TestBackgroundWork)
