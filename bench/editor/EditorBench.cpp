@@ -1,8 +1,10 @@
 // The coordinate editor on a large GSI-16 file: editor-bench POINTS. Prints how long Open takes until the
 // first page is painted, a jump to the last row with its painting, a page of scrolling, the append by the
 // last row's code cell, and the peak memory of the process with the file open. Then the editing of that
-// table: deleting 10,000 selected rows (one block, and scattered over the table) and undoing it, pasting
-// 100,000 spreadsheet rows and undoing that, and the memory the undo history holds after 1,000 cell edits.
+// table: Save of the whole table (its time, the longest pause of the window's event loop while it runs,
+// measured by a 10 ms timer, and the memory meanwhile), deleting 10,000 selected rows (one block, and
+// scattered over the table) and undoing it, pasting 100,000 spreadsheet rows and undoing that, and the memory
+// the undo history holds after 1,000 cell edits.
 
 #include "ASListctrl.h"
 #include "EditorFiles.h"
@@ -17,8 +19,10 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,6 +111,37 @@ int main(int argc, char* argv[]) {
                 appendMs[1], grid->pointModel()->rowCount(), double(peakResidentKiB()) / 1024.0,
                 double(before) / 1024.0);
     const bool loaded = rows == points && grid->pointModel()->rowCount() == points + 2;
+
+    // Save, as the user waits for it: the file is written on the worker while the window's timer ticks.
+    {
+        app.processEvents();
+        QElapsedTimer saveClock;
+        double lastTickMs = 0;
+        double longestPauseMs = 0;
+        long savingResidentKiB = residentKiB();
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const double now = millisecondsOf(saveClock);
+            longestPauseMs = std::max(longestPauseMs, now - lastTickMs);
+            lastTickMs = now;
+            savingResidentKiB = std::max(savingResidentKiB, residentKiB());
+        });
+        saveClock.start();
+        ticker.start();
+        const bool saved = editor.save();
+        const double saveMs = millisecondsOf(saveClock);
+        ticker.stop();
+        longestPauseMs = std::max(longestPauseMs, saveMs - lastTickMs);
+        std::printf(
+            "save of %d points %s in %.0f ms; longest pause of the event loop %.0f ms; resident memory "
+            "while saving at most %.0f MB\n",
+            grid->pointModel()->rowCount(), saved ? "done" : "FAILED", saveMs, longestPauseMs,
+            double(savingResidentKiB) / 1024.0);
+        if (!saved)
+            return 1;
+    }
 
     // Each step with its painting, as the user waits for it.
     auto timed = [&](auto step) {
