@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The coordinate editor on a GSI-16 file of 1,000,000 points (or POINTS): how long Open takes until the
 # first page is painted, jumping to the last row, a page of scrolling, the append by the last row's code
-# cell, and the peak memory. Run by hand; offscreen, so no display is needed.
+# cell, and the peak memory; Save of the whole table (time, the longest pause of the window's event loop, the
+# memory while saving); then editing figures. Run by hand; offscreen, so no display is needed.
 # Usage: bench/editor-bench.sh [POINTS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

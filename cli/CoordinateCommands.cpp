@@ -43,6 +43,7 @@ bool readTable(const QString& path, PointTable& table) {
                                         QStringLiteral("%1 or %2"))));
         return false;
     case LoadedFile::CannotRead:
+    case LoadedFile::Cancelled: // never here: the command reads without a progress to cancel
         printError(QStringLiteral("%1: cannot read: %2").arg(path, loaded.reason));
         return false;
     case LoadedFile::NoPoint:

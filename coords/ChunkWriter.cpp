@@ -1,18 +1,22 @@
 #include "ChunkWriter.h"
 
 #include "DeviceError.h"
+#include "ProgressDevice.h"
 
 #include <QFileDevice>
 
 #include <cerrno>
 
 ChunkWriter::ChunkWriter(QIODevice& out)
-    : m_out(out) {
+    : m_out(out)
+    , m_progress(ProgressDevice::progressOf(out)) {
     m_buffer.reserve(chunkSize + 1024);
 }
 
 void ChunkWriter::writeBuffer() {
     if (!m_failed && !m_buffer.isEmpty()) {
+        if (m_progress)
+            m_progress->setDone(m_records);
         errno = 0;
         if (m_out.write(m_buffer) != m_buffer.size())
             fail(errno);

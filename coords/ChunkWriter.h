@@ -1,13 +1,16 @@
 #pragma once
 
 #include "IoStatus.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
 // Collects output bytes and hands them to the device in large chunks. The first failed write is remembered
 // with its reason and reported by finish(), which also flushes a file's own buffer, so "disk full" is never
-// mistaken for success.
+// mistaken for success. Written into a ProgressDevice, it reports the records done as the work's progress
+// before each chunk; once a write fails (or the work is cancelled) recordDone() says so, and the writer
+// stops.
 class ChunkWriter {
 public:
     explicit ChunkWriter(QIODevice& out);
@@ -21,10 +24,13 @@ public:
         m_buffer.resize(at + size);
         return m_buffer.data() + at;
     }
-    // Call after each record; writes once the buffer is full.
-    void recordDone() {
+    // Call after each record; writes once the buffer is full. False once writing has failed: nothing more
+    // will be written, so the caller may stop.
+    bool recordDone() {
+        ++m_records;
         if (m_buffer.size() >= chunkSize)
             writeBuffer();
+        return !m_failed;
     }
     IoStatus finish();
 
@@ -34,6 +40,8 @@ private:
     void fail(int systemError);
 
     QIODevice& m_out;
+    WorkProgress* m_progress; // of the work the device belongs to, if any
+    qint64 m_records = 0;
     QByteArray m_buffer;
     bool m_failed = false;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "EditorFiles.h"
 
 #include "OutputFile.h"
+#include "ProgressDevice.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@ QString extensionOf(const QString& path) {
     return QFileInfo(path).suffix();
 }
 
-LoadedFile loadCoordinateFile(const QString& path) {
+LoadedFile loadCoordinateFile(const QString& path, WorkProgress* progress) {
     LoadedFile loaded;
     const QString extension = extensionOf(path);
     if (!hasReaderFor(extension)) {
@@ -27,7 +28,19 @@ LoadedFile loadCoordinateFile(const QString& path) {
         loaded.outcome = LoadedFile::CannotRead;
         return loaded;
     }
-    const IoStatus status = readCoordinateFile(extension, file, loaded.table);
+    IoStatus status;
+    if (progress) {
+        progress->setTotal(file.size());
+        ProgressDevice counted(file, *progress);
+        status = readCoordinateFile(extension, counted, loaded.table);
+        if (progress->isCancelled()) {
+            loaded.outcome = LoadedFile::Cancelled;
+            loaded.table = PointTable();
+            return loaded;
+        }
+    } else {
+        status = readCoordinateFile(extension, file, loaded.table);
+    }
     if (!status) {
         loaded.outcome = LoadedFile::CannotRead;
         loaded.reason = status.message;
@@ -66,6 +79,18 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType) {
     return target;
 }
 
-IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table) {
-    return replaceFile(path, [&](QIODevice& out) { return writeCoordinateFile(format, out, table); });
+IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table,
+                            WorkProgress* progress) {
+    if (progress)
+        progress->setTotal(table.size());
+    return replaceFile(
+        path,
+        [&](QIODevice& out) {
+            if (!progress)
+                return writeCoordinateFile(format, out, table);
+            // Its chunk writer counts the rows written and stops once the work is cancelled.
+            ProgressDevice counted(out, *progress);
+            return writeCoordinateFile(format, counted, table);
+        },
+        progress);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoordinateFiles.h"
+#include "WorkProgress.h"
 
 #include <QString>
 
@@ -19,6 +20,7 @@ struct LoadedFile {
         NoFormat,   // the extension names no coordinate format
         CannotRead, // the file cannot be opened or read: `reason` says why
         NoPoint,    // the file was read but holds no point (a GSI file whose first line is no record)
+        Cancelled,  // the work was cancelled before the file was read to its end
     };
     Outcome outcome = Loaded;
     QString reason;
@@ -29,7 +31,9 @@ struct LoadedFile {
 // Reads a file by its extension (the format table's, compared exactly): the one way a coordinate file is
 // loaded, by the editor's Open and by vorlix-cli. The points land in a table of their own, so whatever goes
 // wrong, the table being edited stays as it was.
-LoadedFile loadCoordinateFile(const QString& path);
+// With `progress` (for a worker thread), the bytes read are its progress and a cancel stops the reading at
+// its next chunk.
+LoadedFile loadCoordinateFile(const QString& path, WorkProgress* progress = nullptr);
 
 // What Save as writes for the name and file type (1 to 6, the order of saveAsFormats()) that were chosen.
 struct SaveAsTarget {
@@ -45,4 +49,7 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType);
 // Writes the whole table through replaceFile (OutputFile.h): a failed write (disk full, folder not writable)
 // leaves an existing file as it was, and only a regular file is ever replaced. On failure the status says
 // why; on success it carries the writer's notes.
-IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table);
+// With `progress`, the rows written are its progress and a cancel before the rename leaves the file as it
+// was (IoStatus::cancellation()).
+IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table,
+                            WorkProgress* progress = nullptr);

@@ -238,7 +238,8 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
         }
         line[0] = '\r';
         line[1] = '\n';
-        writer.recordDone();
+        if (!writer.recordDone())
+            break; // a failed or cancelled write: nothing more goes out
     }
     if (valuesWrittenAsZero > 0) {
         FileNote note;

@@ -12,9 +12,11 @@ struct IoStatus {
     bool ok = true;
     QString message; // why it failed
     QList<FileNote> notes;
+    bool cancelled = false; // the failure is the user's Cancel: nothing to report
 
     static IoStatus success() { return {}; }
     static IoStatus failure(QString why) { return {false, std::move(why), {}}; }
+    static IoStatus cancellation() { return {false, QStringLiteral("cancelled"), {}, true}; }
     explicit operator bool() const { return ok; }
 
     // Notes the first line of each kind only: one note is enough to make the user look.

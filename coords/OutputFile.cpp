@@ -107,7 +107,7 @@ void syncFolder(const QByteArray& target) {
 
 } // namespace
 
-IoStatus replaceFile(const QString& path, const ContentWriter& writeContent) {
+IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, WorkProgress* progress) {
     const QByteArray target = followLinks(QFile::encodeName(path));
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
@@ -138,6 +138,9 @@ IoStatus replaceFile(const QString& path, const ContentWriter& writeContent) {
     IoStatus status = writeAndSync(fd, writeContent);
     if (::close(fd) != 0 && status)
         status = IoStatus::failure(systemReason(errno));
+    // The last moment a Cancel counts: whatever failed, a cancelled write is reported as cancelled.
+    if (progress && progress->isCancelled())
+        status = IoStatus::cancellation();
     if (status) {
         // The target may have become something else while the content was written.
         struct stat now {};

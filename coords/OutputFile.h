@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IoStatus.h"
+#include "WorkProgress.h"
 
 #include <QIODevice>
 #include <QString>
@@ -27,4 +28,9 @@
 // success replaceFile returns the writer's status, notes included.
 using ContentWriter = std::function<IoStatus(QIODevice& out)>;
 
-IoStatus replaceFile(const QString& path, const ContentWriter& writeContent);
+// With `progress` (work on a worker thread, whose writer stops at its next chunk once cancelled, for example
+// through a ProgressDevice), a cancel that comes before the rename removes the temporary file and returns
+// IoStatus::cancellation(): the target is never touched. A cancel after the rename comes too late and
+// changes nothing.
+IoStatus replaceFile(const QString& path, const ContentWriter& writeContent,
+                     WorkProgress* progress = nullptr);

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 QString& PointRow::cell(int column) {
     return const_cast<QString&>(static_cast<const PointRow*>(this)->cell(column));
@@ -150,6 +151,25 @@ QLatin1StringView digitsOf(quint32 number, PointTable::NumberDigits& digits) {
 
 } // namespace
 
+QSharedDataPointer<PointTable::Store> PointTable::emptyStore() {
+    // One empty store for every new table, so an empty table costs no allocation; the first change of a
+    // table copies it (nothing to copy) for that table alone.
+    static const QSharedDataPointer<Store> empty(new Store);
+    return empty;
+}
+
+PointTable::PointTable()
+    : m_store(emptyStore()) {}
+
+PointTable::PointTable(PointTable&& other) noexcept
+    : m_store(std::exchange(other.m_store, emptyStore())) {}
+
+PointTable& PointTable::operator=(PointTable&& other) noexcept {
+    if (this != &other)
+        m_store = std::exchange(other.m_store, emptyStore());
+    return *this;
+}
+
 PointTable PointTable::withStartRow() {
     PointTable table;
     table.appendNumbered();
@@ -162,47 +182,52 @@ QString PointTable::cell(qsizetype row, int column) const {
 }
 
 QAnyStringView PointTable::cellView(qsizetype row, int column, NumberDigits& digits) const {
+    const Store& s = d();
     column = storedColumn(column);
-    const quint32 number = m_numbers[size_t(row)];
+    const quint32 number = s.numbers[size_t(row)];
     if (column == PointRow::NumberColumn && number != 0)
         return digitsOf(number, digits);
-    qsizetype position = m_start[size_t(row)];
+    qsizetype position = s.start[size_t(row)];
     CellPlace place{};
     for (int c = 0; c <= column; ++c)
-        place = nextCell(m_text.data(), position);
-    return viewOf(m_text.data(), place);
+        place = nextCell(s.text.data(), position);
+    return viewOf(s.text.data(), place);
 }
 
 PointTable::CellViews PointTable::cellViews(qsizetype row, NumberDigits& digits) const {
+    const Store& s = d();
     CellViews cells = cellsOf(row);
-    if (const quint32 number = m_numbers[size_t(row)]; number != 0)
+    if (const quint32 number = s.numbers[size_t(row)]; number != 0)
         cells[PointRow::NumberColumn] = digitsOf(number, digits);
     return cells;
 }
 
 PointRow PointTable::row(qsizetype index) const {
+    const Store& s = d();
     PointRow row;
     const Cells cells = cellsOf(index);
     for (int column = 0; column < PointRow::columnCount; ++column)
         row.cell(column) = cells[size_t(column)].toString();
-    if (m_numbers[size_t(index)] != 0)
-        row.number = QString::number(m_numbers[size_t(index)]);
+    if (s.numbers[size_t(index)] != 0)
+        row.number = QString::number(s.numbers[size_t(index)]);
     return row;
 }
 
 PointTable::Cells PointTable::cellsOf(qsizetype row) const {
+    const Store& s = d();
     Cells cells;
-    qsizetype position = m_start[size_t(row)];
+    qsizetype position = s.start[size_t(row)];
     for (QAnyStringView& cell : cells)
-        cell = viewOf(m_text.data(), nextCell(m_text.data(), position));
+        cell = viewOf(s.text.data(), nextCell(s.text.data(), position));
     return cells;
 }
 
 qsizetype PointTable::recordSize(qsizetype row) const {
-    const qsizetype start = m_start[size_t(row)];
+    const Store& s = d();
+    const qsizetype start = s.start[size_t(row)];
     qsizetype position = start;
     for (int column = 0; column < PointRow::columnCount; ++column)
-        nextCell(m_text.data(), position);
+        nextCell(s.text.data(), position);
     return position - start;
 }
 
@@ -229,55 +254,59 @@ void PointTable::encodeRecord(std::vector<char>& out, const Cells& cells, quint3
 }
 
 void PointTable::appendCells(const Cells& cells) {
-    if (m_text.size() % 2)
-        m_text.push_back(0); // records start at even offsets, so their UTF-16 cells stay aligned
+    Store& s = w();
+    if (s.text.size() % 2)
+        s.text.push_back(0); // records start at even offsets, so their UTF-16 cells stay aligned
     const quint32 number = numberValue(cells[PointRow::NumberColumn]);
-    m_start.push_back(qsizetype(m_text.size()));
-    encodeRecord(m_text, cells, number);
-    m_numbers.push_back(number);
+    s.start.push_back(qsizetype(s.text.size()));
+    encodeRecord(s.text, cells, number);
+    s.numbers.push_back(number);
 }
 
 void PointTable::replaceRecord(qsizetype row, const Cells& cells, quint32 number) {
-    // The cells may point into m_text, which must not move while they are read.
+    Store& s = w();
+    // The cells may point into s.text, which must not move while they are read.
     std::vector<char> record;
     encodeRecord(record, cells, number);
     const qsizetype oldSize = recordSize(row);
-    m_numbers[size_t(row)] = number;
+    s.numbers[size_t(row)] = number;
     if (qsizetype(record.size()) == oldSize) {
-        std::memcpy(m_text.data() + m_start[size_t(row)], record.data(), record.size());
+        std::memcpy(s.text.data() + s.start[size_t(row)], record.data(), record.size());
         return;
     }
-    m_unused += oldSize;
-    if (m_text.size() % 2) {
-        m_text.push_back(0);
-        ++m_unused;
+    s.unused += oldSize;
+    if (s.text.size() % 2) {
+        s.text.push_back(0);
+        ++s.unused;
     }
-    m_start[size_t(row)] = qsizetype(m_text.size());
-    m_text.insert(m_text.end(), record.begin(), record.end());
+    s.start[size_t(row)] = qsizetype(s.text.size());
+    s.text.insert(s.text.end(), record.begin(), record.end());
     compactIfWasteful();
 }
 
 void PointTable::compactIfWasteful() {
-    if (m_unused < smallestCompaction || m_unused * 2 <= qsizetype(m_text.size()))
+    Store& s = w();
+    if (s.unused < smallestCompaction || s.unused * 2 <= qsizetype(s.text.size()))
         return;
     std::vector<char> text;
-    text.reserve(m_text.size() - size_t(m_unused) + m_start.size());
-    for (size_t row = 0; row < m_start.size(); ++row) {
+    text.reserve(s.text.size() - size_t(s.unused) + s.start.size());
+    for (size_t row = 0; row < s.start.size(); ++row) {
         if (text.size() % 2)
             text.push_back(0);
         const qsizetype size = recordSize(qsizetype(row));
-        const char* record = m_text.data() + m_start[row];
-        m_start[row] = qsizetype(text.size());
+        const char* record = s.text.data() + s.start[row];
+        s.start[row] = qsizetype(text.size());
         text.insert(text.end(), record, record + size);
     }
-    m_text = std::move(text);
-    m_unused = 0;
+    s.text = std::move(text);
+    s.unused = 0;
 }
 
 void PointTable::setCell(qsizetype row, int column, const QString& text) {
+    Store& s = w();
     column = storedColumn(column);
     Cells cells = cellsOf(row);
-    quint32 number = m_numbers[size_t(row)];
+    quint32 number = s.numbers[size_t(row)];
     cells[size_t(column)] = text;
     if (column == PointRow::NumberColumn)
         number = numberValue(text);
@@ -285,58 +314,61 @@ void PointTable::setCell(qsizetype row, int column, const QString& text) {
 }
 
 void PointTable::removeRow(qsizetype row) {
-    m_unused += recordSize(row);
-    m_start.erase(m_start.begin() + row);
-    m_numbers.erase(m_numbers.begin() + row);
-    if (m_start.empty())
+    Store& s = w();
+    s.unused += recordSize(row);
+    s.start.erase(s.start.begin() + row);
+    s.numbers.erase(s.numbers.begin() + row);
+    if (s.start.empty())
         clear();
     else
         compactIfWasteful();
 }
 
 qsizetype PointTable::copyRecord(const PointTable& other, qsizetype row) {
+    Store& s = w();
     // Records start at even offsets in both stores, so the UTF-16 cells of a copied record stay aligned.
-    if (m_text.size() % 2)
-        m_text.push_back(0);
-    const qsizetype at = qsizetype(m_text.size());
-    const char* record = other.m_text.data() + other.m_start[size_t(row)];
-    m_text.insert(m_text.end(), record, record + other.recordSize(row));
+    if (s.text.size() % 2)
+        s.text.push_back(0);
+    const qsizetype at = qsizetype(s.text.size());
+    const char* record = other.d().text.data() + other.d().start[size_t(row)];
+    s.text.insert(s.text.end(), record, record + other.recordSize(row));
     return at;
 }
 
 void PointTable::appendRowOf(const PointTable& other, qsizetype row) {
-    m_start.push_back(copyRecord(other, row));
-    m_numbers.push_back(other.m_numbers[size_t(row)]);
+    Store& s = w();
+    s.start.push_back(copyRecord(other, row));
+    s.numbers.push_back(other.d().numbers[size_t(row)]);
 }
 
 PointTable PointTable::takeRows(const RowSpans& spans) {
+    Store& s = w();
     PointTable taken;
     const qsizetype count = rowsIn(spans);
     if (count == 0)
         return taken;
-    taken.m_start.reserve(size_t(count));
-    taken.m_numbers.reserve(size_t(count));
+    taken.w().start.reserve(size_t(count));
+    taken.w().numbers.reserve(size_t(count));
     size_t kept = size_t(spans.front().first);
     size_t next = kept;
-    for (size_t s = 0; s < spans.size(); ++s) {
-        const RowSpan& span = spans[s];
+    for (const RowSpan& span : spans) {
         // The kept rows before this span move up over the rows taken so far.
         for (; next < size_t(span.first); ++next, ++kept) {
-            m_start[kept] = m_start[next];
-            m_numbers[kept] = m_numbers[next];
+            s.start[kept] = s.start[next];
+            s.numbers[kept] = s.numbers[next];
         }
         for (; next < size_t(span.end()); ++next) {
             taken.appendRowOf(*this, qsizetype(next));
-            m_unused += recordSize(qsizetype(next));
+            s.unused += recordSize(qsizetype(next));
         }
     }
-    for (; next < m_start.size(); ++next, ++kept) {
-        m_start[kept] = m_start[next];
-        m_numbers[kept] = m_numbers[next];
+    for (; next < s.start.size(); ++next, ++kept) {
+        s.start[kept] = s.start[next];
+        s.numbers[kept] = s.numbers[next];
     }
-    m_start.resize(kept);
-    m_numbers.resize(kept);
-    if (m_start.empty())
+    s.start.resize(kept);
+    s.numbers.resize(kept);
+    if (s.start.empty())
         clear();
     else
         compactIfWasteful();
@@ -344,27 +376,28 @@ PointTable PointTable::takeRows(const RowSpans& spans) {
 }
 
 void PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
+    Store& s = w();
     std::vector<qsizetype> starts;
     std::vector<quint32> numbers;
-    starts.reserve(m_start.size() + size_t(rows.size()));
-    numbers.reserve(m_start.size() + size_t(rows.size()));
+    starts.reserve(s.start.size() + size_t(rows.size()));
+    numbers.reserve(s.start.size() + size_t(rows.size()));
     size_t old = 0;
     qsizetype source = 0;
     for (const RowSpan& span : spans) {
-        const size_t before = std::min(m_start.size(), old + (size_t(span.first) - starts.size()));
-        starts.insert(starts.end(), m_start.begin() + qsizetype(old), m_start.begin() + qsizetype(before));
-        numbers.insert(numbers.end(), m_numbers.begin() + qsizetype(old),
-                       m_numbers.begin() + qsizetype(before));
+        const size_t before = std::min(s.start.size(), old + (size_t(span.first) - starts.size()));
+        starts.insert(starts.end(), s.start.begin() + qsizetype(old), s.start.begin() + qsizetype(before));
+        numbers.insert(numbers.end(), s.numbers.begin() + qsizetype(old),
+                       s.numbers.begin() + qsizetype(before));
         old = before;
         for (qsizetype i = 0; i < span.count && source < rows.size(); ++i, ++source) {
             starts.push_back(copyRecord(rows, source));
-            numbers.push_back(rows.m_numbers[size_t(source)]);
+            numbers.push_back(rows.d().numbers[size_t(source)]);
         }
     }
-    starts.insert(starts.end(), m_start.begin() + qsizetype(old), m_start.end());
-    numbers.insert(numbers.end(), m_numbers.begin() + qsizetype(old), m_numbers.end());
-    m_start = std::move(starts);
-    m_numbers = std::move(numbers);
+    starts.insert(starts.end(), s.start.begin() + qsizetype(old), s.start.end());
+    numbers.insert(numbers.end(), s.numbers.begin() + qsizetype(old), s.numbers.end());
+    s.start = std::move(starts);
+    s.numbers = std::move(numbers);
 }
 
 void PointTable::clear() {
@@ -372,10 +405,11 @@ void PointTable::clear() {
 }
 
 void PointTable::reserve(qsizetype n, qsizetype textBytes) {
-    m_start.reserve(size_t(n));
-    m_numbers.reserve(size_t(n));
-    m_text.reserve(size_t(textBytes));
-    adviseHugePages(m_text.data(), m_text.capacity());
+    Store& s = w();
+    s.start.reserve(size_t(n));
+    s.numbers.reserve(size_t(n));
+    s.text.reserve(size_t(textBytes));
+    adviseHugePages(s.text.data(), s.text.capacity());
 }
 
 void PointTable::append(const PointRow& row) {
@@ -398,18 +432,19 @@ QString PointTable::generatedNumber(qsizetype index) {
 }
 
 qsizetype PointTable::usedBytes() const {
-    return qsizetype(m_text.size() + m_start.size() * sizeof(qsizetype) + m_numbers.size() * sizeof(quint32));
+    const Store& s = d();
+    return qsizetype(s.text.size() + s.start.size() * sizeof(qsizetype) + s.numbers.size() * sizeof(quint32));
 }
 
 bool operator==(const PointTable& a, const PointTable& b) {
     // A row's record is the same bytes whenever its cells are the same texts.
-    if (a.m_numbers != b.m_numbers)
+    if (a.d().numbers != b.d().numbers)
         return false;
     for (qsizetype row = 0; row < a.size(); ++row) {
         const qsizetype size = a.recordSize(row);
         if (size != b.recordSize(row) ||
-            std::memcmp(a.m_text.data() + a.m_start[size_t(row)], b.m_text.data() + b.m_start[size_t(row)],
-                        size_t(size)) != 0)
+            std::memcmp(a.d().text.data() + a.d().start[size_t(row)],
+                        b.d().text.data() + b.d().start[size_t(row)], size_t(size)) != 0)
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "RowSpans.h"
 
 #include <QAnyStringView>
+#include <QSharedData>
 
 #include <array>
 #include <vector>
@@ -19,15 +20,25 @@
 // record, so generated numbers cost no text. An empty cell costs one byte. An edited row is written anew at
 // the end of the store (in place when its size stays the same); the store is compacted when more than half
 // of it is left behind by edits and removed rows. Every cell reads back exactly as it was put in.
+//
+// The store is shared between copies until one of them changes (copy-on-write): a copy is a snapshot that
+// costs nothing, so a file can be written on a worker thread from the table as it was when saving began.
+// Copies may be read on different threads at once; each copy is changed on one thread only.
 class PointTable {
 public:
-    PointTable() = default;
+    PointTable();
+    PointTable(const PointTable&) = default;
+    PointTable& operator=(const PointTable&) = default;
+    // A table moved from is empty, not unusable.
+    PointTable(PointTable&& other) noexcept;
+    PointTable& operator=(PointTable&& other) noexcept;
+    ~PointTable() = default;
 
     // The table of a freshly opened editor: one row numbered "1", all other cells empty.
     static PointTable withStartRow();
 
-    qsizetype size() const { return qsizetype(m_numbers.size()); }
-    bool isEmpty() const { return m_numbers.empty(); }
+    qsizetype size() const { return qsizetype(d().numbers.size()); }
+    bool isEmpty() const { return d().numbers.empty(); }
 
     // One cell by row and column: what the editor's grid reads and writes. A column outside 0 to 4 is the
     // code.
@@ -88,8 +99,17 @@ private:
     void replaceRecord(qsizetype row, const Cells& cells, quint32 number);
     void compactIfWasteful();
 
-    std::vector<char> m_text;       // the records
-    std::vector<qsizetype> m_start; // where each row's record begins in m_text (always even)
-    std::vector<quint32> m_numbers; // the row's number as a value, 0 when the record holds its text
-    qsizetype m_unused = 0;         // bytes of m_text that no row points to any more
+    struct Store : QSharedData {
+        std::vector<char> text;       // the records
+        std::vector<qsizetype> start; // where each row's record begins in text (always even)
+        std::vector<quint32> numbers; // the row's number as a value, 0 when the record holds its text
+        qsizetype unused = 0;         // bytes of text that no row points to any more
+    };
+    static QSharedDataPointer<Store> emptyStore();
+
+    // Reading never copies; the first change of a shared store copies it for this table alone.
+    const Store& d() const { return *m_store; }
+    Store& w() { return *m_store; }
+
+    QSharedDataPointer<Store> m_store;
 };

@@ -228,7 +228,8 @@ IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int sepa
             notes.note(lineNumber, FileNote::LineBreakInCell);
         if (facts.commas > separators)
             notes.note(lineNumber, FileNote::CommaInCell);
-        writer.recordDone();
+        if (!writer.recordDone())
+            break; // a failed or cancelled write: nothing more goes out
     }
     writer.append(after);
     IoStatus status = writer.finish();

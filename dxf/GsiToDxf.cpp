@@ -6,6 +6,7 @@
 #include "GsiRecordReader.h"
 #include "OutputFile.h"
 #include "PointEntities.h"
+#include "ProgressDevice.h"
 #include "RegularFile.h"
 #include "WindowsCodePage.h"
 
@@ -98,7 +99,8 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHe
     return result;
 }
 
-DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight) {
+DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight,
+                              WorkProgress* progress) {
     if (drawingtarget::isSameFile(gsiPath, dxfPath)) {
         DxfConversion refused;
         refused.error = sameFileReason();
@@ -109,13 +111,24 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, do
         regularfile::openForReading(gsiFile, gsiPath); // a file that cannot be read converts as an empty one
 
     DxfConversion result;
-    const IoStatus written = replaceFile(dxfPath, [&](QIODevice& dxfFile) {
-        result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
-        return result.ok ? IoStatus::success() : IoStatus::failure(result.error);
-    });
+    const IoStatus written = replaceFile(
+        dxfPath,
+        [&](QIODevice& dxfFile) {
+            if (progress && gsiFile.isOpen()) {
+                // The reading is the measure of the work, and where a cancel stops it.
+                progress->setTotal(gsiFile.size());
+                ProgressDevice counted(gsiFile, *progress);
+                result = convertGsiToDxf(counted, dxfFile, labelHeight);
+            } else {
+                result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
+            }
+            return result.ok ? IoStatus::success() : IoStatus::failure(result.error);
+        },
+        progress);
     if (!written) {
         result.ok = false;
         result.error = written.message;
+        result.cancelled = written.cancelled;
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "IoStatus.h"
 #include "LabelHeight.h"
+#include "WorkProgress.h"
 
 #include <QIODevice>
 #include <QString>
@@ -22,6 +23,7 @@ struct DxfConversion {
     // Reading the GSI file: a failed read (then !ok and the drawing must not be kept) and the notes of lines
     // where reading ended early.
     IoStatus input;
+    bool cancelled = false; // the user's Cancel stopped it: nothing to report
 
     // The converter's own report, e.g. "Writing dxf file done, 25 Point convert OK !"
     QString doneMessage() const;
@@ -32,8 +34,10 @@ DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf, double labelHeight
 // Reads gsiPath (a missing file converts as an empty one) and replaces dxfPath only once the new drawing is
 // completely written; on failure the old file stays and nothing partial is left behind. A dxfPath that is
 // the GSI file itself (by any name or link) is refused with sameFileReason() and nothing is written.
+// With `progress` (for a worker thread), the bytes of the GSI file read are its progress, and a cancel stops
+// the reading at its next chunk and leaves dxfPath as it was (`cancelled` is set).
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath,
-                              double labelHeight = defaultLabelHeight);
+                              double labelHeight = defaultLabelHeight, WorkProgress* progress = nullptr);
 // Why a drawing is not written over its own GSI file: "it is the GSI file the drawing is made from".
 QString sameFileReason();
 

@@ -784,6 +784,14 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>No point is named %1.</source>
         <translation>没有名为 %1 的点。</translation>
     </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>正在打开 %1</translation>
+    </message>
+    <message>
+        <source>Saving %1</source>
+        <translation>正在保存 %1</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGFILDWN</name>
@@ -871,6 +879,10 @@ Replace it?</source>
     <message>
         <source>The drawing %1 would replace the GSI file it is made from. Choose another name.</source>
         <translation>图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。</translation>
+    </message>
+    <message>
+        <source>Writing the drawing %1</source>
+        <translation>正在写入图形 %1</translation>
     </message>
 </context>
 <context>

@@ -74,6 +74,7 @@ private slots:
     void anyStringViewGivesTheSameCells();
     void equality_data();
     void equality();
+    void copiesAreSnapshots();
 };
 
 void TestPointTable::appendedRowsReadBack() {
@@ -273,6 +274,37 @@ void TestPointTable::equality() {
     QFETCH(bool, equal);
     QCOMPARE(a == b, equal);
     QCOMPARE(b == a, equal);
+}
+
+// A copy shares the store until one side changes; neither side ever sees the other's changes, and a table
+// moved from is an empty table that can be used again.
+void TestPointTable::copiesAreSnapshots() {
+    PointTable original;
+    for (int i = 0; i < 5; ++i)
+        original.appendRow(PointTable::generatedNumber(i), QStringLiteral("P%1").arg(i),
+                           QStringLiteral("1.0"), QStringLiteral("2.0"), QStringLiteral("3.0"));
+    const PointTable reference = original;
+    PointTable snapshot = original;
+
+    original.setCell(0, PointRow::NameColumn, QStringLiteral("changed"));
+    original.takeRows(spanOf(1, 2));
+    original.appendNumbered();
+    QVERIFY(snapshot == reference);
+    QCOMPARE(snapshot.size(), 5);
+    QCOMPARE(snapshot.cell(0, PointRow::NameColumn), QStringLiteral("P0"));
+    QCOMPARE(original.cell(0, PointRow::NameColumn), QStringLiteral("changed"));
+    QCOMPARE(original.size(), 4);
+
+    snapshot.setCell(4, PointRow::CodeColumn, QStringLiteral("code"));
+    QCOMPARE(original.cell(2, PointRow::CodeColumn), QString());
+    QVERIFY(!(snapshot == reference));
+
+    PointTable moved = std::move(snapshot);
+    QCOMPARE(moved.size(), 5);
+    QCOMPARE(snapshot.size(), 0); // NOLINT(bugprone-use-after-move): moved-from tables are empty
+    snapshot.appendNumbered();
+    QCOMPARE(snapshot.cell(0, PointRow::NumberColumn), QStringLiteral("1"));
+    QCOMPARE(moved.size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestPointTable)

@@ -1,8 +1,10 @@
 // The coordinate editor on a large GSI-16 file: editor-bench POINTS. Prints how long Open takes until the
 // first page is painted, a jump to the last row with its painting, a page of scrolling, the append by the
 // last row's code cell, and the peak memory of the process with the file open. Then the editing of that
-// table: deleting 10,000 selected rows (one block, and scattered over the table) and undoing it, pasting
-// 100,000 spreadsheet rows and undoing that, and the memory the undo history holds after 1,000 cell edits.
+// table: Save of the whole table (its time, the longest pause of the window's event loop while it runs,
+// measured by a 10 ms timer, and the memory meanwhile), deleting 10,000 selected rows (one block, and
+// scattered over the table) and undoing it, pasting 100,000 spreadsheet rows and undoing that, and the memory
+// the undo history holds after 1,000 cell edits.
 
 #include "ASListctrl.h"
 #include "EditorFiles.h"
@@ -17,8 +19,10 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +43,36 @@ PointTable generatedPoints(int count) {
 
 double millisecondsOf(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// A step the user waits for, run while a 10 ms timer of the window's thread ticks: how long it took, the
+// longest pause between ticks (the longest time the window did not answer) and the most resident memory seen.
+struct LiveStep {
+    double ms = 0;
+    double longestPauseMs = 0;
+    long residentKiB = 0;
+};
+
+template <typename Step> LiveStep whileTicking(Step step) {
+    LiveStep live;
+    live.residentKiB = residentKiB();
+    QElapsedTimer clock;
+    double lastTickMs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = millisecondsOf(clock);
+        live.longestPauseMs = std::max(live.longestPauseMs, now - lastTickMs);
+        lastTickMs = now;
+        live.residentKiB = std::max(live.residentKiB, residentKiB());
+    });
+    clock.start();
+    ticker.start();
+    step();
+    live.ms = millisecondsOf(clock);
+    live.longestPauseMs = std::max(live.longestPauseMs, live.ms - lastTickMs);
+    return live;
 }
 
 } // namespace
@@ -66,14 +100,15 @@ int main(int argc, char* argv[]) {
     });
     ASListctrl* grid = editor.grid();
 
-    QElapsedTimer clock;
-    clock.start();
-    editor.command(VXDLGEDIT::Open)->trigger();
-    grid->viewport()->repaint();
-    const double openMs = millisecondsOf(clock);
+    const LiveStep open = whileTicking([&] {
+        editor.command(VXDLGEDIT::Open)->trigger();
+        grid->viewport()->repaint();
+    });
+    const double openMs = open.ms;
     const int rows = grid->pointModel()->rowCount();
 
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     grid->scrollToBottom();
     grid->viewport()->repaint();
     const double lastPageMs = millisecondsOf(clock);
@@ -108,6 +143,18 @@ int main(int argc, char* argv[]) {
                 double(before) / 1024.0);
     const bool loaded = rows == points && grid->pointModel()->rowCount() == points + 2;
 
+    // Save, as the user waits for it: the file is written on the worker while the window's timer ticks.
+    app.processEvents();
+    bool saved = false;
+    const LiveStep save = whileTicking([&] { saved = editor.save(); });
+    std::printf(
+        "longest pause of the event loop during Open %.0f ms; save of %d points %s in %.0f ms, longest "
+        "pause of the event loop %.0f ms, resident memory while saving at most %.0f MB\n",
+        open.longestPauseMs, grid->pointModel()->rowCount(), saved ? "done" : "FAILED", save.ms,
+        save.longestPauseMs, double(save.residentKiB) / 1024.0);
+    if (!saved)
+        return 1;
+
     // Each step with its painting, as the user waits for it.
     auto timed = [&](auto step) {
         app.processEvents();
@@ -118,7 +165,12 @@ int main(int argc, char* argv[]) {
         return millisecondsOf(stepClock);
     };
     const int size = grid->pointModel()->rowCount();
-    const PointTable opened = grid->pointModel()->table();
+    // A copy of its own: a plain copy would share the store, and the first step timed below would then
+    // pay for copying it.
+    PointTable opened;
+    opened.reserve(size);
+    for (qsizetype row = 0; row < size; ++row)
+        opened.appendRowOf(grid->pointModel()->table(), row);
     auto selectSpans = [&](const RowSpans& spans) {
         QItemSelection selection;
         for (const RowSpan& span : spans)

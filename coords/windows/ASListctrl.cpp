@@ -129,6 +129,13 @@ void ASListctrl::setTable(PointTable table) {
     showRows(0, firstEditableColumn, {});
 }
 
+void ASListctrl::setTableLocked(bool locked) {
+    commitEdit();
+    m_locked = locked;
+    for (QAction* action : {m_insertAbove, m_insertBelow, m_deleteRows, m_cut, m_paste})
+        action->setEnabled(!locked);
+}
+
 int ASListctrl::highlightRow() const {
     return currentRow();
 }
@@ -158,6 +165,8 @@ QLineEdit* ASListctrl::cellEditor() const {
 }
 
 void ASListctrl::editCell(int row, int column, const QString* start) {
+    if (m_locked)
+        return;
     if (row < 0 || row >= m_model->rowCount() || column < firstEditableColumn || column > lastColumn)
         return;
     commitEdit();
@@ -207,6 +216,8 @@ void ASListctrl::commitEdit() {
 }
 
 void ASListctrl::setCellText(int row, int column, const QString& text) {
+    if (m_locked)
+        return;
     if (row < 0 || row >= m_model->rowCount() || column < firstEditableColumn || column > lastColumn)
         return;
     const QString before = m_model->cell(row, column);
@@ -244,11 +255,15 @@ void ASListctrl::showRow(int row) {
 }
 
 void ASListctrl::undo() {
+    if (m_locked)
+        return;
     commitEdit();
     m_undo->undo();
 }
 
 void ASListctrl::redo() {
+    if (m_locked)
+        return;
     commitEdit();
     m_undo->redo();
 }
@@ -265,6 +280,8 @@ void ASListctrl::copy() {
 }
 
 void ASListctrl::cut() {
+    if (m_locked)
+        return;
     copy();
     if (!selectedSpans().empty())
         deleteRows(selectedSpans());
@@ -277,6 +294,8 @@ bool ASListctrl::paste() {
 }
 
 bool ASListctrl::pasteText(const QString& text) {
+    if (m_locked)
+        return false;
     commitEdit();
     RowSpans selected = selectedSpans();
     if (selected.empty() && currentColumn() >= firstEditableColumn && isSingleValue(text) &&
@@ -365,11 +384,15 @@ void ASListctrl::replaceRows(const RowSpans& removed, const PointTable& pasted) 
 }
 
 void ASListctrl::insertRowAbove() {
+    if (m_locked)
+        return;
     commitEdit();
     insertRowAt(std::max(currentRow(), 0));
 }
 
 void ASListctrl::insertRowBelow() {
+    if (m_locked)
+        return;
     commitEdit();
     insertRowAt(currentRow() < 0 ? m_model->rowCount() : currentRow() + 1);
 }
@@ -381,6 +404,8 @@ void ASListctrl::insertRowAt(int row) {
 }
 
 void ASListctrl::deleteSelectedRows() {
+    if (m_locked)
+        return;
     commitEdit();
     RowSpans rows = selectedSpans();
     if (rows.empty() && currentRow() >= 0)
@@ -400,6 +425,8 @@ void ASListctrl::deleteSelectedRows() {
 }
 
 void ASListctrl::deleteRows(const RowSpans& rows) {
+    if (m_locked)
+        return;
     commitEdit();
     if (rows.empty())
         return;
@@ -416,6 +443,8 @@ void ASListctrl::deleteRows(const RowSpans& rows) {
 
 void ASListctrl::pushRows(RowSpans removed, RowSpans inserted, PointTable rows, int column,
                           bool selectInserted) {
+    if (m_locked)
+        return;
     ShowRows show;
     if (column >= 0)
         show = [this](qsizetype r, int c, const RowSpans& s) { showRows(r, c, s); };
@@ -714,7 +743,7 @@ void ASListctrl::wheelEvent(QWheelEvent* event) {
 
 void ASListctrl::contextMenuEvent(QContextMenuEvent* event) {
     commitEdit();
-    const bool hasRow = currentRow() >= 0;
+    const bool hasRow = currentRow() >= 0 && !m_locked;
     m_insertAbove->setEnabled(hasRow);
     m_insertBelow->setEnabled(hasRow);
     m_deleteRows->setEnabled(hasRow);
@@ -728,7 +757,7 @@ void ASListctrl::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(m_paste);
     menu.exec(event->globalPos());
     for (QAction* action : {m_insertAbove, m_insertBelow, m_deleteRows})
-        action->setEnabled(true);
+        action->setEnabled(!m_locked);
 }
 
 void ASListctrl::destroyEditor() {

@@ -50,6 +50,12 @@ public:
     // A whole new table, as when a file is opened: the edit and the undo history go with the old one.
     void setTable(PointTable table);
 
+    // While the table is locked (a file is being written from it or read to replace it) nothing changes it:
+    // no cell editor opens, and edits, pastes, inserts, deletes, undo and redo do nothing. Moving around,
+    // selecting, scrolling and Copy go on. Locking commits an open edit first.
+    void setTableLocked(bool locked);
+    bool isTableLocked() const { return m_locked; }
+
     // The cell being edited, -1 when none is.
     int editRow() const { return m_editRow; }
     int editColumn() const { return m_editColumn; }
@@ -141,4 +147,5 @@ private:
     int m_anchorRow = -1;
     bool m_dragging = false;
     bool m_scrolling = false; // a commit made by scrolling leaves the view where the scroll takes it
+    bool m_locked = false;
 };

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -96,8 +97,10 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     QUndoStack* history = grid->undoStack();
     m_ui->undoAction->setEnabled(false);
     m_ui->redoAction->setEnabled(false);
-    connect(history, &QUndoStack::canUndoChanged, m_ui->undoAction, &QAction::setEnabled);
-    connect(history, &QUndoStack::canRedoChanged, m_ui->redoAction, &QAction::setEnabled);
+    connect(history, &QUndoStack::canUndoChanged, m_ui->undoAction,
+            [this](bool can) { m_ui->undoAction->setEnabled(can && !m_working); });
+    connect(history, &QUndoStack::canRedoChanged, m_ui->redoAction,
+            [this](bool can) { m_ui->redoAction->setEnabled(can && !m_working); });
     connect(history, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 
     // The grid sits in a splitter so the plan can open beside it.
@@ -189,7 +192,7 @@ ASListctrl* VXDLGEDIT::grid() const {
 }
 
 void VXDLGEDIT::open() {
-    if (!keepOrSaveChanges())
+    if (m_working || !keepOrSaveChanges() || m_closeWhenDone)
         return;
     const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::Open);
     if (!choice)
@@ -198,10 +201,20 @@ void VXDLGEDIT::open() {
 }
 
 bool VXDLGEDIT::openFile(const QString& path) {
-    LoadedFile loaded = loadCoordinateFile(path);
+    if (m_working)
+        return false;
     const QString shownPath = nativename::displayName(path);
     const QString fileName = QFileInfo(shownPath).fileName();
+    // Read into a table of its own on the worker; the grid keeps showing the old one until it is swapped.
+    WorkProgress progress;
+    LoadedFile loaded;
+    runWork(tr("Opening %1").arg(fileName), progress, [&] { loaded = loadCoordinateFile(path, &progress); });
+    // A Cancel that came after the reading ended still keeps the table as it was.
+    if (progress.isCancelled())
+        return false;
     switch (loaded.outcome) {
+    case LoadedFile::Cancelled:
+        return false;
     case LoadedFile::NoFormat:
         windowkit::showMessage(this,
                                tr("%1 was not opened: only the extensions %2 name a coordinate format.")
@@ -238,6 +251,8 @@ bool VXDLGEDIT::openFile(const QString& path) {
 }
 
 bool VXDLGEDIT::save() {
+    if (m_working)
+        return false;
     grid()->commitEdit();
     const std::optional<CoordinateFormat> format = m_saveFormat ? m_saveFormat : saveFormatFor(m_currentExt);
     // Without an opened file (or one of no format, which Open does not take) Save asks for a name.
@@ -250,6 +265,8 @@ bool VXDLGEDIT::save() {
 }
 
 bool VXDLGEDIT::saveAs() {
+    if (m_working)
+        return false;
     grid()->commitEdit();
     const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::SaveAs);
     if (!choice)
@@ -279,13 +296,26 @@ void VXDLGEDIT::showSettings() {
 }
 
 bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
-    const IoStatus status = saveCoordinateFile(path, format, grid()->pointModel()->table());
+    QUndoStack* history = grid()->undoStack();
+    const int writtenState = history->index();
+    IoStatus status;
+    {
+        // A snapshot shares the table's store: nothing is copied, and the table is locked while it is read.
+        const PointTable snapshot = grid()->pointModel()->table();
+        WorkProgress progress;
+        runWork(tr("Saving %1").arg(QFileInfo(nativename::displayName(path)).fileName()), progress,
+                [&] { status = saveCoordinateFile(path, format, snapshot, &progress); });
+    }
+    if (status.cancelled)
+        return false; // the file is as it was; the user knows
     if (!status) {
         windowkit::showMessage(this, tr("%1 was not saved: %2").arg(path, status.message),
                                QMessageBox::Warning);
         return false;
     }
-    markSaved();
+    // What was written is the state the history had when saving began; nothing can change it meanwhile.
+    if (history->index() == writtenState)
+        markSaved();
     if (!status.notes.isEmpty()) {
         // Also the values that GSI-8 (or the range check) wrote as 0.
         const QString fileName = QFileInfo(path).fileName();
@@ -318,8 +348,43 @@ bool VXDLGEDIT::keepOrSaveChanges() {
 }
 
 void VXDLGEDIT::reject() {
+    if (m_working) {
+        // The work ends first (a Save that is half written must not be left), then the window closes.
+        m_closeWhenDone = true;
+        if (m_work)
+            m_work->showProgressNow();
+        return;
+    }
+    m_closeWhenDone = false;
     if (keepOrSaveChanges())
         QDialog::reject();
+}
+
+void VXDLGEDIT::runWork(const QString& label, WorkProgress& progress, const std::function<void()>& work) {
+    progress.setCheckpointHook(m_checkpointHook);
+    windowkit::BackgroundWork background(this, label, progress);
+    m_work = &background;
+    setWorking(true);
+    background.run(work);
+    setWorking(false);
+    m_work = nullptr;
+    if (m_closeWhenDone)
+        QTimer::singleShot(0, this, [this] {
+            if (m_closeWhenDone && isVisible())
+                reject();
+        });
+}
+
+void VXDLGEDIT::setWorking(bool working) {
+    m_working = working;
+    grid()->setTableLocked(working);
+    for (QAction* action :
+         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->cutAction, m_ui->pasteAction,
+          m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
+        action->setEnabled(!working);
+    QUndoStack* history = grid()->undoStack();
+    m_ui->undoAction->setEnabled(!working && history->canUndo());
+    m_ui->redoAction->setEnabled(!working && history->canRedo());
 }
 
 void VXDLGEDIT::keyPressEvent(QKeyEvent* event) {

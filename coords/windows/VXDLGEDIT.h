@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackgroundWork.h"
 #include "CoordinateFiles.h"
+#include "WorkProgress.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,6 +33,14 @@ class VXDLGEDIT;
 // closing with unsaved changes asks first. The modified mark is the grid's undo history: undoing back to the
 // saved state clears it. Every command takes an open cell editor's text into the table first. Escape without
 // a cell editor closes the window; Enter never does.
+//
+// Open and Save never freeze the window: the file is read into a table of its own, or written from a
+// snapshot of the table (shared, not copied), on a worker thread, while the grid and the plan stay
+// scrollable. Commands that would change the table (edits, paste, delete, insert, undo, redo, Open, Save,
+// Save as) wait: they are disabled until the work ends. After half a second a progress dialog offers
+// Cancel: a cancelled Open keeps the table, a cancelled Save leaves the file as it was. Closing the window
+// meanwhile waits for the work (the progress shows at once) and then closes as usual, asking about unsaved
+// changes when the Save did not happen.
 class VXDLGEDIT : public QDialog {
     Q_OBJECT
 public:
@@ -81,6 +91,10 @@ public:
     QString currentPath() const { return m_currentPath; }
     QString currentExt() const { return m_currentExt; }
     bool hasUnsavedChanges() const;
+    // True while a file is read or written on the worker thread.
+    bool isWorking() const { return m_working; }
+    // Runs on the worker thread at each chunk of an Open or a Save; tests hold or slow the work with it.
+    void setCheckpointHook(WorkProgress::CheckpointHook hook) { m_checkpointHook = std::move(hook); }
 
     void open();
     // Opens `path` without a dialog. The path is a nativename text, so a file whose name is not UTF-8 (which
@@ -105,6 +119,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs `work` on the worker thread with the table locked, the progress shown after the delay.
+    void runWork(const QString& label, WorkProgress& progress, const std::function<void()>& work);
+    void setWorking(bool working);
     bool write(const QString& path, CoordinateFormat format);
     bool keepOrSaveChanges();
     void markSaved();
@@ -119,4 +136,8 @@ private:
     bool m_fieldGsi = false; // the opened file was read as field GSI: Save goes to Save as
     // The format Save as chose for the document's file; none: the one its extension gives.
     std::optional<CoordinateFormat> m_saveFormat;
+    bool m_working = false;
+    bool m_closeWhenDone = false; // the window was asked to close while the work ran
+    windowkit::BackgroundWork* m_work = nullptr;
+    WorkProgress::CheckpointHook m_checkpointHook;
 };

@@ -8,6 +8,10 @@
 #include "WindowTexts.h"
 #include "ui_VXDLGGSIDXF.h"
 
+#include <QFileInfo>
+
+#include <utility>
+
 VXDLGGSIDXF::VXDLGGSIDXF(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::VXDLGGSIDXF>()) {
@@ -37,7 +41,19 @@ void VXDLGGSIDXF::browse() {
         m_ui->gsiPathEdit->setText(chosen);
 }
 
+void VXDLGGSIDXF::reject() {
+    if (m_working) {
+        m_closeWhenDone = true;
+        if (m_work)
+            m_work->showProgressNow();
+        return;
+    }
+    QDialog::reject();
+}
+
 void VXDLGGSIDXF::convert() {
+    if (m_working)
+        return;
     // The field holds the last choice, browsed or typed.
     const QString gsiPath = m_ui->gsiPathEdit->text();
     if (!hasPointsToDraw(gsiPath)) {
@@ -67,12 +83,36 @@ void VXDLGGSIDXF::convert() {
             QMessageBox::Warning);
         return;
     }
-    const DxfConversion result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight);
+    DxfConversion result;
+    {
+        WorkProgress progress;
+        progress.setCheckpointHook(m_checkpointHook);
+        windowkit::BackgroundWork background(
+            this, tr("Writing the drawing %1").arg(QFileInfo(dxfPath).fileName()), progress);
+        m_work = &background;
+        m_working = true;
+        m_ui->okButton->setEnabled(false);
+        m_ui->browseButton->setEnabled(false);
+        background.run([&] { result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight, &progress); });
+        m_ui->okButton->setEnabled(true);
+        m_ui->browseButton->setEnabled(true);
+        m_working = false;
+        m_work = nullptr;
+    }
+    // Asked to close while the drawing was written: the window closes once the outcome is told.
+    const bool closeNow = std::exchange(m_closeWhenDone, false);
+    if (result.cancelled) {
+        if (closeNow)
+            QDialog::reject();
+        return; // back to the window; an existing drawing is as it was
+    }
     if (!result.ok) {
         const QString message =
             result.input ? tr("The drawing %1 could not be written: %2.").arg(dxfPath, result.error)
                          : tr("The GSI file %1 could not be read: %2.").arg(gsiPath, result.error);
         windowkit::showMessage(this, message, QMessageBox::Critical);
+        if (closeNow)
+            QDialog::reject();
         return;
     }
     windowkit::showMessage(this, result.doneMessage(), QMessageBox::NoIcon);

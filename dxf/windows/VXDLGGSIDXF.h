@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackgroundWork.h"
 #include "ConverterFileDialogs.h"
+#include "WorkProgress.h"
 
 #include <QDialog>
 
@@ -16,6 +18,10 @@ class VXDLGGSIDXF;
 // ".dxf", and writes it. The window closes once the drawing is written. A cancelled save dialog, a drawing
 // named as the GSI file itself (by any spelling or link; refused, nothing written) and a drawing that
 // cannot be written (reported with its path and the reason) leave the window open for another choice.
+//
+// The drawing is written on a worker thread, so the window never freezes; after half a second a progress
+// dialog offers Cancel, which leaves an existing drawing as it was and the window open. OK and "..." wait
+// for the work; closing the window meanwhile waits for it too, then closes.
 class VXDLGGSIDXF : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +45,13 @@ public:
     QString dxfPath() const { return m_dxfPath; }
     // The name the save dialog offers: the GSI file in the path field with ".dxf".
     QString proposedDxfPath() const;
+    // True while the drawing is written.
+    bool isWorking() const { return m_working; }
+    // Runs on the worker thread at each chunk read; tests hold or slow the work with it.
+    void setCheckpointHook(WorkProgress::CheckpointHook hook) { m_checkpointHook = std::move(hook); }
+
+    // The close box, Escape and CANCEL: while the drawing is written, the window closes once it is done.
+    void reject() override;
 
 private:
     void browse();
@@ -50,4 +63,8 @@ private:
         return converterdialogs::chooseDxfFile(parent, proposedDxfPath());
     };
     QString m_dxfPath;
+    bool m_working = false;
+    bool m_closeWhenDone = false;
+    windowkit::BackgroundWork* m_work = nullptr;
+    WorkProgress::CheckpointHook m_checkpointHook;
 };
