@@ -872,6 +872,14 @@ Replace it?</source>
         <source>The drawing %1 would replace the GSI file it is made from. Choose another name.</source>
         <translation>图形 %1 会覆盖生成它的 GSI 文件。请另选一个文件名。</translation>
     </message>
+    <message>
+        <source>Put each point on a layer named by its code</source>
+        <translation>每个点放在以其编码命名的图层上</translation>
+    </message>
+    <message>
+        <source>Layer by point code</source>
+        <translation>按编码分图层</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGNFNAM</name>

@@ -67,7 +67,8 @@ void VXDLGGSIDXF::convert() {
             QMessageBox::Warning);
         return;
     }
-    const DxfConversion result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight);
+    const PointLayers layers = m_ui->layerByCodeBox->isChecked() ? PointLayers::ByCode : PointLayers::Fixed;
+    const DxfConversion result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight, layers);
     if (!result.ok) {
         const QString message =
             result.input ? tr("The drawing %1 could not be written: %2.").arg(dxfPath, result.error)
