@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
 #include "EditorFiles.h"
+#include "FileExtension.h"
 #include "GsiToDxf.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
@@ -58,8 +59,8 @@ bool readTable(const QString& path, PointTable& table) {
     return true;
 }
 
-int convertToDxf(const QString& input, const QString& output, double labelHeight) {
-    if (extensionOf(input) != u"gsi") {
+int convertToDxf(const QString& input, const QString& output, double labelHeight, PointLayers layers) {
+    if (!fileextension::is(extensionOf(input), QLatin1StringView("gsi"))) {
         printError(QStringLiteral("%1: a drawing is made from a GSI file (extension gsi)").arg(input));
         return 1;
     }
@@ -71,7 +72,7 @@ int convertToDxf(const QString& input, const QString& output, double labelHeight
     // A drawing without points, or of a file that could not be read to its end, is not kept.
     std::optional<DxfConversion> result;
     const IoStatus written = replaceFile(output, [&](QIODevice& dxfFile) {
-        result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
+        result = convertGsiToDxf(gsiFile, dxfFile, labelHeight, layers);
         if (!result->ok)
             return IoStatus::failure(result->error);
         return result->points == 0 ? IoStatus::failure(QStringLiteral("no point")) : IoStatus::success();
@@ -163,7 +164,7 @@ QString convertFormatsHelp() {
     for (const QString& extension : coordinateExtensions()) {
         QList<CoordinateFormatInfo> formats;
         for (const CoordinateFormatInfo& info : coordinateFormats()) {
-            if (extension == QLatin1String(info.extension))
+            if (fileextension::is(extension, QLatin1String(info.extension)))
                 formats << info;
         }
         const QString entry = extension + QStringLiteral("  ") + QLatin1String(formats.front().description);
@@ -205,6 +206,7 @@ int runShow(const QStringList& arguments) {
 int runConvert(const QStringList& arguments) {
     bool gsi8 = false;
     bool noRangeCheck = false;
+    bool layerByCode = false;
     std::optional<double> labelHeight;
     QStringList paths;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -213,6 +215,8 @@ int runConvert(const QStringList& arguments) {
             gsi8 = true;
         else if (argument == u"--no-range-check")
             noRangeCheck = true;
+        else if (argument == u"--layer-by-code")
+            layerByCode = true;
         else if (argument == u"--font-height") {
             const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
             labelHeight = parseLabelHeight(value);
@@ -231,14 +235,16 @@ int runConvert(const QStringList& arguments) {
     }
     if (paths.size() != 2) {
         printError(QStringLiteral("usage: vorlix-cli convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
-        printError(QStringLiteral("usage: vorlix-cli convert [--font-height H] INPUT OUTPUT.dxf"));
+        printError(
+            QStringLiteral("usage: vorlix-cli convert [--font-height H] [--layer-by-code] INPUT OUTPUT.dxf"));
         return 2;
     }
     const QString& input = paths[0];
     const QString& output = paths[1];
     const QString outputExtension = extensionOf(output);
+    const bool isDxf = fileextension::is(outputExtension, QLatin1StringView("dxf"));
 
-    if ((gsi8 || noRangeCheck) && outputExtension != u"gsi") {
+    if ((gsi8 || noRangeCheck) && !fileextension::is(outputExtension, QLatin1StringView("gsi"))) {
         printError(QStringLiteral("convert: --gsi8 and --no-range-check apply to a gsi OUTPUT only"));
         return 2;
     }
@@ -247,12 +253,17 @@ int runConvert(const QStringList& arguments) {
             QStringLiteral("convert: GSI-8 is always written with the range check; choose one option"));
         return 2;
     }
-    if (labelHeight && outputExtension != u"dxf") {
+    if (labelHeight && !isDxf) {
         printError(QStringLiteral("convert: --font-height applies to a dxf OUTPUT only"));
         return 2;
     }
-    if (outputExtension == u"dxf")
-        return convertToDxf(input, output, labelHeight.value_or(defaultLabelHeight));
+    if (layerByCode && !isDxf) {
+        printError(QStringLiteral("convert: --layer-by-code applies to a dxf OUTPUT only"));
+        return 2;
+    }
+    if (isDxf)
+        return convertToDxf(input, output, labelHeight.value_or(defaultLabelHeight),
+                            layerByCode ? PointLayers::ByCode : PointLayers::Fixed);
 
     std::optional<CoordinateFormat> format = saveAsFormatFor(outputExtension, gsi8 ? 2 : 1);
     if (noRangeCheck)

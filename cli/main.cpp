@@ -17,16 +17,18 @@ namespace {
 // The formats' words (%1, %2) come from the format table, the line speeds (%3, %4) from their list.
 const char usageTemplate[] = R"(usage: vorlix-cli COMMAND [ARGUMENTS]
 
-Coordinate files (format by extension, exactly: %1):
+Coordinate files (format by extension, in any case: %1):
   show FILE
       Prints the points of FILE, one per line, tab-separated:
       number, name, easting, northing, elevation.
   convert [--gsi8] [--no-range-check] INPUT OUTPUT
-  convert [--font-height H] INPUT OUTPUT.dxf
+  convert [--font-height H] [--layer-by-code] INPUT OUTPUT.dxf
       Reads INPUT and writes OUTPUT in the format of its extension:
 %2
         dxf  a DXF drawing of the GSI file INPUT; --font-height H sets the
-             height of its point labels (default 1)
+             height of its point labels (default 1); --layer-by-code puts
+             each point on a layer named by its code (word 71 of a field
+             GSI file; points without a code stay on layer POINT)
       OUTPUT is replaced only once its new content is completely written.
 
 The instrument (KPL-310 over a serial port):

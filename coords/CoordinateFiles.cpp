@@ -1,5 +1,6 @@
 #include "CoordinateFiles.h"
 
+#include "FileExtension.h"
 #include "GsiRecords.h"
 #include "IdxFile.h"
 #include "TextLines.h"
@@ -36,18 +37,18 @@ QList<CoordinateFormatInfo> formatsWhere(bool (*wanted)(const CoordinateFormatIn
 const QList<CoordinateFormatInfo>& coordinateFormats() {
     using F = CoordinateFormat;
     static const QList<CoordinateFormatInfo> formats{
-        {F::Gsi16, "gsi", "GSI-16 with range check", "GSI file(*.gsi)", "GSI-16 file(*.gsi)", false, readGsi,
-         writeGsi<GsiKind::Gsi16, true>},
-        {F::Gsi8, "gsi", "GSI-8 with range check", nullptr, "GSI-8 file(*.gsi)", false, readGsi,
+        {F::Gsi16, "gsi", "GSI-16 with range check", "GSI file(*.gsi)", "GSI-16 file(*.gsi)", false, false,
+         readGsi, writeGsi<GsiKind::Gsi16, true>},
+        {F::Gsi8, "gsi", "GSI-8 with range check", nullptr, "GSI-8 file(*.gsi)", false, false, readGsi,
          writeGsi<GsiKind::Gsi8, true>},
-        {F::Orv, "orv", "ORV", "ORV(*.orv)", "ORV(*.orv)", true, readText<TextFormat::Orv>,
+        {F::Orv, "orv", "ORV", "ORV(*.orv)", "ORV(*.orv)", true, false, readText<TextFormat::Orv>,
          writeText<TextFormat::Orv>},
-        {F::South, "dat", "SOUTH (CASS)", "SOUTH(*.dat)", "SOUTH(*.dat)", true, readText<TextFormat::South>,
-         writeText<TextFormat::South>},
-        {F::Topcon, "pts", "TOPCON", "TOPCON(*.pts)", "TOPCON(*.pts)", true, readText<TextFormat::Topcon>,
-         writeText<TextFormat::Topcon>},
-        {F::Idx, "idx", "IDX", "IDX(*.idx)", "IDX(*.idx)", true, readIdxFile, writeIdxFile},
-        {F::Gsi16Unchecked, "gsi", "GSI-16 without range check", nullptr, nullptr, true, readGsi,
+        {F::South, "dat", "SOUTH (CASS)", "SOUTH(*.dat)", "SOUTH(*.dat)", true, true,
+         readText<TextFormat::South>, writeText<TextFormat::South>},
+        {F::Topcon, "pts", "TOPCON", "TOPCON(*.pts)", "TOPCON(*.pts)", true, false,
+         readText<TextFormat::Topcon>, writeText<TextFormat::Topcon>},
+        {F::Idx, "idx", "IDX", "IDX(*.idx)", "IDX(*.idx)", true, true, readIdxFile, writeIdxFile},
+        {F::Gsi16Unchecked, "gsi", "GSI-16 without range check", nullptr, nullptr, true, false, readGsi,
          writeGsi<GsiKind::Gsi16, false>},
     };
     return formats;
@@ -104,7 +105,7 @@ QString listInWords(const QStringList& words, const QString& pattern, const QStr
 
 bool hasReaderFor(const QString& extension) {
     for (const CoordinateFormatInfo& info : coordinateFormats()) {
-        if (extension == QLatin1String(info.extension))
+        if (fileextension::is(extension, QLatin1String(info.extension)))
             return true;
     }
     return false;
@@ -112,7 +113,7 @@ bool hasReaderFor(const QString& extension) {
 
 IoStatus readCoordinateFile(const QString& extension, QIODevice& in, PointTable& table) {
     for (const CoordinateFormatInfo& info : coordinateFormats()) {
-        if (extension == QLatin1String(info.extension))
+        if (fileextension::is(extension, QLatin1String(info.extension)))
             return info.read(in, table);
     }
     table.clear();
@@ -123,7 +124,7 @@ std::optional<CoordinateFormat> saveAsFormatFor(const QString& extension, int fi
     const QList<CoordinateFormatInfo>& types = saveAsFormats();
     QList<CoordinateFormat> candidates;
     for (const CoordinateFormatInfo& info : types) {
-        if (extension == QLatin1String(info.extension))
+        if (fileextension::is(extension, QLatin1String(info.extension)))
             candidates << info.format;
     }
     if (candidates.size() == 1)
@@ -136,7 +137,7 @@ std::optional<CoordinateFormat> saveAsFormatFor(const QString& extension, int fi
 
 std::optional<CoordinateFormat> saveFormatFor(const QString& extension) {
     for (const CoordinateFormatInfo& info : coordinateFormats()) {
-        if (info.writtenBySave && extension == QLatin1String(info.extension))
+        if (info.writtenBySave && fileextension::is(extension, QLatin1String(info.extension)))
             return info.format;
     }
     return std::nullopt;

@@ -12,7 +12,8 @@
 
 // The one table of coordinate formats that the editor, the command-line tool and the tests walk: each format
 // with its extension, the words the dialogs and the help use for it, its reader and its writer. Formats are
-// chosen by the file's extension, compared exactly: "GSI" is not "gsi".
+// chosen by the file's extension in any case ("GSI", "Gsi" and "gsi" alike, FileExtension.h); a file is
+// written under the name as it was given, its extension's case kept.
 enum class CoordinateFormat { Gsi16, Gsi8, Gsi16Unchecked, Orv, South, Topcon, Idx };
 
 struct CoordinateFormatInfo {
@@ -22,6 +23,9 @@ struct CoordinateFormatInfo {
     const char* openLabel; // the Open dialog's filter entry; null for a further format of the same extension
     const char* saveAsLabel; // the Save as dialog's file type; null for a format that only Save writes
     bool writtenBySave;      // the format that Save writes for a file of this extension
+    // Whether a point's code comes back from the file: SOUTH and IDX have a field for it. A GSI record has
+    // four words and ORV and TOPCON five fields, which peers read as they are, so there a code is lost.
+    bool keepsCode;
     // GSI-16 and GSI-8 share their reader, which tells them apart by the first line.
     IoStatus (*read)(QIODevice& in, PointTable& table);
     IoStatus (*write)(QIODevice& out, const PointTable& table);
@@ -45,7 +49,7 @@ QStringList coordinateExtensions();
 // adds the last, so "gsi, orv, dat, pts and idx". A window passes the patterns of its language.
 QString listInWords(const QStringList& words, const QString& pattern, const QString& lastPattern);
 
-// True when the extension has a reader ("gsi", "orv", "dat", "pts", "idx").
+// True when the extension has a reader ("gsi", "orv", "dat", "pts", "idx", in any case).
 bool hasReaderFor(const QString& extension);
 
 // Reads a file as the editor's Open does. GSI replaces the table only when its first line is a record;

@@ -1,5 +1,6 @@
 #include "EditorFiles.h"
 
+#include "FileExtension.h"
 #include "OutputFile.h"
 #include "ProgressDevice.h"
 #include "RegularFile.h"
@@ -70,7 +71,7 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType) {
     // A type of another format gives the extension's first format: a ".gsi" name is then GSI-16.
     if (!target.format) {
         for (const CoordinateFormatInfo& format : types) {
-            if (target.extension == QLatin1String(format.extension)) {
+            if (fileextension::is(target.extension, QLatin1String(format.extension))) {
                 target.format = format.format;
                 break;
             }

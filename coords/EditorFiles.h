@@ -28,7 +28,7 @@ struct LoadedFile {
     PointTable table;
 };
 
-// Reads a file by its extension (the format table's, compared exactly): the one way a coordinate file is
+// Reads a file by its extension (the format table's, in any case): the one way a coordinate file is
 // loaded, by the editor's Open and by vorlix-cli. The points land in a table of their own, so whatever goes
 // wrong, the table being edited stays as it was.
 // With `progress` (for a worker thread), the bytes read are its progress and a cancel stops the reading at

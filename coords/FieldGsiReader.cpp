@@ -10,6 +10,7 @@ namespace {
 // The words of one line that matter; the last one counts when a line repeats an index.
 struct LineWords {
     const GsiFieldWord* name = nullptr;
+    const GsiFieldWord* code = nullptr;               // 71
     const GsiFieldWord* horizontalAngle = nullptr;    // 21
     const GsiFieldWord* zenithAngle = nullptr;        // 22
     const GsiFieldWord* slopeDistance = nullptr;      // 31
@@ -42,6 +43,9 @@ LineWords sortWords(const GsiFieldWords& words) {
             break;
         case 33:
             sorted.heightDifference = &word;
+            break;
+        case 71:
+            sorted.code = &word;
             break;
         case 81:
         case 82:
@@ -80,6 +84,7 @@ GsiCoordinate coordinateOf(const GsiFieldWord& word, bool& feet) {
     return gsi::coordinate(GsiWord{word.units, word.negative ? '-' : '+', word.data});
 }
 
+// The data of a text word (11 the name, 71 the code) without its "0" padding.
 QByteArrayView nameOf(const GsiFieldWord& word) {
     QByteArrayView data = word.data;
     while (!data.isEmpty() && data.front() == '0')
@@ -128,6 +133,7 @@ bool FieldGsiReader::pointOf(QByteArrayView line, GsiPoint& point) {
     const auto hasValue = [](const GsiFieldWord* word) { return word && !gsi::isNoValue(word->data); };
     point.line = line;
     point.hasElevation = true;
+    point.code = w.code ? nameOf(*w.code) : QByteArrayView();
 
     if (w.name && (w.coordinates[0] || w.coordinates[1])) {
         if (!hasValue(w.coordinates[0]) || !hasValue(w.coordinates[1])) {

@@ -21,9 +21,10 @@ struct GsiPoint;
 //    with 21 and 32 (horizontal distance) and no 31: hd = 32, H = H0 + ih + 33 - th (33 = 0 when absent).
 //    A distance of 0 (an angle-only sighting) gives no row.
 //
-// A row needs word 11, its name. A value of dashes is no value: an empty elevation, a station value left as
-// it was, a coordinate or a measurement that gives no row. Any other line (code blocks, a header, text that
-// is not GSI words) gives no row; nothing ends the reading.
+// A row needs word 11, its name; word 71 on its line is the row's code (both without their "0" padding). A
+// value of dashes is no value: an empty elevation, a station value left as it was, a coordinate or a
+// measurement that gives no row. Any other line (code blocks, a header, text that is not GSI words) gives no
+// row; nothing ends the reading.
 class FieldGsiReader {
 public:
     // The point of one line, if it gives one; the name and `line` point into `line`.

@@ -66,6 +66,7 @@ bool GsiRecordReader::next(GsiPoint& point) {
     point.line = line;
     point.hasElevation = true;
     point.name = gsi::nameData(m_kind, line);
+    point.code = {}; // a coordinate record has no place for one
     point.easting = gsi::coordinate(gsi::word(m_kind, line, 1));
     point.northing = gsi::coordinate(gsi::word(m_kind, line, 2));
     point.elevation = gsi::coordinate(gsi::word(m_kind, line, 3));

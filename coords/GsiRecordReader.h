@@ -11,6 +11,7 @@
 struct GsiPoint {
     QByteArrayView line; // the record as read; valid until the next record is read
     QByteArrayView name; // the name data without its "0" padding, still in the code page
+    QByteArrayView code; // a field file's word 71 the same way; empty for a coordinate record
     GsiCoordinate easting;
     GsiCoordinate northing;
     GsiCoordinate elevation;

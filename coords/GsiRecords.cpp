@@ -179,12 +179,13 @@ bool writeCoordinateWord(char* out, const char* index, QAnyStringView cell, int 
 // Reused between records, so that a million of them cost no allocation each.
 struct RowText {
     QString name;
+    QString code;
     QByteArray coordinates[3];
     char number[24];
 };
 
 // The row of one record: the generated number, the name in the code page, the coordinates with three
-// decimals, put into the table without a QString in between.
+// decimals and the code of a field file, put into the table without a QString in between.
 void appendRowOf(PointTable& table, const GsiPoint& point, const CodePage& codePage, RowText& text) {
     const auto end = std::to_chars(text.number, text.number + sizeof text.number, table.size() + 1).ptr;
     const GsiCoordinate* values[3] = {&point.easting, &point.northing, &point.elevation};
@@ -195,7 +196,8 @@ void appendRowOf(PointTable& table, const GsiPoint& point, const CodePage& codeP
     }
     table.appendRow(QLatin1StringView(text.number, end - text.number),
                     codePage.decodeView(point.name, text.name), QLatin1StringView(text.coordinates[0]),
-                    QLatin1StringView(text.coordinates[1]), QLatin1StringView(text.coordinates[2]));
+                    QLatin1StringView(text.coordinates[1]), QLatin1StringView(text.coordinates[2]),
+                    codePage.decodeView(point.code, text.code));
 }
 
 } // namespace

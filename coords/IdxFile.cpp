@@ -30,19 +30,11 @@ const char closing[] = "    THEMINFO (PointNo,PointID,Attribute,Value)\r\n"
                        "  END POINTS\r\n"
                        "END DATABASE\r\n";
 
-// <number>,  "<name>",  "",    <easting>,  <northing>,  <elevation>,  FIX;
+// <number>,  "<name>",  "<code>",    <easting>,  <northing>,  <elevation>,  FIX;
 const textlines::LinePiece pointLine[] = {
-    {-1, "    "},
-    {PointRow::NumberColumn},
-    {-1, ",  \""},
-    {PointRow::NameColumn},
-    {-1, "\",  \""},
-    {-1, "\",    "},
-    {PointRow::EastingColumn},
-    {-1, ",  "},
-    {PointRow::NorthingColumn},
-    {-1, ",  "},
-    {PointRow::ElevationColumn},
+    {-1, "    "},    {PointRow::NumberColumn},   {-1, ",  \""},   {PointRow::NameColumn},
+    {-1, "\",  \""}, {PointRow::CodeColumn},     {-1, "\",    "}, {PointRow::EastingColumn},
+    {-1, ",  "},     {PointRow::NorthingColumn}, {-1, ",  "},     {PointRow::ElevationColumn},
     {-1, ",  FIX;"},
 };
 
@@ -124,7 +116,8 @@ IoStatus readIdxFile(QIODevice& in, PointTable& table) {
         textlines::splitFields(line, t, 6);
         if (textlines::isAscii(line)) {
             table.appendRow(leadingBlanksCut(t[0]), quotesCut(leadingBlanksCut(t[1])), leadingBlanksCut(t[3]),
-                            leadingBlanksCut(t[4]), leadingBlanksCut(t[5]));
+                            leadingBlanksCut(t[4]), leadingBlanksCut(t[5]),
+                            quotesCut(leadingBlanksCut(t[2])));
             return;
         }
         PointRow row;
@@ -133,6 +126,7 @@ IoStatus readIdxFile(QIODevice& in, PointTable& table) {
         row.easting = leadingBlanksCut(codePage.decode(t[3]));
         row.northing = leadingBlanksCut(codePage.decode(t[4]));
         row.elevation = leadingBlanksCut(codePage.decode(t[5]));
+        row.code = quotesCut(leadingBlanksCut(codePage.decode(t[2])));
         table.append(std::move(row));
     });
     if (!status)

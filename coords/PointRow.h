@@ -13,7 +13,7 @@ struct PointRow {
     QString easting;
     QString northing;
     QString elevation;
-    QString code; // typed in the editor only; no format reads or writes it
+    QString code; // kept by SOUTH and IDX files, read from field GSI files (word 71); other formats lose it
 
     QString& cell(int column);
     const QString& cell(int column) const;

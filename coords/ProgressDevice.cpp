@@ -11,6 +11,13 @@ WorkProgress* ProgressDevice::progressOf(QIODevice& device) {
     return counted ? &counted->progress() : nullptr;
 }
 
+bool ProgressDevice::seek(qint64 pos) {
+    if (!m_inner.seek(pos) || !QIODevice::seek(pos))
+        return false;
+    m_read = pos;
+    return true;
+}
+
 bool ProgressDevice::mayGoOn(bool goOn) {
     if (!goOn)
         setErrorString(QStringLiteral("cancelled"));

@@ -21,6 +21,9 @@ public:
 
     bool isSequential() const override { return m_inner.isSequential(); }
     qint64 size() const override { return m_inner.size(); }
+    // Reading again from another place (the drawing reads its GSI file twice for code layers): the inner
+    // device moves along, and the progress restarts from there.
+    bool seek(qint64 pos) override;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

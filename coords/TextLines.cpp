@@ -13,19 +13,17 @@ namespace {
 // A comma format as data: the cells of its five fields in file order, and the one field that a line may lack
 // (its empty text collapsed with the commas around it), which shifts the later fields left.
 struct TextLayout {
-    int fields[5];        // PointRow columns; CodeColumn stands for a field that is written empty and ignored
+    int fields[5];        // PointRow columns
     int optionalField;    // index into fields, or -1
     bool generatedNumber; // the number is the row's position, not a field
 };
-
-constexpr int Code = PointRow::CodeColumn;
 
 const TextLayout& layoutOf(TextFormat format) {
     static const TextLayout orv{{PointRow::NumberColumn, PointRow::NameColumn, PointRow::NorthingColumn,
                                  PointRow::EastingColumn, PointRow::ElevationColumn},
                                 1,
                                 false};
-    static const TextLayout south{{PointRow::NameColumn, Code, PointRow::EastingColumn,
+    static const TextLayout south{{PointRow::NameColumn, PointRow::CodeColumn, PointRow::EastingColumn,
                                    PointRow::NorthingColumn, PointRow::ElevationColumn},
                                   1,
                                   true};
@@ -50,20 +48,19 @@ std::vector<textlines::LinePiece> piecesOf(const TextLayout& layout) {
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
             pieces.push_back({-1, ","});
-        if (layout.fields[i] != Code)
-            pieces.push_back({layout.fields[i]});
+        pieces.push_back({layout.fields[i]});
     }
     return pieces;
 }
 
 // Fills the cells from the fields t[0..4] of an ASCII line, without a copy; false when the line is rejected.
-bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5], QLatin1StringView (&cells)[5]) {
+bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5],
+               QLatin1StringView (&cells)[PointRow::columnCount]) {
     int field = 0;
     for (int i = 0; i < 5; ++i) {
         if (i == layout.optionalField && t[4].isEmpty())
             continue; // the line lacks this field
-        if (layout.fields[i] != Code)
-            cells[layout.fields[i]] = QLatin1StringView(t[field].data(), t[field].size());
+        cells[layout.fields[i]] = QLatin1StringView(t[field].data(), t[field].size());
         ++field;
     }
     return !cells[PointRow::NorthingColumn].isEmpty() && !cells[PointRow::EastingColumn].isEmpty();
@@ -75,8 +72,7 @@ bool fillRow(const TextLayout& layout, const QString (&t)[5], qsizetype index, P
     for (int i = 0; i < 5; ++i) {
         if (i == layout.optionalField && t[4].isEmpty())
             continue; // the line lacks this field
-        if (layout.fields[i] != Code)
-            row.cell(layout.fields[i]) = t[field];
+        row.cell(layout.fields[i]) = t[field];
         ++field;
     }
     if (layout.generatedNumber)
@@ -124,14 +120,14 @@ IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
         QByteArrayView fields[5];
         textlines::splitFields(line, fields, 5);
         if (textlines::isAscii(line)) {
-            QLatin1StringView cells[5];
+            QLatin1StringView cells[PointRow::columnCount];
             if (!fillCells(layout, fields, cells))
                 return;
             if (layout.generatedNumber) {
                 const auto end = std::to_chars(number, number + sizeof number, table.size() + 1).ptr;
                 cells[PointRow::NumberColumn] = QLatin1StringView(number, end - number);
             }
-            table.appendRow(cells[0], cells[1], cells[2], cells[3], cells[4]);
+            table.appendRow(cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]);
             return;
         }
         QString t[5];

@@ -16,13 +16,15 @@
 //
 //   format   written (and read) field order                     number
 //   ORV      number, name, northing, easting, elevation         as stored
-//   SOUTH    name, code (written empty, read and ignored),       generated, 1 upwards
-//            easting, northing, elevation
+//   SOUTH    name, code, easting, northing, elevation            generated, 1 upwards
 //   TOPCON   number, northing, easting, elevation, name         as stored
 //
 // Reading: lines hold at most 99 bytes, and the first longer line ends the reading; lines shorter than four
 // bytes are skipped; empty fields are dropped, so fields shift left; a line the format rejects adds no row.
-// The status notes a line that ended the reading and the first line with CR-only line ends.
+// SOUTH is the one of them with a place for the point's code: a line of four fields is taken as one whose
+// code was empty ("P1,,10,20,30"), so a code cannot come back from a line without elevation. ORV and TOPCON
+// keep no code: peers read their five fields and nothing more. The status notes a line that ended the reading
+// and the first line with CR-only line ends.
 enum class TextFormat { Orv, South, Topcon };
 
 // Empties the table, then adds one row per accepted line. A failed read leaves the table empty.

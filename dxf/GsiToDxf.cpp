@@ -1,5 +1,6 @@
 #include "GsiToDxf.h"
 
+#include "CodeLayers.h"
 #include "CodePage.h"
 #include "DrawingTarget.h"
 #include "DxfWriter.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,7 +33,23 @@ QByteArray drawingCodePage() {
     return "ANSI_" + QByteArray::number(number != 0 ? number : 1252);
 }
 
-void writeBeginning(DxfWriter& dxf) {
+QList<QByteArray> fixedLayerNames() {
+    QList<QByteArray> names;
+    for (const Layer& layer : layers)
+        names.append(layer.name);
+    return names;
+}
+
+void writeLayer(DxfWriter& dxf, QByteArrayView name, const char* colour) {
+    dxf.group(0, "LAYER");
+    dxf.group(2, name);
+    dxf.group(70, "0");
+    dxf.group(62, colour);
+    dxf.group(6, "Continuous");
+}
+
+// `codeLayers` are declared after the fixed layers, coloured as the layer POINT.
+void writeBeginning(DxfWriter& dxf, const QList<QByteArray>& codeLayers) {
     dxf.group(0, "SECTION");
     dxf.group(2, "HEADER");
     // Readers take names in a drawing without $DWGCODEPAGE as windows-1252, which garbles every other one.
@@ -44,31 +62,58 @@ void writeBeginning(DxfWriter& dxf) {
     dxf.group(2, "TABLES");
     dxf.group(0, "TABLE");
     dxf.group(2, "LAYER");
-    for (const Layer& layer : layers) {
-        dxf.group(0, "LAYER");
-        dxf.group(2, layer.name);
-        dxf.group(70, "0");
-        dxf.group(62, layer.colour);
-        dxf.group(6, "Continuous");
-    }
+    for (const Layer& layer : layers)
+        writeLayer(dxf, layer.name, layer.colour);
+    for (const QByteArray& name : codeLayers)
+        writeLayer(dxf, name, "2");
     dxf.group(0, "ENDTAB");
     dxf.group(0, "ENDSEC");
     dxf.group(0, "SECTION");
     dxf.group(2, "ENTITIES");
 }
 
-// The records are those the editor's reader takes from the same file.
-qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, IoStatus& input) {
+// The records are those the editor's reader takes from the same file; with code layers, each POINT goes on
+// the layer of its code.
+qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, const CodeLayers* codeLayers,
+                   IoStatus& input) {
     GsiRecordReader reader(gsiFile);
     GsiPoint point;
     PointEntities entities(labelHeight);
     qint64 count = 0;
     while (reader.next(point)) {
-        entities.write(dxf, point);
+        if (codeLayers)
+            entities.write(dxf, point, codeLayers->layerOf(point.code));
+        else
+            entities.write(dxf, point);
         ++count;
     }
     input = reader.status();
     return count;
+}
+
+// The codes of the points the drawing will take, read ahead so that their layers can be declared; the file
+// is then back where it was. False when it cannot be read again (a pipe) or the read fails.
+bool collectCodeLayers(QIODevice& gsiFile, CodeLayers& codeLayers, QString& error) {
+    const QString cannotSeek =
+        QStringLiteral("the GSI file cannot be read a second time for its code layers");
+    if (gsiFile.isSequential()) {
+        error = cannotSeek;
+        return false;
+    }
+    const qint64 start = gsiFile.pos();
+    GsiRecordReader reader(gsiFile);
+    GsiPoint point;
+    while (reader.next(point))
+        codeLayers.add(point.code);
+    if (!reader.status()) {
+        error = reader.status().message;
+        return false;
+    }
+    if (!gsiFile.seek(start)) {
+        error = cannotSeek;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,16 +126,25 @@ QString DxfConversion::doneMessage() const {
     return QStringLiteral("Writing dxf file done, %1 Point convert OK !").arg(points);
 }
 
-DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHeight) {
+DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHeight, PointLayers layers) {
     DxfConversion result;
     if (!std::isfinite(labelHeight) || labelHeight <= 0) {
         result.error = QStringLiteral("the label height must be a number greater than 0");
         return result;
     }
+    std::optional<CodeLayers> codeLayers;
+    if (layers == PointLayers::ByCode) {
+        codeLayers.emplace(CodePage::ansi(), fixedLayerNames());
+        if (gsiFile.isReadable() && !collectCodeLayers(gsiFile, *codeLayers, result.error)) {
+            result.input = IoStatus::failure(result.error);
+            return result;
+        }
+    }
     DxfWriter dxf(out);
-    writeBeginning(dxf);
+    writeBeginning(dxf, codeLayers ? codeLayers->newLayers() : QList<QByteArray>());
     if (gsiFile.isReadable())
-        result.points = writePoints(dxf, gsiFile, labelHeight, result.input);
+        result.points =
+            writePoints(dxf, gsiFile, labelHeight, codeLayers ? &*codeLayers : nullptr, result.input);
     dxf.group(0, "ENDSEC");
     dxf.group(0, "EOF");
     const IoStatus status = dxf.finish();
@@ -100,7 +154,7 @@ DxfConversion convertGsiToDxf(QIODevice& gsiFile, QIODevice& out, double labelHe
 }
 
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, double labelHeight,
-                              WorkProgress* progress) {
+                              PointLayers layers, WorkProgress* progress) {
     if (drawingtarget::isSameFile(gsiPath, dxfPath)) {
         DxfConversion refused;
         refused.error = sameFileReason();
@@ -118,9 +172,9 @@ DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath, do
                 // The reading is the measure of the work, and where a cancel stops it.
                 progress->setTotal(gsiFile.size());
                 ProgressDevice counted(gsiFile, *progress);
-                result = convertGsiToDxf(counted, dxfFile, labelHeight);
+                result = convertGsiToDxf(counted, dxfFile, labelHeight, layers);
             } else {
-                result = convertGsiToDxf(gsiFile, dxfFile, labelHeight);
+                result = convertGsiToDxf(gsiFile, dxfFile, labelHeight, layers);
             }
             return result.ok ? IoStatus::success() : IoStatus::failure(result.error);
         },

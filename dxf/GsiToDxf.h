@@ -29,15 +29,25 @@ struct DxfConversion {
     QString doneMessage() const;
 };
 
+// Where the POINT entities go: all on the layer POINT, or each on the layer of its point's code
+// (layerNameForCode, LayerName.h), declared in the layer table after the fixed layers in the order their
+// codes first come; a point without a code stays on POINT, and labels stay on ANNOTATION. Codes come from
+// word 71 of a field GSI file; coordinate records carry none, so their drawing is the same either way. The
+// layers are found by reading the GSI file once before the drawing is written, so the GSI device must be able
+// to seek.
+enum class PointLayers { Fixed, ByCode };
+
 // A label height that is not a number greater than 0 is a failure; nothing is written then.
-DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf, double labelHeight = defaultLabelHeight);
+DxfConversion convertGsiToDxf(QIODevice& gsi, QIODevice& dxf, double labelHeight = defaultLabelHeight,
+                              PointLayers layers = PointLayers::Fixed);
 // Reads gsiPath (a missing file converts as an empty one) and replaces dxfPath only once the new drawing is
 // completely written; on failure the old file stays and nothing partial is left behind. A dxfPath that is
 // the GSI file itself (by any name or link) is refused with sameFileReason() and nothing is written.
 // With `progress` (for a worker thread), the bytes of the GSI file read are its progress, and a cancel stops
 // the reading at its next chunk and leaves dxfPath as it was (`cancelled` is set).
 DxfConversion convertGsiToDxf(const QString& gsiPath, const QString& dxfPath,
-                              double labelHeight = defaultLabelHeight, WorkProgress* progress = nullptr);
+                              double labelHeight = defaultLabelHeight,
+                              PointLayers layers = PointLayers::Fixed, WorkProgress* progress = nullptr);
 // Why a drawing is not written over its own GSI file: "it is the GSI file the drawing is made from".
 QString sameFileReason();
 

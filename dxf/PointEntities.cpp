@@ -45,23 +45,25 @@ char* PointEntities::putCoordinate(char* out, const GsiCoordinate& value) {
     return put(out, QByteArrayView(m_scratch).first(qMin(m_scratch.size(), coordinateRoom)));
 }
 
-void PointEntities::write(DxfWriter& dxf, const GsiPoint& point) {
-    // Seven coordinate texts, the name, the height and less than 200 bytes of fixed text.
-    const qsizetype room = 7 * coordinateRoom + point.name.size() + m_height.size() + 200;
+void PointEntities::write(DxfWriter& dxf, const GsiPoint& point, QByteArrayView pointLayer) {
+    // Seven coordinate texts, the name, the layer, the height and less than 200 bytes of fixed text.
+    const qsizetype room = 7 * coordinateRoom + point.name.size() + pointLayer.size() + m_height.size() + 200;
     if (char* start = dxf.room(room)) {
-        dxf.done(compose(start, point));
+        dxf.done(compose(start, point, pointLayer));
         return;
     }
     // At the end of the buffer, or a very long name: composed aside and copied.
     if (m_aside.size() < room)
         m_aside.resize(room);
-    const char* end = compose(m_aside.data(), point);
+    const char* end = compose(m_aside.data(), point, pointLayer);
     dxf.raw(QByteArrayView(m_aside.constData(), end - m_aside.constData()));
 }
 
-char* PointEntities::compose(char* start, const GsiPoint& point) {
+char* PointEntities::compose(char* start, const GsiPoint& point, QByteArrayView pointLayer) {
     // The coordinates are printed once, into the POINT, and copied from there into the label.
-    char* p = put(start, "0\r\nPOINT\r\n8\r\nPOINT\r\n10\r\n");
+    char* p = put(start, "0\r\nPOINT\r\n8\r\n");
+    p = put(p, pointLayer);
+    p = put(p, "\r\n10\r\n");
     char* const x = p;
     p = putCoordinate(p, point.easting);
     const QByteArrayView xText(x, p - x);

@@ -884,6 +884,14 @@ Replace it?</source>
         <source>Writing the drawing %1</source>
         <translation>正在写入图形 %1</translation>
     </message>
+    <message>
+        <source>Put each point on a layer named by its code</source>
+        <translation>每个点放在以其编码命名的图层上</translation>
+    </message>
+    <message>
+        <source>Layer by point code</source>
+        <translation>按编码分图层</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGNFNAM</name>

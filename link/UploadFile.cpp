@@ -1,5 +1,6 @@
 #include "UploadFile.h"
 
+#include "FileExtension.h"
 #include "NativeName.h"
 #include "RegularFile.h"
 
@@ -102,8 +103,7 @@ QString stopReason(const UploadSurvey& survey) {
 } // namespace
 
 UploadFileCheck checkUploadFile(const QString& path, FirstLineTest test) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot <= 0 || QStringView(path).sliced(dot + 1) != u"gsi")
+    if (!fileextension::pathHas(path, QLatin1StringView("gsi")))
         return UploadFileCheck::Ignored;
 
     QFile file;

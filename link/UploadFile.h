@@ -16,7 +16,7 @@
 // Anything else is not a record and ends the upload.
 
 enum class UploadFileCheck {
-    Ignored,  // not a file to send (extension not exactly "gsi"): nothing happens, no message
+    Ignored,  // not a file to send (extension not "gsi" in any case): nothing happens, no message
     Refused,  // "Please Sellect Right File!"
     Accepted, // the upload may start
 };

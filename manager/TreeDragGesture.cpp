@@ -1,5 +1,6 @@
 #include "TreeDragGesture.h"
 
+#include "FileExtension.h"
 #include "NativeName.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ QString droppedGsiFile(const QMimeData* mime) {
         url.isLocalFile()
             ? nativename::decodeName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
             : QString();
-    return path.endsWith(QStringLiteral(".gsi")) ? path : QString();
+    return fileextension::pathHas(path, QLatin1StringView("gsi")) ? path : QString();
 }
 
 } // namespace

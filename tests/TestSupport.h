@@ -16,13 +16,14 @@
 namespace testsupport {
 
 inline PointRow row(const QString& number, const QString& name, const QString& easting,
-                    const QString& northing, const QString& elevation) {
+                    const QString& northing, const QString& elevation, const QString& code = QString()) {
     PointRow r;
     r.number = number;
     r.name = name;
     r.easting = easting;
     r.northing = northing;
     r.elevation = elevation;
+    r.code = code;
     return r;
 }
 

@@ -45,6 +45,9 @@ private slots:
     void convertsToEveryFormat();
     void gsiOptions();
     void drawsDxf();
+    void extensionsInAnyCase_data();
+    void extensionsInAnyCase();
+    void drawsLayersByCode();
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
@@ -73,11 +76,11 @@ void TestCli::help() {
     const ProgramRun run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("convert [--gsi8] [--no-range-check] INPUT OUTPUT"));
-    QVERIFY(run.out.contains("convert [--font-height H] INPUT OUTPUT.dxf"));
+    QVERIFY(run.out.contains("convert [--font-height H] [--layer-by-code] INPUT OUTPUT.dxf"));
     QVERIFY(run.out.contains("--baud 19200|9600|4800|1200          (default 19200)\n"));
     // The formats' part is made from the format table, in the words it always had.
-    QVERIFY(
-        run.out.contains("\nCoordinate files (format by extension, exactly: gsi, orv, dat, pts, idx):\n"));
+    QVERIFY(run.out.contains(
+        "\nCoordinate files (format by extension, in any case: gsi, orv, dat, pts, idx):\n"));
     QVERIFY(run.out.contains("      Reads INPUT and writes OUTPUT in the format of its extension:\n"
                              "        gsi  GSI-16 with range check (--gsi8: GSI-8 with range check,\n"
                              "             --no-range-check: GSI-16 without range check)\n"
@@ -150,6 +153,90 @@ void TestCli::drawsDxf() {
              dataFile("p1.dxf").replace("\r\n40\r\n1.000000\r\n", "\r\n40\r\n2.500000\r\n"));
 }
 
+void TestCli::extensionsInAnyCase_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("input");    // written from the data file of the same extension, lower case
+    QTest::addColumn<QString>("output");   // empty: show
+    QTest::addColumn<QString>("expected"); // the data file OUTPUT must equal
+    QTest::newRow("show GSI") << QStringList{} << "P1.GSI"
+                              << ""
+                              << "";
+    QTest::newRow("show Dat") << QStringList{} << "p1.Dat"
+                              << ""
+                              << "";
+    QTest::newRow("IDX to ORV") << QStringList{} << "P1.IDX"
+                                << "OUT.ORV"
+                                << "p1.orv";
+    QTest::newRow("Gsi to Dat") << QStringList{} << "p1.Gsi"
+                                << "Out.Dat"
+                                << "p1.dat";
+    QTest::newRow("PTS to GSI, GSI-8") << QStringList{"--gsi8"} << "P1.PTS"
+                                       << "OUT.GSI"
+                                       << "p1-gsi8.gsi";
+    QTest::newRow("ORV to GSI without range check") << QStringList{"--no-range-check"} << "P1.ORV"
+                                                    << "OUT.GSI"
+                                                    << "p1-gsi16.gsi";
+    QTest::newRow("GSI to DXF") << QStringList{} << "P1.GSI"
+                                << "OUT.DXF"
+                                << "p1.dxf";
+    QTest::newRow("gsI to Dxf, font height") << QStringList{"--font-height", "1"} << "p1.gsI"
+                                             << "p1.Dxf"
+                                             << "p1.dxf";
+}
+
+void TestCli::extensionsInAnyCase() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, expected);
+    // Windows machines and memory cards name files in capitals; each opens as its lower-case form, and an
+    // output keeps the name it was given.
+    QTemporaryDir dir;
+    const QString extension = input.section('.', -1).toLower();
+    writeFile(dir.filePath(input), dataFile(extension == "gsi" ? "p1-gsi16.gsi" : "p1." + extension));
+    if (output.isEmpty()) {
+        const ProgramRun run = cli({"show", dir.filePath(input)});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("1\tP1\t1234.567\t2345.678\t12.345\n"));
+        return;
+    }
+    const ProgramRun converted =
+        cli(QStringList{"convert"} + options + QStringList{dir.filePath(input), dir.filePath(output)});
+    QVERIFY2(converted.exitCode == 0, converted.err.constData());
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    QStringList wanted{input, output};
+    names.sort();
+    wanted.sort();
+    QCOMPARE(names, wanted);
+    QCOMPARE(fileContents(dir.filePath(output)), dataFile(expected));
+}
+
+void TestCli::drawsLayersByCode() {
+    QTemporaryDir dir;
+    // Coordinate records carry no code: the drawing is the one without the option.
+    QCOMPARE(cli({"convert", "--layer-by-code", data("p1-gsi8.gsi"), dir.filePath("p1.dxf")}).exitCode, 0);
+    QCOMPARE(fileContents(dir.filePath("p1.dxf")), dataFile("p1.dxf"));
+    // A field file's word 71 names the layer of its point; a point without one stays on POINT.
+    writeFile(dir.filePath("field.gsi"),
+              "110001+000000K9 81..10+00105000 82..10+00195500 71....+0000TREE\r\n"
+              "110002+000000K8 81..10+00106000 82..10+00195500\r\n"
+              "110003+000000K7 81..10+00107000 82..10+00195500 71....+000a/b:c\r\n");
+    const ProgramRun run =
+        cli({"convert", "--layer-by-code", dir.filePath("field.gsi"), dir.filePath("field.dxf")});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray drawing = fileContents(dir.filePath("field.dxf"));
+    QVERIFY(drawing.contains("0\r\nLAYER\r\n2\r\nPOINT\r\n70\r\n0\r\n62\r\n2\r\n6\r\nContinuous\r\n"
+                             "0\r\nLAYER\r\n2\r\nTREE\r\n70\r\n0\r\n62\r\n2\r\n6\r\nContinuous\r\n"
+                             "0\r\nLAYER\r\n2\r\na_b_c\r\n70\r\n0\r\n62\r\n2\r\n6\r\nContinuous\r\n"
+                             "0\r\nENDTAB\r\n"));
+    QVERIFY(drawing.contains("0\r\nPOINT\r\n8\r\nTREE\r\n10\r\n105.0000\r\n"));
+    QVERIFY(drawing.contains("0\r\nPOINT\r\n8\r\nPOINT\r\n10\r\n106.0000\r\n"));
+    QVERIFY(drawing.contains("0\r\nPOINT\r\n8\r\na_b_c\r\n10\r\n107.0000\r\n"));
+    // Without the option every point stays on POINT.
+    QCOMPARE(cli({"convert", dir.filePath("field.gsi"), dir.filePath("plain.dxf")}).exitCode, 0);
+    QVERIFY(!fileContents(dir.filePath("plain.dxf")).contains("TREE\r\n"));
+}
+
 void TestCli::failures_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -157,10 +244,10 @@ void TestCli::failures_data() {
     const QString out = "OUT/"; // replaced by a fresh folder
     QTest::newRow("no arguments") << QStringList{} << 2 << QByteArray("usage");
     QTest::newRow("unknown command") << QStringList{"draw"} << 2 << QByteArray("unknown command");
-    QTest::newRow("show: capital extension")
-        << QStringList{"show", "IN/p1.GSI"} << 1
+    QTest::newRow("show: unknown extension")
+        << QStringList{"show", "IN/p1.GSX"} << 1
         << QByteArray(
-               "p1.GSI: no coordinate format has the extension \"GSI\" (use gsi, orv, dat, pts or idx)\n");
+               "p1.GSX: no coordinate format has the extension \"GSX\" (use gsi, orv, dat, pts or idx)\n");
     QTest::newRow("show: missing file")
         << QStringList{"show", "IN/none.gsi"} << 1 << QByteArray("cannot read");
     QTest::newRow("show: nothing read")
@@ -190,6 +277,9 @@ void TestCli::failures_data() {
     QTest::newRow("convert: font height missing")
         << QStringList{"convert", data("p1-gsi16.gsi"), out + "x.dxf", "--font-height"} << 2
         << QByteArray("--font-height needs");
+    QTest::newRow("convert: layers by code for orv")
+        << QStringList{"convert", "--layer-by-code", data("p1-gsi16.gsi"), out + "x.orv"} << 2
+        << QByteArray("--layer-by-code applies to a dxf OUTPUT only");
     QTest::newRow("convert: font height for orv")
         << QStringList{"convert", "--font-height", "2", data("p1-gsi16.gsi"), out + "x.orv"} << 2
         << QByteArray("dxf OUTPUT only");
@@ -200,7 +290,6 @@ void TestCli::failures() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
     QTemporaryDir in, out;
-    writeFile(in.filePath("p1.GSI"), dataFile("p1-gsi16.gsi"));
     writeFile(in.filePath("header.gsi"), "HEADER\r\n");
     for (QString& argument : arguments)
         argument.replace("IN/", in.path() + '/').replace("OUT/", out.path() + '/');

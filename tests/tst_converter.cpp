@@ -15,6 +15,7 @@
 #include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -139,6 +140,7 @@ private slots:
     void closesWithoutWriting_data();
     void closesWithoutWriting();
     void enterRunsOk();
+    void layerByCodeBoxChoosesTheLayers();
     void fileDialogs();
 };
 
@@ -150,11 +152,18 @@ void TestConverter::init() {
 
 void TestConverter::showsItsTexts_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QStringList>("texts"); // label -1, 1018, OK, CANCEL
+    QTest::addColumn<QStringList>("texts"); // label -1, 1018, OK, CANCEL, box 1019 and its accessible name
     QTest::newRow("English") << int(UiLanguage::English)
-                             << QStringList{"Open GSI file", "Font height setting:", "OK", "CANCEL"};
+                             << QStringList{"Open GSI file",
+                                            "Font height setting:",
+                                            "OK",
+                                            "CANCEL",
+                                            "Layer by point code",
+                                            "Put each point on a layer named by its code"};
     QTest::newRow("Chinese") << int(UiLanguage::Chinese)
-                             << QString::fromUtf8("打开GSI文件 字体高度设置: 确定 取消").split(u' ');
+                             << QString::fromUtf8("打开GSI文件 字体高度设置: 确定 取消 按编码分图层 "
+                                                  "每个点放在以其编码命名的图层上")
+                                    .split(u' ');
 }
 
 void TestConverter::showsItsTexts() {
@@ -169,9 +178,14 @@ void TestConverter::showsItsTexts() {
     QCOMPARE(lineEdit(&window, VXDLGGSIDXF::FontHeight)->text(), QStringLiteral("1"));
     QVERIFY(qobject_cast<QPushButton*>(control(&window, VXDLGGSIDXF::Ok))->isDefault());
 
-    const QStringList shown{text(&window, VXDLGGSIDXF::OpenGsiLabel),
-                            text(&window, VXDLGGSIDXF::FontHeightLabel), text(&window, VXDLGGSIDXF::Ok),
-                            text(&window, VXDLGGSIDXF::Cancel)};
+    // Every point on POINT until the user asks for layers by code.
+    auto* layerByCode = qobject_cast<QCheckBox*>(control(&window, VXDLGGSIDXF::LayerByCode));
+    QVERIFY(layerByCode && !layerByCode->isChecked());
+
+    const QStringList shown{
+        text(&window, VXDLGGSIDXF::OpenGsiLabel), text(&window, VXDLGGSIDXF::FontHeightLabel),
+        text(&window, VXDLGGSIDXF::Ok),           text(&window, VXDLGGSIDXF::Cancel),
+        text(&window, VXDLGGSIDXF::LayerByCode),  layerByCode->accessibleName()};
     QCOMPARE(shown, texts);
 }
 
@@ -508,6 +522,26 @@ void TestConverter::enterRunsOk() {
         const Message message = messageFrom([&] { pressKey(&f.window, field, Qt::Key_Return); });
         QCOMPARE(message.text, converted1);
         QCOMPARE(fileContents(f.dxfAnswer), testsupport::dataFile("p1.dxf"));
+    }
+}
+
+void TestConverter::layerByCodeBoxChoosesTheLayers() {
+    ScopedCurrentDir dir;
+    // A field file from a memory card: word 71 is the code of K9; K8 has none.
+    writeFile(dir.filePath("FIELD.GSI"), "110001+000000K9 81..10+00105000 82..10+00195500 71....+0000TREE\r\n"
+                                         "110002+000000K8 81..10+00106000 82..10+00195500\r\n");
+    for (const bool byCode : {false, true}) {
+        ConverterFixture f;
+        typeInto(&f.window, VXDLGGSIDXF::GsiPath, dir.filePath("FIELD.GSI"));
+        if (byCode) // its box and label take the click, not the row's free space beside them
+            qobject_cast<QCheckBox*>(control(&f.window, VXDLGGSIDXF::LayerByCode))->click();
+        f.dxfAnswer = dir.filePath(byCode ? "coded.dxf" : "plain.dxf");
+        const Message message = messageFrom([&] { click(&f.window, VXDLGGSIDXF::Ok); });
+        QCOMPARE(message.text, QStringLiteral("Writing dxf file done, 2 Point convert OK !"));
+        const QByteArray drawing = fileContents(f.dxfAnswer);
+        QCOMPARE(drawing.contains("0\r\nPOINT\r\n8\r\nTREE\r\n10\r\n105.0000\r\n"), byCode);
+        QCOMPARE(drawing.contains("\r\n0\r\nLAYER\r\n2\r\nTREE\r\n"), byCode);
+        QVERIFY(drawing.contains("0\r\nPOINT\r\n8\r\nPOINT\r\n10\r\n106.0000\r\n"));
     }
 }
 

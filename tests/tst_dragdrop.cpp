@@ -293,7 +293,8 @@ void TestDragDrop::dragFromPcToInstrument_data() {
     // Word index 12 where the name's 11 belongs: no coordinate record, never sent as one.
     QTest::addRow("GSI-8 line beginning with 12, not 11") << "p8.gsi" << gsi8Type12 << "refused";
     QTest::addRow("no record") << "bad.gsi" << QByteArray("HEADER") << "refused";
-    QTest::addRow("upper-case extension") << "data.GSI" << gsi16Record << "nothing";
+    QTest::addRow("upper-case extension") << "data.GSI" << gsi16Record << "upload";
+    QTest::addRow("other extension") << "data.dat" << gsi16Record << "nothing";
 }
 
 void TestDragDrop::dragFromPcToInstrument() {
@@ -342,7 +343,8 @@ void TestDragDrop::dragFromPcToInstrument() {
 }
 
 void TestDragDrop::fileFromTheDesktop() {
-    writeFile(m_home.filePath("field.gsi"), gsi16Record + "\r\n");
+    // A memory card's file in capitals is a GSI file all the same.
+    writeFile(m_home.filePath("field.GSI"), gsi16Record + "\r\n");
     writeFile(m_home.filePath("notes.txt"), "x\r\n");
     ManagerWithHome m(m_home.path());
     QWidget* viewport = m.window.instrumentTree()->viewport();
@@ -370,10 +372,10 @@ void TestDragDrop::fileFromTheDesktop() {
         job = box(upload, 1007)->currentText();
         click(upload, 2);
     });
-    QVERIFY(offer("field.gsi"));
+    QVERIFY(offer("field.GSI"));
     QVERIFY(QTest::qWaitFor([&] { return !job.isEmpty(); }, 5000));
     QVERIFY(job.startsWith(u"JobList 6:"));
-    QCOMPARE(transferSelection().pcPath, m_home.filePath("field.gsi"));
+    QCOMPARE(transferSelection().pcPath, m_home.filePath("field.GSI"));
     QCOMPARE(m.port.written.mid(sent), (QByteArrayList{"a\r\n"}));
 }
 

@@ -1,5 +1,7 @@
+#include "CodeLayers.h"
 #include "DrawingTarget.h"
 #include "GsiToDxf.h"
+#include "LayerName.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -82,6 +84,11 @@ private slots:
     void pointsToDraw_data();
     void pointsToDraw();
     void unreadableFileHasNoPointsToDraw();
+    void layerNamesOfCodes_data();
+    void layerNamesOfCodes();
+    void codesShareLayersAsCadDoes();
+    void pointsOnTheLayersOfTheirCodes();
+    void layersByCodeNeedAFileThatCanBeReadTwice();
 };
 
 void TestDxf::workedExample_data() {
@@ -598,6 +605,119 @@ void TestDxf::unreadableFileHasNoPointsToDraw() {
     if (probe.open(QIODevice::ReadOnly))
         QSKIP("this user reads files without read permission (root)");
     QVERIFY(!hasPointsToDraw(path));
+}
+
+void TestDxf::layerNamesOfCodes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("layer"); // empty: the point stays on POINT
+    QTest::newRow("plain") << "TREE"
+                           << "TREE";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("blanks at the ends go, inner ones stay") << " OAK 2 "
+                                                            << "OAK 2";
+    QTest::newRow("angle brackets, slashes, quote") << "<a>/b\\c\""
+                                                    << "_a__b_c_";
+    QTest::newRow("colon, semicolon, question mark, star") << "a:b;c?d*"
+                                                           << "a_b_c_d_";
+    QTest::newRow("bar, equals, back quote") << "|=`"
+                                             << "___";
+    QTest::newRow("tab and other control characters") << QString("K\t1\x01\x7f") << "K_1__";
+    QTest::newRow("C1 control character") << QString::fromUtf8("K\u0085") << "K_";
+    QTest::newRow("allowed punctuation") << "a.b-c_d$e#f&(g)"
+                                         << "a.b-c_d$e#f&(g)";
+    QTest::newRow("Chinese, ideographic blanks at the ends")
+        << QString::fromUtf8("\u3000树 木\u3000") << QString::fromUtf8("树 木");
+    QTest::newRow("cut to 255 characters") << QString(300, u'A') << QString(255, u'A');
+    QTest::newRow("never half a character")
+        << QString(254, u'A') + QString::fromUtf8("\U0001F333") << QString(254, u'A');
+    QTest::newRow("no blank left at the cut") << QString(254, u'A') + "  B" << QString(254, u'A');
+}
+
+void TestDxf::layerNamesOfCodes() {
+    QFETCH(QString, code);
+    QFETCH(QString, layer);
+    QCOMPARE(layerNameForCode(code), layer);
+}
+
+void TestDxf::codesShareLayersAsCadDoes() {
+    CodeLayers layers(CodePage("windows-1252"), {"ANNOTATION", "POINT"});
+    for (const char* code : {"TREE", "tree", " Tree ", "point", "", "   ", "a/b", "a|b", "TREE"})
+        layers.add(code);
+    // Layer names are one name whatever their case; two codes made the same name share it too.
+    QCOMPARE(layers.newLayers(), (QList<QByteArray>{"TREE", "a_b"}));
+    QCOMPARE(layers.layerOf("tree"), "TREE");
+    QCOMPARE(layers.layerOf(" Tree "), "TREE");
+    QCOMPARE(layers.layerOf("point"), "POINT");
+    QCOMPARE(layers.layerOf("a|b"), "a_b");
+    QCOMPARE(layers.layerOf("   "), "POINT");
+    QCOMPARE(layers.layerOf(""), "POINT");
+    QCOMPARE(layers.layerOf("never added"), "POINT");
+
+    // GBK: the second byte of a character may be the byte of "\" or "|"; the character stays whole. A byte
+    // that decodes to nothing gives "_", never the "?" no layer may hold.
+    CodeLayers gbk(CodePage("GBK"), {"POINT"});
+    const QByteArray characters = QByteArray::fromHex("815c817c"); // 乗亅
+    gbk.add(characters);
+    gbk.add("K\x81 X");
+    QCOMPARE(gbk.newLayers(), (QList<QByteArray>{characters, "K_ X"}));
+}
+
+void TestDxf::pointsOnTheLayersOfTheirCodes() {
+    // Coordinate records have no code: the drawing is today's, byte for byte.
+    QBuffer records;
+    records.setData(dataFile("p1-gsi16.gsi"));
+    records.open(QIODevice::ReadOnly);
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    QVERIFY(convertGsiToDxf(records, plain, 1.0, PointLayers::ByCode).ok);
+    QCOMPARE(plain.data(), dataFile("p1.dxf"));
+
+    // A field file: word 71 names the layer, declared once after the fixed ones.
+    QBuffer field;
+    field.setData("110001+000000K9 81..10+00105000 82..10+00195500 71....+0000TREE\r\n"
+                  "110002+000000K8 81..10+00106000 82..10+00195500\r\n"
+                  "110003+000000K7 71....+0000tree 81..10+00107000 82..10+00195500\r\n"
+                  "110004+000000K6 81..10+00108000 82..10+00195500 71....+000:WALL\r\n");
+    field.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const DxfConversion result = convertGsiToDxf(field, out, 1.0, PointLayers::ByCode);
+    QVERIFY(result.ok);
+    QCOMPARE(result.points, 4);
+    const QByteArray dxf = out.data();
+    const QByteArray layer = "\r\n70\r\n0\r\n62\r\n2\r\n6\r\nContinuous\r\n";
+    QVERIFY(dxf.contains("2\r\nPOINT" + layer + "0\r\nLAYER\r\n2\r\nTREE" + layer +
+                         "0\r\nLAYER\r\n2\r\n_WALL" + layer + "0\r\nENDTAB\r\n"));
+    QList<QByteArray> pointLayers;
+    const QList<QByteArray> lines = dxf.split('\n');
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i] == "POINT\r" && lines[i + 1] == "8\r")
+            pointLayers.append(lines[i + 2].chopped(1));
+    }
+    QCOMPARE(pointLayers, (QList<QByteArray>{"TREE", "POINT", "TREE", "_WALL"}));
+    // The labels stay on ANNOTATION.
+    QCOMPARE(dxf.count("\r\nTEXT\r\n8\r\nANNOTATION\r\n"), 4);
+}
+
+void TestDxf::layersByCodeNeedAFileThatCanBeReadTwice() {
+    // A pipe cannot be read again once its codes are known: refused, nothing written.
+    class Pipe : public QBuffer {
+    public:
+        bool isSequential() const override { return true; }
+    };
+    Pipe in;
+    in.setData(dataFile("p1-gsi16.gsi"));
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const DxfConversion result = convertGsiToDxf(in, out, 1.0, PointLayers::ByCode);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.input.ok);
+    QVERIFY2(result.error.contains("second time"), qPrintable(result.error));
+    QCOMPARE(out.data(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestDxf)

@@ -245,8 +245,8 @@ void TestEditor::openReplacesNothingWhenItFails_data() {
     QTest::addColumn<QByteArray>("bytes"); // "<none>": no such file
     QTest::addColumn<QString>("message");  // %1 stands for the path
     const QByteArray gsi16 = dataFile("p1-gsi16.gsi");
-    QTest::newRow("GSI in capitals")
-        << "a.GSI" << gsi16
+    QTest::newRow("extension without format")
+        << "a.GSX" << gsi16
         << "%1 was not opened: only the extensions gsi, orv, dat, pts and idx name a coordinate format.";
     QTest::newRow("no such file") << "a.gsi" << QByteArray("<none>")
                                   << "%1 cannot be read: No such file or directory";
@@ -565,7 +565,7 @@ void TestEditor::saveAsRefusesAnExtensionWithoutFormat() {
     VXDLGEDIT editor;
     editor.grid()->setCellText(0, PointRow::NameColumn, "P1");
     MessageAnswerer answerer;
-    for (const char* name : {"notes.txt", "b.GSI", "b.csv"})
+    for (const char* name : {"notes.txt", "b.GSX", "b.csv"})
         saveAsNamed(editor, path(name), 3);
     QCOMPARE(answerer.texts.size(), 3);
     QCOMPARE(answerer.texts[0], path("notes.txt") + " was not saved: only the extensions gsi, orv, dat, pts "

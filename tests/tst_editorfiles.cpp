@@ -53,6 +53,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void saveRefusesWhatIsNoRegularFile();
     void saveIntoAMissingFolder();
+    void saveAsKeepsTheCaseOfTheName();
 };
 
 void TestEditorFiles::saveAsTargets_data() {
@@ -76,7 +77,13 @@ void TestEditorFiles::saveAsTargets_data() {
     QTest::newRow("no extension, IDX") << "/d/a" << 6 << "/d/a.idx" << Opt(F::Idx);
     QTest::newRow("a dot in the folder only") << "/d/v1.2/a" << 4 << "/d/v1.2/a.dat" << Opt(F::South);
     QTest::newRow("a name ending in a dot") << "/d/a." << 3 << "/d/a.orv" << Opt(F::Orv);
-    QTest::newRow("GSI in capitals names no format") << "/d/a.GSI" << 1 << "/d/a.GSI" << Opt();
+    // Any case names the format, and the name keeps the case it was given.
+    QTest::newRow("GSI in capitals") << "/d/a.GSI" << 1 << "/d/a.GSI" << Opt(F::Gsi16);
+    QTest::newRow("Gsi, GSI-8") << "/d/a.Gsi" << 2 << "/d/a.Gsi" << Opt(F::Gsi8);
+    QTest::newRow("GSI with the ORV type is GSI-16") << "/d/a.GSI" << 3 << "/d/a.GSI" << Opt(F::Gsi16);
+    QTest::newRow("DAT with the GSI-8 type is SOUTH")
+        << "/d/POINTS.DAT" << 2 << "/d/POINTS.DAT" << Opt(F::South);
+    QTest::newRow("TXT names no format") << "/d/a.TXT" << 3 << "/d/a.TXT" << Opt();
     QTest::newRow("txt names no format") << "/d/a.txt" << 3 << "/d/a.txt" << Opt();
     QTest::newRow("the last extension counts") << "/d/a.gsi.bak" << 1 << "/d/a.gsi.bak" << Opt();
 }
@@ -106,7 +113,17 @@ void TestEditorFiles::load_data() {
     QTest::newRow("SOUTH") << "a.dat" << dataFile("p1.dat") << int(LoadedFile::Loaded) << 1 << QStringList{};
     QTest::newRow("TOPCON") << "a.pts" << dataFile("p1.pts") << int(LoadedFile::Loaded) << 1 << QStringList{};
     QTest::newRow("IDX") << "a.idx" << dataFile("p1.idx") << int(LoadedFile::Loaded) << 1 << QStringList{};
-    QTest::newRow("GSI in capitals") << "a.GSI" << gsi16 << int(LoadedFile::NoFormat) << 0 << QStringList{};
+    QTest::newRow("GSI in capitals") << "a.GSI" << gsi16 << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("Gsi, GSI-8") << "a.Gsi" << dataFile("p1-gsi8.gsi") << int(LoadedFile::Loaded) << 1
+                                << QStringList{};
+    QTest::newRow("ORV in capitals") << "A.ORV" << dataFile("p1.orv") << int(LoadedFile::Loaded) << 1
+                                     << QStringList{};
+    QTest::newRow("Dat") << "a.Dat" << dataFile("p1.dat") << int(LoadedFile::Loaded) << 1 << QStringList{};
+    QTest::newRow("PTS in capitals") << "a.PTS" << dataFile("p1.pts") << int(LoadedFile::Loaded) << 1
+                                     << QStringList{};
+    QTest::newRow("IDX in capitals") << "a.IDX" << dataFile("p1.idx") << int(LoadedFile::Loaded) << 1
+                                     << QStringList{};
+    QTest::newRow("TXT in capitals") << "a.TXT" << gsi16 << int(LoadedFile::NoFormat) << 0 << QStringList{};
     QTest::newRow("no extension") << "a" << gsi16 << int(LoadedFile::NoFormat) << 0 << QStringList{};
     QTest::newRow("empty ORV file") << "a.orv" << QByteArray() << int(LoadedFile::NoPoint) << 0
                                     << QStringList{};
@@ -202,6 +219,19 @@ void TestEditorFiles::saveIntoAMissingFolder() {
     QVERIFY(!status.ok);
     QVERIFY(!status.message.isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+}
+
+void TestEditorFiles::saveAsKeepsTheCaseOfTheName() {
+    // A memory card's POINTS.DAT is written as POINTS.DAT, in the SOUTH format, and opens again.
+    QTemporaryDir dir;
+    const SaveAsTarget target = saveAsTarget(dir.filePath("POINTS.DAT"), 1);
+    QVERIFY(target.format);
+    QVERIFY(saveCoordinateFile(target.path, *target.format, points(1)).ok);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"POINTS.DAT"});
+    QCOMPARE(readFile(dir.filePath("POINTS.DAT")), dataFile("p1.dat"));
+    const LoadedFile loaded = loadCoordinateFile(dir.filePath("POINTS.DAT"));
+    QCOMPARE(int(loaded.outcome), int(LoadedFile::Loaded));
+    QCOMPARE(loaded.table.size(), 1);
 }
 
 QTEST_MAIN(TestEditorFiles)

@@ -10,15 +10,17 @@ using namespace testsupport;
 
 namespace {
 
-using Rows = QList<QStringList>; // name, easting, northing, elevation of each row
+using Rows = QList<QStringList>; // name, easting, northing, elevation of each row, and its code if it has one
 
 Rows rowsOf(const PointTable& table) {
     Rows rows;
     for (qsizetype i = 0; i < table.size(); ++i) {
         const PointRow r = table.row(i);
         rows.append({r.name, r.easting, r.northing, r.elevation});
-        if (r.number != QString::number(i + 1) || !r.code.isEmpty())
-            qWarning("row %lld: number %s, code %s", qlonglong(i), qPrintable(r.number), qPrintable(r.code));
+        if (!r.code.isEmpty())
+            rows.last().append(r.code);
+        if (r.number != QString::number(i + 1))
+            qWarning("row %lld: number %s", qlonglong(i), qPrintable(r.number));
     }
     return rows;
 }
@@ -134,7 +136,19 @@ void TestFieldGsi::singleLines_data() {
     for (int i = 0; i < 10; ++i)
         longLine += "71....+0000000000REMARK ";
     longLine += "81..10+0000000000001000 82..10+0000000000002000 ";
-    QTest::newRow("a line of 300 bytes") << longLine << QStringList{"A108", "1.000", "2.000", ""};
+    QTest::newRow("a line of 300 bytes") << longLine << QStringList{"A108", "1.000", "2.000", "", "REMARK"};
+
+    // Word 71 is the point's code, its "0" padding dropped like the name's.
+    QTest::newRow("code, GSI-8") << QByteArray(
+                                        "110019+0000A109 81..10+00001000 82..10+00002000 71....+0000TREE")
+                                 << QStringList{"A109", "1.000", "2.000", "", "TREE"};
+    QTest::newRow("code of zeros is none")
+        << QByteArray("110020+0000A110 71....+00000000 81..10+00001000 82..10+00002000")
+        << QStringList{"A110", "1.000", "2.000", ""};
+    QTest::newRow("code of a measurement, GSI-16")
+        << QByteArray("*110111+000000000000M111 71....+0000000000000K/1 21.324+0000000000000000 "
+                      "22.324+0000000009000000 31..00+0000000000010000 ")
+        << QStringList{"M111", "0.000", "10.000", "0.000", "K/1"};
     QTest::newRow("code block") << QByteArray("410001+00000012 42....+0000ABCD") << QStringList{};
     QTest::newRow("no word 11") << QByteArray("81..10+00001000 82..10+00002000") << QStringList{};
     QTest::newRow("a coordinate that is no number")
@@ -184,6 +198,10 @@ void TestFieldGsi::files_data() {
         << "\r" + a + "\r\r410001+00000012 42....+0000ABCD\r" + b + "\r"
         << Rows{{"A101", "1.000", "2.000", ""}, {"A102", "3.000", "4.000", ""}}
         << QList<FileNote>{summary(2, 0, 0, 1)};
+    QTest::newRow("a code belongs to its own line only")
+        << a + " 71....+0000TREE" + crlf + b + crlf
+        << Rows{{"A101", "1.000", "2.000", "", "TREE"}, {"A102", "3.000", "4.000", ""}}
+        << QList<FileNote>{summary(2, 0, 0, 0)};
     QTest::newRow("header line in the middle, LF ends")
         << a + "\nEND OF JOB\n" + b + "\n"
         << Rows{{"A101", "1.000", "2.000", ""}, {"A102", "3.000", "4.000", ""}}

@@ -200,7 +200,10 @@ void TestLinkHelpers::checkUploadFile_data() {
     const int refused = int(UploadFileCheck::Refused);
     const int accepted = int(UploadFileCheck::Accepted);
     QTest::newRow("GSI-16") << "a.gsi" << gsi16Line + "\r\n" << QByteArray("1") << accepted;
-    QTest::newRow("upper-case extension") << "data.GSI" << gsi16Line + "\r\n" << QByteArray("1") << ignored;
+    QTest::newRow("upper-case extension") << "data.GSI" << gsi16Line + "\r\n" << QByteArray("1") << accepted;
+    QTest::newRow("mixed-case extension") << "data.Gsi" << gsi16Line + "\r\n" << QByteArray("1") << accepted;
+    QTest::newRow("upper-case, no record")
+        << "data.GSI" << QByteArray("HEADER\r\n") << QByteArray("1") << refused;
     QTest::newRow("other extension") << "a.dat" << gsi16Line << QByteArray("1") << ignored;
     QTest::newRow("no extension") << "gsi" << gsi16Line << QByteArray("1") << ignored;
     QTest::newRow("GSI-16 of 98") << "a.gsi" << gsi16Line + "X\n" << QByteArray("1") << accepted;

@@ -1,8 +1,10 @@
+#include "FileExtension.h"
 #include "IdxFile.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -21,10 +23,15 @@ private slots:
     void idxReadingRules_data();
     void idxReadingRules();
     void idxRoundTrip();
+    void codesComeBackWhereTheFormatHasAPlace_data();
+    void codesComeBackWhereTheFormatHasAPlace();
+    void codeFields();
     void formatTableIsConsistent();
     void saveFormats_data();
     void saveFormats();
     void openByExtension();
+    void extensionOfAPath_data();
+    void extensionOfAPath();
     void reportsFailedWrite();
     void failedWriteSaysWhy_data();
     void failedWriteSaysWhy();
@@ -61,7 +68,10 @@ void TestTextFormats::readingRules_data() {
                                       << table({row("7", "", "1234.567", "2345.678", "12.345")});
     QTest::newRow("ORV needs both plan coordinates") << "orv" << QByteArray("7,2345.678\r\n") << PointTable();
     QTest::newRow("SOUTH with code") << "dat" << QByteArray("P2,K1,10,20,30\r\n")
-                                     << table({row("1", "P2", "10", "20", "30")});
+                                     << table({row("1", "P2", "10", "20", "30", "K1")});
+    // Four fields are a line whose empty code collapsed, never one without elevation.
+    QTest::newRow("SOUTH of four fields has no code")
+        << "dat" << QByteArray("P2,10,20,30\r\n") << table({row("1", "P2", "10", "20", "30")});
     QTest::newRow("SOUTH numbers accepted rows only")
         << "dat" << QByteArray("bad,,\r\nP3,,1,2,3\nP4,,4,5,6\r\n")
         << table({row("1", "P3", "1", "2", "3"), row("2", "P4", "4", "5", "6")});
@@ -133,7 +143,10 @@ void TestTextFormats::idxReadingRules_data() {
                   "FIX;\r\n"
         << table({row("1", "A\"B", "1", "2", "3"), row("2", "C", "4", "5", "6")});
     QTest::newRow("only six fields") << head + "    1,  \"A\",  \"K\",    1,  2,  3,  9,  FIX;\r\n"
-                                     << table({row("1", "A", "1", "2", "3")});
+                                     << table({row("1", "A", "1", "2", "3", "K")});
+    QTest::newRow("code of another program, unquoted")
+        << head + "    1,  \"A\",  TREE 2,    1,  2,  3,  FIX;\r\n"
+        << table({row("1", "A", "1", "2", "3", "TREE 2")});
     QTest::newRow("short point line still a row") << head + "    42\r\n"
                                                   << table({row("42", "", "", "", "")});
     QTest::newRow("points outside the database are ignored")
@@ -154,6 +167,47 @@ void TestTextFormats::idxRoundTrip() {
     const QByteArray open = "DATABASE\r\n  POINTS (x)\r\n";
     QCOMPARE(readAs("idx", open), PointTable());
     QCOMPARE(readAs("idx", "    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n"), PointTable());
+}
+
+void TestTextFormats::codesComeBackWhereTheFormatHasAPlace_data() {
+    QTest::addColumn<int>("format");
+    for (const CoordinateFormatInfo& info : coordinateFormats())
+        QTest::newRow(info.description) << int(info.format);
+}
+
+void TestTextFormats::codesComeBackWhereTheFormatHasAPlace() {
+    QFETCH(int, format);
+    const CoordinateFormatInfo& info = formatInfo(CoordinateFormat(format));
+    // Values that every format gives back as they are, GSI's three decimals included.
+    const PointTable coded = table({row("1", "P1", "1234.567", "2345.678", "12.345", "K1"),
+                                    row("2", "P2", "1.000", "2.000", "3.000", ""),
+                                    row("3", "P3", "4.000", "5.000", "6.000", QString::fromUtf8("Bäume 2"))});
+    const PointTable uncoded =
+        table({row("1", "P1", "1234.567", "2345.678", "12.345"), row("2", "P2", "1.000", "2.000", "3.000"),
+               row("3", "P3", "4.000", "5.000", "6.000")});
+    const QByteArray bytes = writeAs(info.format, coded);
+    QCOMPARE(readAs(QLatin1String(info.extension), bytes), info.keepsCode ? coded : uncoded);
+    // A table without codes is written as it always was.
+    if (!info.keepsCode)
+        QCOMPARE(bytes, writeAs(info.format, uncoded));
+    QCOMPARE(info.keepsCode, info.format == CoordinateFormat::South || info.format == CoordinateFormat::Idx);
+}
+
+void TestTextFormats::codeFields() {
+    const PointTable p1 = table({row("1", "P1", "1234.567", "2345.678", "12.345", "K1")});
+    QCOMPARE(writeAs(CoordinateFormat::South, p1), QByteArray("P1,K1,1234.567,2345.678,12.345\r\n"));
+    QVERIFY(writeAs(CoordinateFormat::Idx, p1)
+                .contains("\r\n    1,  \"P1\",  \"K1\",    1234.567,  2345.678,  12.345,  FIX;\r\n"));
+    // A comma in a code would split the line when read again: the writer says so.
+    const PointTable comma = table({row("1", "P1", "1", "2", "3", "K,1")});
+    for (CoordinateFormat format : {CoordinateFormat::South, CoordinateFormat::Idx}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, comma);
+        QVERIFY(status.ok);
+        QCOMPARE(status.notes.size(), 1);
+        QCOMPARE(status.notes[0].kind, FileNote::CommaInCell);
+    }
 }
 
 void TestTextFormats::formatTableIsConsistent() {
@@ -193,7 +247,15 @@ void TestTextFormats::saveFormats_data() {
     QTest::newRow("gsi type 2") << "gsi" << 2 << int(CoordinateFormat::Gsi8);
     QTest::newRow("gsi with ORV type") << "gsi" << 3 << -1;
     QTest::newRow("dat whatever the type") << "dat" << 1 << int(CoordinateFormat::South);
-    QTest::newRow("capital GSI") << "GSI" << 1 << -1;
+    QTest::newRow("capital GSI") << "GSI" << 1 << int(CoordinateFormat::Gsi16);
+    QTest::newRow("capital GSI, type 2") << "GSI" << 2 << int(CoordinateFormat::Gsi8);
+    QTest::newRow("mixed-case Dat") << "Dat" << 3 << int(CoordinateFormat::South);
+    QTest::newRow("save of capital GSI") << "GSI" << 0 << int(CoordinateFormat::Gsi16Unchecked);
+    QTest::newRow("save of iDX") << "iDX" << 0 << int(CoordinateFormat::Idx);
+    // Only ASCII letters fold: a long s or full-width letters name no format.
+    QTest::newRow("long s") << QString::fromUtf8("g\u017Fi") << 1 << -1;
+    QTest::newRow("full-width GSI") << QString::fromUtf8("\uFF27\uFF33\uFF29") << 1 << -1;
+    QTest::newRow("gsi with a blank") << "gsi " << 1 << -1;
     QTest::newRow("no extension") << "" << 5 << -1;
     QTest::newRow("save of gsi") << "gsi" << 0 << int(CoordinateFormat::Gsi16Unchecked);
     QTest::newRow("save of idx") << "idx" << 0 << int(CoordinateFormat::Idx);
@@ -209,11 +271,39 @@ void TestTextFormats::saveFormats() {
 }
 
 void TestTextFormats::openByExtension() {
-    // "GSI" is not "gsi": the table is emptied and nothing is read.
-    QCOMPARE(readAs("GSI", dataFile("p1-gsi16.gsi"), PointTable::withStartRow()), PointTable());
+    // Extensions name their format in any case; one that names none empties the table and reads nothing.
+    for (const char* extension : {"GSI", "Gsi", "gSI"})
+        QCOMPARE(readAs(extension, dataFile("p1-gsi16.gsi")), p1Table());
+    QCOMPARE(readAs("ORV", dataFile("p1.orv")), p1Table());
+    QCOMPARE(readAs("Dat", dataFile("p1.dat")), p1Table());
+    QCOMPARE(readAs("PTS", dataFile("p1.pts")), p1Table());
+    QCOMPARE(readAs("IdX", dataFile("p1.idx")), p1Table());
+    QVERIFY(hasReaderFor("DAT") && !hasReaderFor("dxf") && !hasReaderFor("da"));
+    QCOMPARE(readAs("GSX", dataFile("p1-gsi16.gsi"), PointTable::withStartRow()), PointTable());
     // A GSI file that is no GSI leaves the table alone; a comma format empties it.
     QCOMPARE(readAs("gsi", "HEADER\r\n", PointTable::withStartRow()), PointTable::withStartRow());
     QCOMPARE(readAs("orv", "HEADER\r\n", PointTable::withStartRow()), PointTable());
+}
+
+void TestTextFormats::extensionOfAPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("gsi");
+    QTest::newRow("lower case") << "/d/a.gsi" << true;
+    QTest::newRow("capitals") << "/d/NETWORK.GSI" << true;
+    QTest::newRow("mixed") << "a.gSi" << true;
+    QTest::newRow("a name that is only the extension") << "/d/.GSI" << true;
+    QTest::newRow("the last extension counts") << "/d/a.GSI.bak" << false;
+    QTest::newRow("a folder's extension") << "/d.GSI/a" << false;
+    QTest::newRow("no dot") << "/d/gsi" << false;
+    QTest::newRow("longer") << "/d/a.gsix" << false;
+    QTest::newRow("Turkish dotted capital I") << QString::fromUtf8("/d/a.GS\u0130") << false;
+}
+
+void TestTextFormats::extensionOfAPath() {
+    QFETCH(QString, path);
+    QFETCH(bool, gsi);
+    QCOMPARE(fileextension::pathHas(path, QLatin1StringView("gsi")), gsi);
+    QCOMPARE(fileextension::is(QFileInfo(path).suffix(), QLatin1StringView("gsi")), gsi);
 }
 
 void TestTextFormats::reportsFailedWrite() {

@@ -83,6 +83,7 @@ void VXDLGGSIDXF::convert() {
             QMessageBox::Warning);
         return;
     }
+    const PointLayers layers = m_ui->layerByCodeBox->isChecked() ? PointLayers::ByCode : PointLayers::Fixed;
     DxfConversion result;
     {
         WorkProgress progress;
@@ -93,7 +94,7 @@ void VXDLGGSIDXF::convert() {
         m_working = true;
         m_ui->okButton->setEnabled(false);
         m_ui->browseButton->setEnabled(false);
-        background.run([&] { result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight, &progress); });
+        background.run([&] { result = convertGsiToDxf(gsiPath, dxfPath, *labelHeight, layers, &progress); });
         m_ui->okButton->setEnabled(true);
         m_ui->browseButton->setEnabled(true);
         m_working = false;

@@ -12,8 +12,9 @@ namespace Ui {
 class VXDLGGSIDXF;
 }
 
-// The converter window: a GSI file, typed into the path field or chosen with "...", and the height of the
-// point labels. OK first makes sure the file gives points and the height is a number greater than 0 (and
+// The converter window: a GSI file, typed into the path field or chosen with "...", the height of the
+// point labels, and whether each point goes on the layer of its code (off as the window opens: every point on
+// the layer POINT). OK first makes sure the file gives points and the height is a number greater than 0 (and
 // otherwise says so and stays open), then asks where to save the drawing, offering the GSI file's name with
 // ".dxf", and writes it. The window closes once the drawing is written. A cancelled save dialog, a drawing
 // named as the GSI file itself (by any spelling or link; refused, nothing written) and a drawing that
@@ -33,6 +34,7 @@ public:
         GsiPath = 1005,
         FontHeight = 1006,
         FontHeightLabel = 1018,
+        LayerByCode = 1019,
     };
 
     explicit VXDLGGSIDXF(QWidget* parent = nullptr);
