@@ -2,6 +2,7 @@
 #include "BackgroundWork.h"
 #include "EditorFiles.h"
 #include "PointTableModel.h"
+#include "TestFiles.h"
 #include "VXDLGEDIT.h"
 #include "VXDLGGSIDXF.h"
 
@@ -32,16 +33,7 @@ PointTable manyPoints() {
     return table;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
-}
+using testfiles::writeFile;
 
 void chooseFile(VXDLGEDIT& editor, const QString& path) {
     editor.setFileChooser([path](QWidget*, Kind) { return std::optional<Choice>(Choice{path, 1}); });
@@ -116,7 +108,7 @@ void TestBackgroundWork::cancelledSaveLeavesTheFile() {
 
     QVERIFY(!editor.saveAs());
     QVERIFY(cancelled);
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(testfiles::fileContents(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("points.gsi")});
     QVERIFY(editor.hasUnsavedChanges());
@@ -246,7 +238,7 @@ void TestBackgroundWork::cancelledDrawingLeavesTheFile() {
     QVERIFY(cancelled);
     QVERIFY(!converter.isWorking());
     QVERIFY(converter.isVisible()); // back to the window for another try
-    QCOMPARE(readFile(dxfPath), before);
+    QCOMPARE(testfiles::fileContents(dxfPath), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{QStringLiteral("many.dxf"), QStringLiteral("many.gsi")}));
 }
