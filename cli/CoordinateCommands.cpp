@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
+#include "DelimitedText.h"
 #include "EditorFiles.h"
 #include "FileExtension.h"
 #include "GsiToDxf.h"
@@ -149,6 +150,35 @@ void printPoints(const PointTable& table) {
     printBytes(out);
 }
 
+// A list read with --columns: the good rows are printed, each bad row is said on stderr, and any bad row
+// makes the exit status 1, so a script never takes a partly read list for a whole one.
+int showDelimitedList(const QString& path, const DelimitedLayout& layout) {
+    const DelimitedImport read = readDelimitedFile(path, layout);
+    if (!read.status) {
+        printError(QStringLiteral("%1: cannot read: %2").arg(path, read.status.message));
+        return 1;
+    }
+    for (const BadRow& bad : read.badRows)
+        printError(QStringLiteral("%1, %2").arg(path, badRowText(bad)));
+    if (read.badRowCount > read.badRows.size())
+        printError(QStringLiteral("%1: %2 more rows were not read")
+                       .arg(path)
+                       .arg(read.badRowCount - read.badRows.size()));
+    if (read.table.isEmpty()) {
+        printError(QStringLiteral("%1: no point could be read").arg(path));
+        return 1;
+    }
+    printPoints(read.table);
+    if (read.badRowCount > 0) {
+        printError(QStringLiteral("%1: %2 of %3 rows were not read")
+                       .arg(path)
+                       .arg(read.badRowCount)
+                       .arg(read.badRowCount + read.table.size()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString coordinateExtensionsHelp() {
@@ -192,15 +222,74 @@ QString convertFormatsHelp() {
 }
 
 int runShow(const QStringList& arguments) {
-    if (arguments.size() != 1) {
+    const auto usageError = [] {
         printError(QStringLiteral("usage: vorlix-cli show FILE"));
+        printError(QStringLiteral("usage: vorlix-cli show --columns P,E,N,H[,C] [--separator ,|;|tab|blanks] "
+                                  "[--skip-lines N] FILE"));
         return 2;
+    };
+    std::optional<DelimitedLayout> list;
+    std::optional<FieldSeparator> separator;
+    std::optional<int> skipLines;
+    QStringList paths;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == u"--columns") {
+            const QString value = hasValue ? arguments[++i] : QString();
+            const auto columns = delimited::columnsFromLetters(value);
+            list = DelimitedLayout{};
+            if (columns)
+                list->columns = *columns;
+            if (!columns || !list->isComplete()) {
+                printError(
+                    QStringLiteral("show: --columns needs letters P (name), E (easting), N (northing), "
+                                   "H (elevation), C (code), - (skipped), with E and N and no letter but "
+                                   "- twice, such as P,E,N,H; not \"%1\"")
+                        .arg(value));
+                return 2;
+            }
+        } else if (argument == u"--separator") {
+            const QString value = hasValue ? arguments[++i] : QString();
+            separator = delimited::separatorFromName(value);
+            if (!separator) {
+                printError(
+                    QStringLiteral("show: --separator is one of , ; tab blanks, not \"%1\"").arg(value));
+                return 2;
+            }
+        } else if (argument == u"--skip-lines") {
+            const QString value = hasValue ? arguments[++i] : QString();
+            bool ok = false;
+            skipLines = value.toInt(&ok);
+            if (!ok || *skipLines < 0) {
+                printError(
+                    QStringLiteral("show: --skip-lines needs a count of lines, not \"%1\"").arg(value));
+                return 2;
+            }
+        } else if (argument.startsWith(u"--")) {
+            printError(QStringLiteral("show: unknown option %1").arg(argument));
+            return 2;
+        } else {
+            paths.append(argument);
+        }
     }
-    PointTable table;
-    if (!readTable(arguments[0], table))
-        return 1;
-    printPoints(table);
-    return 0;
+    if (paths.size() != 1)
+        return usageError();
+    if (!list) {
+        if (separator || skipLines) {
+            printError(
+                QStringLiteral("show: --separator and --skip-lines describe a list read with --columns"));
+            return 2;
+        }
+        PointTable table;
+        if (!readTable(paths[0], table))
+            return 1;
+        printPoints(table);
+        return 0;
+    }
+    list->separator = separator.value_or(FieldSeparator::Comma);
+    list->headerLines = skipLines.value_or(0);
+    return showDelimitedList(paths[0], *list);
 }
 
 int runConvert(const QStringList& arguments) {

@@ -21,6 +21,16 @@ Coordinate files (format by extension, in any case: %1):
   show FILE
       Prints the points of FILE, one per line, tab-separated:
       number, name, easting, northing, elevation.
+  show --columns P,E,N,H[,C] [--separator ,|;|tab|blanks] [--skip-lines N]
+       FILE
+      Reads FILE, whatever its extension, as a list of points, one a line,
+      its columns named by letters: P name, E easting, N northing,
+      H elevation, C code, - a skipped column (PNEZD works too); fields
+      split by --separator (default ,; blanks: any run of spaces and tabs);
+      the first N lines passed over. Numbers take a decimal point. Rows
+      whose easting, northing or elevation is not a number are named on
+      stderr with their line numbers and not printed; the exit status is
+      then 1, after the good rows.
   convert [--gsi8] [--no-range-check] INPUT OUTPUT
   convert [--font-height H] [--layer-by-code] INPUT OUTPUT.dxf
       Reads INPUT and writes OUTPUT in the format of its extension:

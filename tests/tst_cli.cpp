@@ -41,6 +41,8 @@ class TestCli : public QObject {
 private slots:
     void help();
     void show();
+    void showsADelimitedList_data();
+    void showsADelimitedList();
     void convertsToEveryFormat_data();
     void convertsToEveryFormat();
     void gsiOptions();
@@ -99,6 +101,63 @@ void TestCli::show() {
     const ProgramRun chinese = cli({"show", dir.filePath("cn.dat")});
     qunsetenv("VORLIX_ANSI_CODEPAGE");
     QCOMPARE(chinese.out, QString::fromUtf8("1\t控制\t1\t2\t3\n").toUtf8());
+}
+
+void TestCli::showsADelimitedList_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // "FILE" stands for the file's path
+
+    const QByteArray semicolons("Name;E;N;H\r\nP1;100.5;200.25;10\r\nP2;1,5;2;3\r\nP3;7;8;9\r\n");
+    QTest::newRow("semicolons, a header, a bad row")
+        << "list.csv" << semicolons
+        << QStringList{"--columns", "P,E,N,H", "--separator", ";", "--skip-lines", "1"} << 1
+        << QByteArray("1\tP1\t100.5\t200.25\t10\n2\tP3\t7\t8\t9\n")
+        << QByteArray("vorlix-cli: FILE, line 3: the easting is not a number: P2;1,5;2;3\n"
+                      "vorlix-cli: FILE: 1 of 3 rows were not read\n");
+    QTest::newRow("any extension, PNEZD, blanks")
+        << "list.gsi" << QByteArray("\xEF\xBB\xBFP1  200 100  10 TREE\n")
+        << QStringList{"--columns", "PNEZD", "--separator", "blanks"} << 0
+        << QByteArray("1\tP1\t100\t200\t10\n") << QByteArray();
+    QTest::newRow("no good row") << "list.txt" << QByteArray("P1,x,2\n") << QStringList{"--columns", "P,E,N"}
+                                 << 1 << QByteArray()
+                                 << QByteArray(
+                                        "vorlix-cli: FILE, line 1: the easting is not a number: P1,x,2\n"
+                                        "vorlix-cli: FILE: no point could be read\n");
+    QTest::newRow("unknown letter") << "list.txt" << QByteArray("P1,1,2\n")
+                                    << QStringList{"--columns", "P,E,Q"} << 2 << QByteArray()
+                                    << QByteArray("--columns needs letters");
+    QTest::newRow("no northing") << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,H"}
+                                 << 2 << QByteArray() << QByteArray("--columns needs letters");
+    QTest::newRow("unknown separator")
+        << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,N", "--separator", "|"} << 2
+        << QByteArray() << QByteArray("--separator is one of , ; tab blanks, not \"|\"");
+    QTest::newRow("separator without columns")
+        << "list.dat" << QByteArray("P1,,1,2,3\n") << QStringList{"--separator", ";"} << 2 << QByteArray()
+        << QByteArray("describe a list read with --columns");
+}
+
+void TestCli::showsADelimitedList() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    writeFile(path, file);
+    const ProgramRun run = cli(QStringList{"show"} + options + QStringList{path});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    err.replace("FILE", path.toUtf8());
+    if (exitCode == 2)
+        QVERIFY2(run.err.contains(err), run.err.constData());
+    else
+        QCOMPARE(run.err, err);
 }
 
 void TestCli::convertsToEveryFormat_data() {
