@@ -2,12 +2,14 @@
 
 #include "ASListctrl.h"
 #include "ControlRules.h"
+#include "DelimitedText.h"
 #include "EditorFiles.h"
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "PlanView.h"
 #include "PointSearch.h"
 #include "PointTableModel.h"
+#include "VXDLGIMPTXT.h"
 #include "VXDLGUNIT.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGEDIT.h"
@@ -62,6 +64,7 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->openAction, &QAction::triggered, this, &VXDLGEDIT::open);
     connect(m_ui->saveAction, &QAction::triggered, this, &VXDLGEDIT::save);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
+    connect(m_ui->importTextAction, &QAction::triggered, this, &VXDLGEDIT::importText);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
     connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
     connect(m_ui->closeAction, &QAction::triggered, this, &VXDLGEDIT::reject);
@@ -120,6 +123,10 @@ QStringList VXDLGEDIT::saveAsFilters() {
     return saveAsFilterLabels();
 }
 
+QStringList VXDLGEDIT::importTextFilters() {
+    return {QStringLiteral("Text list(*.txt *.csv *.tsv *.xyz)"), QStringLiteral("All files(*)")};
+}
+
 QString VXDLGEDIT::extensionsInWords() {
     // The extensions of the format table, listed as the window's language lists words.
     return listInWords(coordinateExtensions(), tr("%1, %2", "joins the extensions of a list"),
@@ -130,9 +137,14 @@ std::optional<VXDLGEDIT::FileChoice> VXDLGEDIT::askForFile(QWidget* parent, File
     // Qt's dialog works with absolute paths and never changes the process's current folder.
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList filters = kind == FileDialogKind::Open ? openFilters() : saveAsFilters();
+    const QStringList filters = kind == FileDialogKind::Open     ? openFilters()
+                                : kind == FileDialogKind::SaveAs ? saveAsFilters()
+                                                                 : importTextFilters();
     dialog.setNameFilters(filters);
-    if (kind == FileDialogKind::Open) {
+    if (kind == FileDialogKind::ImportText) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("gsi"));
@@ -183,6 +195,8 @@ QAction* VXDLGEDIT::command(Command id) const {
         return m_ui->findAction;
     case Close:
         return m_ui->closeAction;
+    case ImportText:
+        return m_ui->importTextAction;
     }
     return nullptr;
 }
@@ -290,6 +304,76 @@ bool VXDLGEDIT::saveAs() {
     return true;
 }
 
+void VXDLGEDIT::importText() {
+    if (m_working || !keepOrSaveChanges() || m_closeWhenDone)
+        return;
+    const std::optional<FileChoice> choice = m_chooseFile(this, FileDialogKind::ImportText);
+    if (choice)
+        importTextFile(choice->path);
+}
+
+bool VXDLGEDIT::importTextFile(const QString& path) {
+    if (m_working)
+        return false;
+    const QString shownPath = nativename::displayName(path);
+    const QString fileName = QFileInfo(shownPath).fileName();
+    QString reason;
+    const std::optional<QByteArray> head = readFileHead(path, 64 * 1024, &reason);
+    if (!head) {
+        windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(shownPath, reason),
+                               QMessageBox::Warning);
+        return false;
+    }
+    VXDLGIMPTXT settings(fileName, *head, this);
+    if (settings.exec() != QDialog::Accepted)
+        return false;
+    const DelimitedLayout layout = settings.layout();
+    WorkProgress progress;
+    DelimitedImport read;
+    runWork(tr("Importing %1").arg(fileName), progress,
+            [&] { read = readDelimitedFile(path, layout, &progress); });
+    if (progress.isCancelled() || read.status.cancelled)
+        return false;
+    if (!read.status) {
+        windowkit::showMessage(this, tr("%1 cannot be read: %2").arg(shownPath, read.status.message),
+                               QMessageBox::Warning);
+        return false;
+    }
+    // The first bad rows by line, and how many there are in all.
+    QStringList listed;
+    for (const BadRow& bad : read.badRows.first(qMin<qsizetype>(read.badRows.size(), 10)))
+        listed << VXDLGIMPTXT::badRowMessage(bad);
+    const QString badRows = tr("Rows that cannot be taken: %1 of %2.")
+                                .arg(read.badRowCount)
+                                .arg(read.badRowCount + read.table.size()) +
+                            u'\n' + listed.join(u'\n');
+    if (read.table.isEmpty()) {
+        QString text = tr("%1 holds no point that could be read; the table stays as it was.").arg(shownPath);
+        if (read.badRowCount > 0)
+            text += u'\n' + badRows;
+        windowkit::showMessage(this, text, QMessageBox::Warning);
+        return false;
+    }
+    if (read.badRowCount > 0) {
+        QMessageBox question(QMessageBox::Question, windowkit::programName(),
+                             badRows + u'\n' + tr("Take the %1 good rows?").arg(read.table.size()),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::Yes);
+        if (question.exec() != QMessageBox::Yes)
+            return false;
+    }
+    grid()->setTable(std::move(read.table));
+    m_currentPath.clear();
+    m_currentExt.clear();
+    m_saveFormat.reset();
+    m_fieldGsi = false;
+    showTitle();
+    // Points that no file holds yet: the history has no saved state to go back to.
+    grid()->undoStack()->resetClean();
+    setWindowModified(true);
+    return true;
+}
+
 void VXDLGEDIT::showSettings() {
     VXDLGUNIT settings(this);
     settings.exec();
@@ -379,8 +463,8 @@ void VXDLGEDIT::setWorking(bool working) {
     m_working = working;
     grid()->setTableLocked(working);
     for (QAction* action :
-         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->cutAction, m_ui->pasteAction,
-          m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
+         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->importTextAction, m_ui->cutAction,
+          m_ui->pasteAction, m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
         action->setEnabled(!working);
     QUndoStack* history = grid()->undoStack();
     m_ui->undoAction->setEnabled(!working && history->canUndo());

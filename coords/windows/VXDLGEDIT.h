@@ -20,7 +20,8 @@ namespace Ui {
 class VXDLGEDIT;
 }
 
-// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Close),
+// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Import
+// text, Close),
 // Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
 // Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
 // format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
@@ -61,6 +62,7 @@ public:
         DeleteRows = 32798,
         Find = 32799,
         Close = 32800,
+        ImportText = 32811,
     };
 
     // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
@@ -68,7 +70,7 @@ public:
         QString path;
         int fileType = 1;
     };
-    enum class FileDialogKind { Open, SaveAs };
+    enum class FileDialogKind { Open, SaveAs, ImportText };
     // Asks for a file; no answer when the dialog is cancelled. Tests put their own answers here.
     using FileChooser = std::function<std::optional<FileChoice>(QWidget* parent, FileDialogKind kind)>;
 
@@ -78,6 +80,8 @@ public:
     // The filter entries of the Open and the Save as dialogs, in their order; the same in both languages.
     static QStringList openFilters();
     static QStringList saveAsFilters();
+    // Import text takes a list of any extension; the first entry offers the usual ones.
+    static QStringList importTextFilters();
     // "gsi, orv, dat, pts and idx" in the interface language.
     static QString extensionsInWords();
     // Qt's own file dialog (not the desktop's), with those filters.
@@ -103,6 +107,13 @@ public:
     bool openFile(const QString& path);
     bool save();
     bool saveAs();
+    // Import text: a list of points in any column order, read as the import window (VXDLGIMPTXT) is set,
+    // replaces the table as Open does (after the same question about unsaved changes). The points are a new
+    // document: no file name, modified, so Save asks for a name and closing asks first. Rows that are not
+    // taken are listed, and the good rows are taken only when the user says so.
+    void importText();
+    // The same for `path`, without the file dialog; false when nothing was imported.
+    bool importTextFile(const QString& path);
     void showSettings();
     // Shows or hides the plan of the points beside the grid.
     void showPlan(bool shown);

@@ -1,0 +1,155 @@
+#include "ASListctrl.h"
+#include "BackgroundWork.h"
+#include "InterfaceLanguage.h"
+#include "PointTableModel.h"
+#include "TestSupport.h"
+#include "VXDLGEDIT.h"
+#include "VXDLGIMPTXT.h"
+#include "gui/WindowDriver.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace windowdriver;
+using testsupport::row;
+using testsupport::table;
+using Control = VXDLGIMPTXT::Control;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QString previewCell(const QWidget* dialog, int row, int column) {
+    auto* preview = qobject_cast<QTableWidget*>(control(dialog, Control::PreviewTable));
+    const QTableWidgetItem* item = preview->item(row, column);
+    return item ? item->text() : QStringLiteral("<none>");
+}
+
+bool okEnabled(const QWidget* dialog) {
+    return control(dialog, Control::Ok)->isEnabled();
+}
+
+// Imports `path` through File > Import text, the import window answered by `setUp`.
+void importThrough(VXDLGEDIT& editor, const QString& path, const std::function<void(QWidget*)>& setUp) {
+    QList<VXDLGEDIT::FileDialogKind> asked;
+    editor.setFileChooser([path, &asked](QWidget*, VXDLGEDIT::FileDialogKind kind) {
+        asked << kind;
+        return std::optional<VXDLGEDIT::FileChoice>(VXDLGEDIT::FileChoice{path, 1});
+    });
+    const auto answer = whenModalOpens(setUp, &editor);
+    editor.command(VXDLGEDIT::ImportText)->trigger();
+    QCOMPARE(asked, QList<VXDLGEDIT::FileDialogKind>{VXDLGEDIT::FileDialogKind::ImportText});
+}
+
+} // namespace
+
+class TestImportText : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void previewFollowsTheSettingsAndOkImports();
+    void badRowsAreListedAndTakenOnlyWhenAsked_data();
+    void badRowsAreListedAndTakenOnlyWhenAsked();
+    void escapeImportsNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestImportText::initTestCase() {
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::BackgroundWork::setProgressDelay(0);
+}
+
+void TestImportText::previewFollowsTheSettingsAndOkImports() {
+    const QString path = m_dir.filePath("list.txt");
+    writeFile(path, "Name;North;East;Height\r\nP1;200.25;100.5;10\r\nP2;201;101;\r\n");
+    VXDLGEDIT editor;
+    importThrough(editor, path, [](QWidget* dialog) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog)); // for the keyboard focus below
+        // What the file most likely is: semicolons, one heading line.
+        QCOMPARE(text(dialog, Control::SeparatorBox), "Semicolon");
+        QCOMPARE(qobject_cast<QSpinBox*>(control(dialog, Control::HeaderLinesBox))->value(), 1);
+        QCOMPARE(previewCell(dialog, 1, 1), "200.25");
+
+        box(dialog, Control::SeparatorBox)->setCurrentIndex(int(FieldSeparator::Comma));
+        QCOMPARE(previewCell(dialog, 1, 0), "P1;200.25;100.5;10");
+        QVERIFY(!okEnabled(dialog)); // one column: no easting, no northing
+        QCOMPARE(text(dialog, Control::ProblemLabel), "Choose the columns of the easting and the northing.");
+
+        box(dialog, Control::SeparatorBox)->setCurrentIndex(int(FieldSeparator::Semicolon));
+        QCOMPARE(previewCell(dialog, 1, 2), "100.5");
+        QVERIFY(okEnabled(dialog));
+        // Northing in column 2 takes it from column 3, which is skipped until it becomes the easting.
+        box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Northing));
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Skip");
+        QVERIFY(!okEnabled(dialog));
+        box(dialog, Control::FirstRoleBox + 2)->setCurrentIndex(int(ColumnRole::Easting));
+        QVERIFY(okEnabled(dialog));
+        pressKey(dialog, Control::HeaderLinesBox, Qt::Key_Return); // Enter presses OK
+    });
+    QCOMPARE(editor.grid()->pointModel()->table(),
+             table({row("1", "P1", "100.5", "200.25", "10"), row("2", "P2", "101", "201", "")}));
+    // A new document: no file, modified, so closing asks and Save asks for a name.
+    QVERIFY(editor.currentPath().isEmpty());
+    QCOMPARE(editor.windowTitle(), "File Editor[*]");
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(editor.hasUnsavedChanges());
+}
+
+void TestImportText::badRowsAreListedAndTakenOnlyWhenAsked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("take the good rows") << int(QMessageBox::Yes);
+    QTest::newRow("take nothing") << int(QMessageBox::No);
+}
+
+void TestImportText::badRowsAreListedAndTakenOnlyWhenAsked() {
+    QFETCH(int, answer);
+    const QString path = m_dir.filePath("bad.csv");
+    writeFile(path, "P1,1,2,3\nP2,1;5,2,3\nP3,4,5,6\n");
+    VXDLGEDIT editor;
+    const PointTable before = editor.grid()->pointModel()->table();
+    QString question;
+    std::optional<ModalAnswer> questionAnswer;
+    importThrough(editor, path, [&](QWidget* dialog) {
+        QCOMPARE(text(dialog, Control::SeparatorBox), "Comma");
+        QVERIFY(!text(dialog, Control::ProblemLabel).isEmpty()); // the bad row is marked
+        questionAnswer = whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        click(dialog, Control::Ok);
+    });
+    QVERIFY(questionAnswer && questionAnswer->answered());
+    QCOMPARE(question, "Rows that cannot be taken: 1 of 3.\n"
+                       "line 2: the easting is not a number: P2,1;5,2,3\n"
+                       "Take the 2 good rows?");
+    if (answer == QMessageBox::Yes)
+        QCOMPARE(editor.grid()->pointModel()->table(),
+                 table({row("1", "P1", "1", "2", "3"), row("2", "P3", "4", "5", "6")}));
+    else
+        QCOMPARE(editor.grid()->pointModel()->table(), before);
+}
+
+void TestImportText::escapeImportsNothing() {
+    const QString path = m_dir.filePath("list.txt");
+    writeFile(path, "P1,1,2,3\n");
+    VXDLGEDIT editor;
+    const PointTable before = editor.grid()->pointModel()->table();
+    importThrough(editor, path, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(editor.grid()->pointModel()->table(), before);
+    QVERIFY(!editor.hasUnsavedChanges());
+}
+
+QTEST_MAIN(TestImportText)
+#include "tst_importtext.moc"
