@@ -1,6 +1,9 @@
 #include "DelimitedLayout.h"
 
+#include "NumberText.h"
+
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -111,7 +114,11 @@ bool delimited::isNumber(QByteArrayView field) {
         if (exponentDigits == 0)
             return false;
     }
-    return i == n;
+    if (i != n)
+        return false;
+    // "1e999" or 400 digits have the form but no value a coordinate could take.
+    const bool plain = digits < 16 && field.indexOf('e') < 0 && field.indexOf('E') < 0;
+    return plain || std::isfinite(textToNumber(field));
 }
 
 bool delimited::isBlank(QByteArrayView line) {

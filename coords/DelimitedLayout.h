@@ -15,9 +15,9 @@
 // - A field loses the blanks at its ends, and one pair of double quotes around it ("P1" -> P1); a separator
 //   inside quotes still separates.
 // - Numbers are read locale-free: an optional sign, digits with an optional decimal point, an optional
-//   exponent, and nothing else. "1,5" is therefore no number in any list: in a comma list it is two fields,
-//   in the others a field that is not a number, so a list written with decimal commas is never read as
-//   other numbers than it holds.
+//   exponent, and nothing else; one too large for a floating-point value ("1e999") is none. "1,5" is
+//   therefore no number in any list: in a comma list it is two fields, in the others a field that is not a
+//   number, so a list written with decimal commas is never read as other numbers than it holds.
 enum class FieldSeparator { Comma, Semicolon, Tab, Blanks };
 enum class ColumnRole { Name, Easting, Northing, Elevation, Code, Skip };
 

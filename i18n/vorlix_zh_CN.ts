@@ -792,6 +792,22 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>Saving %1</source>
         <translation>正在保存 %1</translation>
     </message>
+    <message>
+        <source>Import &amp;text...</source>
+        <translation>导入文本(&amp;T)...</translation>
+    </message>
+    <message>
+        <source>Importing %1</source>
+        <translation>正在导入 %1</translation>
+    </message>
+    <message>
+        <source>Rows that cannot be taken: %1 of %2.</source>
+        <translation>无法导入的行：%2 行中有 %1 行。</translation>
+    </message>
+    <message>
+        <source>Take the %1 good rows?</source>
+        <translation>是否导入其余 %1 行有效数据？</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGFILDWN</name>
@@ -891,6 +907,125 @@ Replace it?</source>
     <message>
         <source>Layer by point code</source>
         <translation>按编码分图层</translation>
+    </message>
+</context>
+<context>
+    <name>VXDLGIMPTXT</name>
+    <message>
+        <source>Import text</source>
+        <translation>导入文本</translation>
+    </message>
+    <message>
+        <source>&amp;Separator:</source>
+        <translation>分隔符(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>Separator of the fields</source>
+        <translation>字段分隔符</translation>
+    </message>
+    <message>
+        <source>&amp;Header lines to skip:</source>
+        <translation>跳过的表头行数(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>Header lines to skip</source>
+        <translation>跳过的表头行数</translation>
+    </message>
+    <message>
+        <source>&amp;Columns and the first rows of the file:</source>
+        <translation>各列含义及文件前几行(&amp;C)：</translation>
+    </message>
+    <message>
+        <source>Column roles and preview of the first rows</source>
+        <translation>各列含义及前几行预览</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>含义</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>Easting</source>
+        <translation>东坐标 Y</translation>
+    </message>
+    <message>
+        <source>Northing</source>
+        <translation>北坐标 X</translation>
+    </message>
+    <message>
+        <source>Elevation</source>
+        <translation>高程 H</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>逗号</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>分号</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>制表符</translation>
+    </message>
+    <message>
+        <source>Blanks</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <source>line %1: the line is longer than %2 bytes</source>
+        <translation>第 %1 行：该行超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>line %1: the easting is missing: %2</source>
+        <translation>第 %1 行：缺少东坐标：%2</translation>
+    </message>
+    <message>
+        <source>line %1: the northing is missing: %2</source>
+        <translation>第 %1 行：缺少北坐标：%2</translation>
+    </message>
+    <message>
+        <source>line %1: the northing is not a number: %2</source>
+        <translation>第 %1 行：北坐标不是数字：%2</translation>
+    </message>
+    <message>
+        <source>line %1: the elevation is not a number: %2</source>
+        <translation>第 %1 行：高程不是数字：%2</translation>
+    </message>
+    <message>
+        <source>line %1: the easting is not a number: %2</source>
+        <translation>第 %1 行：东坐标不是数字：%2</translation>
+    </message>
+    <message>
+        <source>Role of column %1</source>
+        <translation>第 %1 列的含义</translation>
+    </message>
+    <message>
+        <source>Choose the columns of the easting and the northing.</source>
+        <translation>请选择东坐标列和北坐标列。</translation>
+    </message>
+    <message>
+        <source>Rows marked red are not taken: their easting, northing or elevation is not a number.</source>
+        <translation>红色标记的行不会导入：其东坐标、北坐标或高程不是数字。</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,11 @@ void TestDelimitedText::import_data() {
     QTest::newRow("elevation that is not a number")
         << QByteArray("P1,1,2,3m\n") << "P,E,N,H"
         << "," << 0 << PointTable() << QStringList{"line 1: the elevation is not a number: P1,1,2,3m"};
+    QTest::newRow("numbers without a value")
+        << QByteArray("P1,1e999,2\nP2,1,-1e400\nP3,1e3,+2.\n") << "P,E,N"
+        << "," << 0 << table({row("1", "P3", "1e3", "+2.", "")})
+        << QStringList{"line 1: the easting is not a number: P1,1e999,2",
+                       "line 2: the northing is not a number: P2,1,-1e400"};
     QTest::newRow("missing northing")
         << QByteArray("P1,1\nP2,1,,3\n") << "P,E,N,H"
         << "," << 0 << PointTable()

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
 #include "VXDLGIMPTXT.h"
+#include "WindowTexts.h"
 #include "gui/WindowDriver.h"
 
 #include <QLabel>
@@ -58,6 +59,7 @@ private slots:
     void badRowsAreListedAndTakenOnlyWhenAsked_data();
     void badRowsAreListedAndTakenOnlyWhenAsked();
     void escapeImportsNothing();
+    void inChinese();
 
 private:
     QTemporaryDir m_dir;
@@ -149,6 +151,29 @@ void TestImportText::escapeImportsNothing() {
     importThrough(editor, path, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(editor.grid()->pointModel()->table(), before);
     QVERIFY(!editor.hasUnsavedChanges());
+}
+
+// The command keeps its access key, and the window speaks the language of the run.
+void TestImportText::inChinese() {
+    setInterfaceLanguage(UiLanguage::Chinese);
+    QString command;
+    QString title;
+    QStringList separators;
+    QString problem;
+    {
+        VXDLGEDIT editor;
+        command = editor.command(VXDLGEDIT::ImportText)->text();
+        VXDLGIMPTXT dialog("list.txt", "P1 1\n");
+        title = dialog.windowTitle();
+        separators = entries(&dialog, Control::SeparatorBox);
+        problem = text(&dialog, Control::ProblemLabel);
+    }
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(command, "导入文本(&T)...");
+    QCOMPARE(title, "导入文本");
+    QCOMPARE(separators, (QStringList{"逗号", "分号", "制表符", "空白"}));
+    QCOMPARE(problem, "请选择东坐标列和北坐标列。");
 }
 
 QTEST_MAIN(TestImportText)
