@@ -20,8 +20,7 @@ namespace Ui {
 class VXDLGEDIT;
 }
 
-// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Import
-// text, Close),
+// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Close),
 // Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
 // Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
 // format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
