@@ -59,6 +59,7 @@ private slots:
     void badRowsAreListedAndTakenOnlyWhenAsked_data();
     void badRowsAreListedAndTakenOnlyWhenAsked();
     void escapeImportsNothing();
+    void asksAboutUnsavedChangesFirst();
     void inChinese();
 
 private:
@@ -151,6 +152,30 @@ void TestImportText::escapeImportsNothing() {
     importThrough(editor, path, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(editor.grid()->pointModel()->table(), before);
     QVERIFY(!editor.hasUnsavedChanges());
+}
+
+void TestImportText::asksAboutUnsavedChangesFirst() {
+    VXDLGEDIT editor;
+    editor.grid()->setCellText(0, PointRow::NameColumn, "P9");
+    bool fileAsked = false;
+    editor.setFileChooser([&](QWidget*, VXDLGEDIT::FileDialogKind) -> std::optional<VXDLGEDIT::FileChoice> {
+        fileAsked = true;
+        return std::nullopt;
+    });
+    QString question;
+    const auto answer = whenModalOpens(
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        },
+        &editor);
+    editor.command(VXDLGEDIT::ImportText)->trigger();
+    QVERIFY(answer.answered());
+    QCOMPARE(question, "The points have changed. Do you want to save them?");
+    QVERIFY(!fileAsked);
+    QCOMPARE(editor.grid()->pointModel()->cell(0, PointRow::NameColumn), "P9");
 }
 
 // The command keeps its access key, and the window speaks the language of the run.
