@@ -44,7 +44,14 @@ void importThrough(VXDLGEDIT& editor, const QString& path, const std::function<v
         asked << kind;
         return std::optional<VXDLGEDIT::FileChoice>(VXDLGEDIT::FileChoice{path, 1});
     });
-    const auto answer = whenModalOpens(setUp, &editor);
+    const auto answer = whenModalOpens(
+        [&setUp](QWidget* dialog) {
+            setUp(dialog);
+            // A check that failed in the window leaves it open: close it, or the test would wait in it.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                static_cast<QDialog*>(dialog)->reject();
+        },
+        &editor);
     editor.command(VXDLGEDIT::ImportText)->trigger();
     QCOMPARE(asked, QList<VXDLGEDIT::FileDialogKind>{VXDLGEDIT::FileDialogKind::ImportText});
 }
@@ -97,6 +104,8 @@ void TestImportText::previewFollowsTheSettingsAndOkImports() {
         QVERIFY(!okEnabled(dialog));
         box(dialog, Control::FirstRoleBox + 2)->setCurrentIndex(int(ColumnRole::Easting));
         QVERIFY(okEnabled(dialog));
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 3), "Elevation");
+        QVERIFY(control(dialog, Control::FirstRoleBox + 3)->isVisible());
         pressKey(dialog, Control::HeaderLinesBox, Qt::Key_Return); // Enter presses OK
     });
     QCOMPARE(editor.grid()->pointModel()->table(),

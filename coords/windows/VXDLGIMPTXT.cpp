@@ -97,7 +97,7 @@ DelimitedLayout VXDLGIMPTXT::layout() const {
 }
 
 QComboBox* VXDLGIMPTXT::roleBox(int column) const {
-    return windowkit::control<QComboBox>(this, FirstRoleBox + column);
+    return qobject_cast<QComboBox*>(m_ui->previewTable->cellWidget(roleRow, column));
 }
 
 void VXDLGIMPTXT::updatePreview() {
@@ -113,7 +113,15 @@ void VXDLGIMPTXT::updatePreview() {
     while (m_roles.size() < columns)
         m_roles << ColumnRole::Skip;
 
-    table->setColumnCount(columns); // drops the boxes of columns no longer shown
+    // The view deletes the boxes of columns no longer shown later; until then they keep no number, so that
+    // no box of a column that is gone can be found.
+    for (int column = columns; column < table->columnCount(); ++column) {
+        if (QWidget* gone = table->cellWidget(roleRow, column)) {
+            table->removeCellWidget(roleRow, column);
+            windowkit::setControlId(gone, 0);
+        }
+    }
+    table->setColumnCount(columns);
     QWidget* previous = m_ui->headerLinesBox;
     for (int column = 0; column < columns; ++column) {
         QComboBox* box = roleBox(column);
