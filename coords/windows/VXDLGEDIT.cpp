@@ -6,6 +6,7 @@
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "PlanView.h"
+#include "PointExportCommand.h"
 #include "PointSearch.h"
 #include "PointTableModel.h"
 #include "VXDLGUNIT.h"
@@ -62,6 +63,7 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->openAction, &QAction::triggered, this, &VXDLGEDIT::open);
     connect(m_ui->saveAction, &QAction::triggered, this, &VXDLGEDIT::save);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
+    connect(m_ui->exportAction, &QAction::triggered, this, &VXDLGEDIT::exportPoints);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
     connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
     connect(m_ui->closeAction, &QAction::triggered, this, &VXDLGEDIT::reject);
@@ -183,6 +185,8 @@ QAction* VXDLGEDIT::command(Command id) const {
         return m_ui->findAction;
     case Close:
         return m_ui->closeAction;
+    case Export:
+        return m_ui->exportAction;
     }
     return nullptr;
 }
@@ -290,6 +294,17 @@ bool VXDLGEDIT::saveAs() {
     return true;
 }
 
+bool VXDLGEDIT::exportPoints() {
+    if (m_working)
+        return false;
+    grid()->commitEdit();
+    return pointexportcommand::run(
+        this, grid()->pointModel()->table(), m_currentPath,
+        [this](const QString& label, WorkProgress& progress, const std::function<void()>& work) {
+            runWork(label, progress, work);
+        });
+}
+
 void VXDLGEDIT::showSettings() {
     VXDLGUNIT settings(this);
     settings.exec();
@@ -379,8 +394,8 @@ void VXDLGEDIT::setWorking(bool working) {
     m_working = working;
     grid()->setTableLocked(working);
     for (QAction* action :
-         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->cutAction, m_ui->pasteAction,
-          m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
+         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->exportAction, m_ui->cutAction,
+          m_ui->pasteAction, m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
         action->setEnabled(!working);
     QUndoStack* history = grid()->undoStack();
     m_ui->undoAction->setEnabled(!working && history->canUndo());

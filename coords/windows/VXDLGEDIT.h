@@ -20,7 +20,8 @@ namespace Ui {
 class VXDLGEDIT;
 }
 
-// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Close),
+// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Export,
+// Close),
 // Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
 // Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
 // format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
@@ -61,6 +62,7 @@ public:
         DeleteRows = 32798,
         Find = 32799,
         Close = 32800,
+        Export = 32802,
     };
 
     // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
@@ -103,6 +105,8 @@ public:
     bool openFile(const QString& path);
     bool save();
     bool saveAs();
+    // File > Export...: the points into a GIS or CAD format; the document stays as it is.
+    bool exportPoints();
     void showSettings();
     // Shows or hides the plan of the points beside the grid.
     void showPlan(bool shown);
