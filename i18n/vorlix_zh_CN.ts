@@ -1104,13 +1104,6 @@ Replace it?</source>
     </message>
 </context>
 <context>
-    <name>pointexport</name>
-    <message>
-        <source>export to %1 is not available yet</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>pointexportcommand</name>
     <message>
         <source>Exporting %1</source>

@@ -1,4 +1,5 @@
 #include "ASListctrl.h"
+#include "BackgroundWork.h"
 #include "ExportChoices.h"
 #include "InterfaceLanguage.h"
 #include "PointTableModel.h"
@@ -10,7 +11,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 
 #include <gdal.h>
@@ -120,6 +123,7 @@ private slots:
     void exportsWithoutTouchingTheDocument();
     void remembersTheLastChoice();
     void escapeCancelsWithoutWriting();
+    void cancelledExportLeavesNothing();
     void speaksChinese();
 
 private:
@@ -374,6 +378,52 @@ void TestExportWindow::escapeCancelsWithoutWriting() {
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(ExportChoices::remembered().format, ExportFormat::GeoPackage);
+}
+
+void TestExportWindow::cancelledExportLeavesNothing() {
+    // Enough rows for several chunks; the worker is held at its first checkpoint until Cancel was pressed.
+    PointTable many;
+    for (int i = 0; i < 20000; ++i)
+        many.appendRow(QString::number(i + 1), QStringLiteral("P%1").arg(i),
+                       QStringLiteral("%1.125").arg(1000 + i), QStringLiteral("%1.250").arg(5000 + i),
+                       QStringLiteral("12.500"));
+    VXDLGEDIT editor;
+    editor.grid()->setTable(many);
+    QSemaphore gate;
+    editor.setCheckpointHook([&gate] {
+        if (!gate.tryAcquire(1, 30000))
+            qWarning("the worker was never let go");
+        gate.release();
+    });
+    windowkit::BackgroundWork::setProgressDelay(0);
+    bool cancelled = false;
+    MessageAnswerer answerer;
+    const auto answer = whenModalOpens([&](QWidget* dialog) {
+        fill(dialog, Choice().format("GeoPackage").output(path("many.gpkg")));
+        click(dialog, VXDLGEXPORT::Ok);
+        // Once the export runs: Cancel in its progress, then the worker goes on to its next checkpoint.
+        QTimer::singleShot(0, &editor, [&] {
+            QProgressDialog* progress = nullptr;
+            if (QTest::qWaitFor([&] {
+                    progress = editor.findChild<QProgressDialog*>();
+                    return progress && progress->isVisible();
+                })) {
+                progress->findChild<QPushButton*>()->click();
+                cancelled = true;
+            }
+            gate.release();
+        });
+    });
+    const bool exported = editor.exportPoints();
+    windowkit::BackgroundWork::setProgressDelay(500);
+    QVERIFY(answer.answered());
+    QVERIFY(cancelled);
+    QVERIFY(!exported);
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"job.dat"});
+    QVERIFY(!editor.isWorking());
+    QVERIFY(editor.command(VXDLGEDIT::Export)->isEnabled());
 }
 
 void TestExportWindow::speaksChinese() {
