@@ -104,6 +104,12 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
                 tr("%1 is not in the PROJ database of coordinate systems").arg(coordinateSystem));
         source->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     }
+    // Without a system GDAL would give a GeoPackage's points the "undefined geographic" system (srs_id 0),
+    // and a GIS program would take metres for degrees; "undefined Cartesian" (srs_id -1) is what they are.
+    if (!source && format == ExportFormat::GeoPackage) {
+        source = std::make_unique<OGRSpatialReference>();
+        source->importFromWkt(R"(LOCAL_CS["Undefined Cartesian SRS",UNIT["metre",1]])");
+    }
     const bool toWgs84 = exportNeedsCoordinateSystem(format);
     std::unique_ptr<OGRSpatialReference> wgs84;
     std::unique_ptr<OGRCoordinateTransformation> transformation;

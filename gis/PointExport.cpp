@@ -73,7 +73,8 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         IoStatus status = replaceFile(
             outputPath,
             [&](QIODevice& out) {
-                return unlessEmpty(writePointsAsCsv(table, out, progress, skipped), table, skipped);
+                const IoStatus written = writePointsAsCsv(table, out, progress, skipped);
+                return unlessEmpty(written, table, skipped);
             },
             progress);
         noteCount(status, FileNote::RowsWithoutCoordinates, skipped);
@@ -84,8 +85,8 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         IoStatus status = replaceFile(
             outputPath,
             [&](QIODevice& out) {
-                return unlessEmpty(writePointsAsLandXml(table, out, *system, progress, counts), table,
-                                   counts.skipped);
+                const IoStatus written = writePointsAsLandXml(table, out, *system, progress, counts);
+                return unlessEmpty(written, table, counts.skipped);
             },
             progress);
         noteCount(status, FileNote::RowsWithoutCoordinates, counts.skipped);
