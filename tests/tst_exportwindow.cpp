@@ -307,9 +307,10 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
     openJob(editor);
     const QString title = editor.windowTitle();
     MessageAnswerer answerer;
-    // A name without extension gets the format's; the code is taken in any case; Enter in a field is OK.
+    // A bare name without extension goes beside the document with the format's extension; the code is
+    // taken in any case; Enter in a field is OK.
     QVERIFY(exportWith(editor,
-                       Choice().format("GeoPackage").local(false).system("epsg:32633").output(path("survey")),
+                       Choice().format("GeoPackage").local(false).system("epsg:32633").output("survey"),
                        answerer, true));
     QCOMPARE(answerer.texts, QStringList{"2 points were exported to " + path("survey.gpkg") +
                                          ".\n1 row was left out: its easting or northing is not a number."});

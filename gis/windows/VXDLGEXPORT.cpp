@@ -7,6 +7,7 @@
 #include "WindowTexts.h"
 #include "ui_VXDLGEXPORT.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -168,6 +169,9 @@ void VXDLGEXPORT::accept() {
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + exportFormatExtension(format);
+    // A bare name goes beside the document, where the proposal is, not into the program's current folder.
+    if (QFileInfo(path).isRelative() && !m_documentPath.isEmpty())
+        path = QDir(QFileInfo(m_documentPath).absolutePath()).filePath(path);
     m_ui->outputEdit->setText(path);
     // The points come from that file; replacing it by another format would lose it.
     if (drawingtarget::isSameFile(m_documentPath, path)) {

@@ -20,7 +20,8 @@ class VXDLGEXPORT;
 // OK takes the choices only when they can be exported, and otherwise says why and stays open: a system that
 // is neither an EPSG code known to PROJ nor local, KML or GeoJSON (written in WGS 84) without a system, no
 // file name, or the file open in the editor itself (by any spelling or link). A name without an extension
-// gets the format's. The window writes nothing; the editor exports once it has closed with OK.
+// gets the format's; a relative name is taken in the document's folder. The window writes nothing; the
+// editor exports once it has closed with OK.
 class VXDLGEXPORT : public QDialog {
     Q_OBJECT
 public:
