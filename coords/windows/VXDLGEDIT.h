@@ -21,8 +21,8 @@ class VXDLGEDIT;
 }
 
 // The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Export,
-// Close),
-// Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
+// Close), Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View
+// (Plan). Export writes the points into a GIS or CAD format (PointExportCommand) and leaves the document be.
 // Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
 // format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
 // which it keeps and sends to Save as instead; Save as writes the format of the chosen name's extension,
