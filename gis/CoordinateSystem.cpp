@@ -6,14 +6,6 @@
 
 #include <ogr_spatialref.h>
 
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("pointexport", text);
-}
-
-} // namespace
-
 std::optional<QString> checkCoordinateSystem(const QString& text, QString* why) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QLatin1StringView("local"), Qt::CaseInsensitive) == 0)
@@ -27,23 +19,30 @@ std::optional<QString> checkCoordinateSystem(const QString& text, QString* why) 
     const int code = isNumber && digits.size() <= 9 ? digits.toInt() : 0;
     if (code <= 0) {
         if (why)
-            *why = tr("\"%1\" is not a coordinate system: type EPSG and its number (for example EPSG:32633), "
-                      "or \"local\" for none")
-                       .arg(trimmed);
+            *why =
+                QCoreApplication::translate(
+                    "pointexport",
+                    "\"%1\" is not a coordinate system: type EPSG and its number (for example EPSG:32633), "
+                    "or \"local\" for none")
+                    .arg(trimmed);
         return std::nullopt;
     }
     GdalQuiet quiet;
     OGRSpatialReference system;
     if (system.importFromEPSG(code) != OGRERR_NONE) {
         if (why)
-            *why = tr("EPSG:%1 is not in the PROJ database of coordinate systems").arg(code);
+            *why = QCoreApplication::translate("pointexport",
+                                               "EPSG:%1 is not in the PROJ database of coordinate systems")
+                       .arg(code);
         return std::nullopt;
     }
     // Points have an easting and a northing: a system of heights alone or of earth-centred X, Y, Z cannot
     // place them.
     if (!system.IsProjected() && !system.IsGeographic()) {
         if (why)
-            *why = tr("EPSG:%1 is not a system of eastings and northings (or longitudes and latitudes)")
+            *why = QCoreApplication::translate(
+                       "pointexport",
+                       "EPSG:%1 is not a system of eastings and northings (or longitudes and latitudes)")
                        .arg(code);
         return std::nullopt;
     }

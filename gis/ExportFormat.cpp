@@ -1,5 +1,7 @@
 #include "PointExport.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -47,4 +49,12 @@ QString exportFormatExtension(ExportFormat format) {
 
 bool exportNeedsCoordinateSystem(ExportFormat format) {
     return format == ExportFormat::GeoJson || format == ExportFormat::Kml;
+}
+
+QString missingCoordinateSystemText(ExportFormat format) {
+    return QCoreApplication::translate("pointexport",
+                                       "%1 is written in WGS 84 longitude and latitude, so it needs the "
+                                       "coordinate system of the points: choose one by its EPSG code (the "
+                                       "points have a local system now)")
+        .arg(format == ExportFormat::Kml ? QStringLiteral("KML") : QStringLiteral("GeoJSON"));
 }

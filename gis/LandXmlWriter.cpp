@@ -4,6 +4,7 @@
 #include "ExportRows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -58,7 +59,8 @@ QString systemName(const QString& coordinateSystem) {
 
 class UniqueNames {
 public:
-    // The name itself when it is new, else the name with the first free "_N" (N from 2).
+    // The name itself when it is new, else the name with the first free "_N" (N from 2). Each name remembers
+    // the last N it gave, so a thousand points of one name cost a thousand looks, not half a million.
     QString take(const QString& name, bool& renamed) {
         renamed = false;
         if (!m_taken.contains(name)) {
@@ -66,7 +68,8 @@ public:
             return name;
         }
         renamed = true;
-        for (qint64 n = 2;; ++n) {
+        qint64& n = m_lastSuffix[name];
+        for (n = qMax<qint64>(n + 1, 2);; ++n) {
             QString candidate = name + u'_' + QString::number(n);
             if (!m_taken.contains(candidate)) {
                 m_taken.insert(candidate);
@@ -77,6 +80,7 @@ public:
 
 private:
     QSet<QString> m_taken;
+    QHash<QString, qint64> m_lastSuffix;
 };
 
 } // namespace

@@ -17,10 +17,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pointexport", text);
-}
-
 // Rows between progress reports, and between commits of a GeoPackage: large enough that SQLite writes
 // whole pages, small enough that Cancel answers at once.
 constexpr qsizetype chunkRows = 1 << 16;
@@ -93,7 +89,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     GdalQuiet quiet;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName(format));
     if (!driver)
-        return IoStatus::failure(tr("GDAL has no driver for %1").arg(exportFormatName(format)));
+        return IoStatus::failure(QCoreApplication::translate("pointexport", "GDAL has no driver for %1")
+                                     .arg(exportFormatName(format)));
 
     // The points' own system; GeoJSON and KML take longitude, latitude in WGS 84 instead.
     std::unique_ptr<OGRSpatialReference> source;
@@ -101,7 +98,9 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
         source = std::make_unique<OGRSpatialReference>();
         if (source->SetFromUserInput(coordinateSystem.toUtf8().constData()) != OGRERR_NONE)
             return IoStatus::failure(
-                tr("%1 is not in the PROJ database of coordinate systems").arg(coordinateSystem));
+                QCoreApplication::translate("pointexport",
+                                            "%1 is not in the PROJ database of coordinate systems")
+                    .arg(coordinateSystem));
         source->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     }
     // Without a system GDAL would give a GeoPackage's points the "undefined geographic" system (srs_id 0),
@@ -115,18 +114,15 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     std::unique_ptr<OGRCoordinateTransformation> transformation;
     if (toWgs84) {
         if (!source)
-            return IoStatus::failure(
-                tr("%1 is written in WGS 84 longitude and latitude: choose the coordinate "
-                   "system of the points (EPSG code); with a local system it cannot be "
-                   "written")
-                    .arg(exportFormatName(format)));
+            return IoStatus::failure(missingCoordinateSystemText(format));
         wgs84 = std::make_unique<OGRSpatialReference>();
         wgs84->importFromEPSG(4326);
         wgs84->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
         transformation.reset(OGRCreateCoordinateTransformation(source.get(), wgs84.get()));
         if (!transformation)
-            return IoStatus::failure(tr("no transformation from %1 to WGS 84: %2")
-                                         .arg(coordinateSystem, GdalQuiet::lastMessage()));
+            return IoStatus::failure(
+                QCoreApplication::translate("pointexport", "no transformation from %1 to WGS 84: %2")
+                    .arg(coordinateSystem, GdalQuiet::lastMessage()));
     }
 
     // SQLite syncs every commit by default; the finished file is synced once before it is moved into place.
@@ -155,12 +151,14 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     DatasetPointer dataset(
         driver->Create(nativePath.constData(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
     if (!dataset)
-        return IoStatus::failure(gdalReason(tr("the file cannot be created")));
+        return IoStatus::failure(
+            gdalReason(QCoreApplication::translate("pointexport", "the file cannot be created")));
     const QByteArray layerName = QFileInfo(path).completeBaseName().toUtf8();
     OGRLayer* layer = dataset->CreateLayer(layerName.constData(), toWgs84 ? wgs84.get() : source.get(),
                                            wkbPoint25D, layerOptions.List());
     if (!layer)
-        return IoStatus::failure(gdalReason(tr("the layer cannot be created")));
+        return IoStatus::failure(
+            gdalReason(QCoreApplication::translate("pointexport", "the layer cannot be created")));
     OGRFieldDefn name("name", OFTString);
     OGRFieldDefn code("code", OFTString);
     OGRFieldDefn elevation("elevation", OFTReal);
@@ -170,7 +168,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     }
     for (OGRFieldDefn* field : {&name, &code, &elevation}) {
         if (layer->CreateField(field) != OGRERR_NONE)
-            return IoStatus::failure(gdalReason(tr("the fields cannot be created")));
+            return IoStatus::failure(
+                gdalReason(QCoreApplication::translate("pointexport", "the fields cannot be created")));
     }
 
     // Found by name: a layer may have fields of its own before ours (KML has Name and Description).
@@ -179,7 +178,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     const int codeField = definition->GetFieldIndex("code");
     const int elevationField = definition->GetFieldIndex("elevation");
     if (nameField < 0 || codeField < 0 || elevationField < 0)
-        return IoStatus::failure(gdalReason(tr("the fields cannot be created")));
+        return IoStatus::failure(
+            gdalReason(QCoreApplication::translate("pointexport", "the fields cannot be created")));
 
     const bool transactions = format == ExportFormat::GeoPackage;
     if (progress)
@@ -195,7 +195,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
         if (progress && !progress->checkpoint(first))
             return IoStatus::cancellation();
         if (transactions && dataset->StartTransaction() != OGRERR_NONE)
-            return IoStatus::failure(gdalReason(tr("the file cannot be written")));
+            return IoStatus::failure(
+                gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
         const qsizetype end = qMin(rows.size(), first + chunkRows);
         for (qsizetype row = first; row < end; ++row) {
             const std::optional<ExportPoint> found = rows.point(row);
@@ -207,7 +208,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
             double y = found->northing;
             if (transformation && !transformation->Transform(1, &x, &y)) {
                 return IoStatus::failure(
-                    tr("row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4")
+                    QCoreApplication::translate(
+                        "pointexport", "row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4")
                         .arg(row + 1)
                         .arg(found->easting, 0, 'f', 3)
                         .arg(found->northing, 0, 'f', 3)
@@ -226,10 +228,12 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
                 feature.SetFieldNull(elevationField);
             feature.SetFID(OGRNullFID);
             if (layer->CreateFeature(&feature) != OGRERR_NONE)
-                return IoStatus::failure(gdalReason(tr("the file cannot be written")));
+                return IoStatus::failure(
+                    gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
         }
         if (transactions && dataset->CommitTransaction() != OGRERR_NONE)
-            return IoStatus::failure(gdalReason(tr("the file cannot be written")));
+            return IoStatus::failure(
+                gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
     }
     if (progress && !progress->checkpoint(rows.size()))
         return IoStatus::cancellation();
@@ -238,6 +242,7 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     CPLErrorReset();
     dataset.reset();
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
-        return IoStatus::failure(gdalReason(tr("the file cannot be written")));
+        return IoStatus::failure(
+            gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
     return IoStatus::success();
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pointexport", text);
-}
-
 void noteCount(IoStatus& status, FileNote::Kind kind, qint64 count) {
     if (status.ok && count > 0)
         status.notes.append(FileNote{0, kind, count});
@@ -23,7 +19,8 @@ void noteCount(IoStatus& status, FileNote::Kind kind, qint64 count) {
 // An export without a single point is refused rather than written: the old file stays.
 IoStatus unlessEmpty(IoStatus status, const PointTable& table, qint64 skipped) {
     if (status.ok && skipped == table.size())
-        return IoStatus::failure(tr("no row has numbers for easting and northing; nothing was exported"));
+        return IoStatus::failure(QCoreApplication::translate(
+            "pointexport", "no row has numbers for easting and northing; nothing was exported"));
     return status;
 }
 
@@ -55,16 +52,12 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
     if (!system)
         return IoStatus::failure(why);
     if (exportNeedsCoordinateSystem(request.format) && system->isEmpty())
-        return IoStatus::failure(
-            tr("%1 is written in WGS 84 longitude and latitude, so it needs the "
-               "coordinate system of the points: choose one by its EPSG code (the points "
-               "have a local system now)")
-                .arg(request.format == ExportFormat::Kml ? QStringLiteral("KML")
-                                                         : QStringLiteral("GeoJSON")));
+        return IoStatus::failure(missingCoordinateSystemText(request.format));
     // A shapefile is a set of files named after the .shp; without it GDAL would make a folder instead.
     if (request.format == ExportFormat::Shapefile &&
         QFileInfo(outputPath).suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) != 0)
-        return IoStatus::failure(tr("the name of a shapefile ends in .shp"));
+        return IoStatus::failure(
+            QCoreApplication::translate("pointexport", "the name of a shapefile ends in .shp"));
 
     const ExportRequest checked{request.format, *system};
     switch (request.format) {

@@ -14,6 +14,8 @@ QString exportFormatName(ExportFormat format);
 QString exportFormatExtension(ExportFormat format);
 // KML and GeoJSON are written in WGS 84 and so need the points' own coordinate system.
 bool exportNeedsCoordinateSystem(ExportFormat format);
+// Why KML or GeoJSON is refused for points without a coordinate system, in the user's language.
+QString missingCoordinateSystemText(ExportFormat format);
 // A coordinate system as the user types it: "EPSG:NNNN" (or a bare number) is checked against the PROJ
 // database; empty or "local" means none. Returns the normalised "EPSG:NNNN" ("" for local), or nullopt with
 // `why` set.

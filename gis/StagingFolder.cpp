@@ -16,10 +16,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("pointexport", text);
-}
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -59,15 +55,16 @@ StagingFolder::StagingFolder(const QString& target)
     struct stat old {};
     if (::lstat(encoded.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) {
-            m_problem = tr("it is a folder");
+            m_problem = QCoreApplication::translate("pointexport", "it is a folder");
             return;
         }
         if (!S_ISREG(old.st_mode)) {
-            m_problem = tr("it is not a regular file");
+            m_problem = QCoreApplication::translate("pointexport", "it is not a regular file");
             return;
         }
         if (::access(encoded.constData(), W_OK) != 0) {
-            m_problem = errno == EACCES ? tr("the file is read-only") : systemReason(errno);
+            m_problem = errno == EACCES ? QCoreApplication::translate("pointexport", "the file is read-only")
+                                        : systemReason(errno);
             return;
         }
     } else if (errno != ENOENT) {
@@ -76,7 +73,8 @@ StagingFolder::StagingFolder(const QString& target)
     }
     m_folder.emplace(info.absolutePath() + QStringLiteral("/.vorlix-export-XXXXXX"));
     if (!m_folder->isValid()) {
-        m_problem = tr("its folder takes no new file (%1)").arg(m_folder->errorString());
+        m_problem = QCoreApplication::translate("pointexport", "its folder takes no new file (%1)")
+                        .arg(m_folder->errorString());
         m_folder.reset();
         return;
     }
@@ -91,7 +89,7 @@ IoStatus StagingFolder::moveIntoPlace() {
     const QString mainName = QFileInfo(m_stagedPath).fileName();
     const QStringList staged = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
     if (!staged.contains(mainName))
-        return IoStatus::failure(tr("the file was not written"));
+        return IoStatus::failure(QCoreApplication::translate("pointexport", "the file was not written"));
     for (const QString& name : staged) {
         if (!syncFile(QFile::encodeName(m_folder->filePath(name)), false))
             return IoStatus::failure(systemReason(errno));

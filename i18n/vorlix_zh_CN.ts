@@ -1104,6 +1104,85 @@ Replace it?</source>
     </message>
 </context>
 <context>
+    <name>pointexport</name>
+    <message>
+        <source>&quot;%1&quot; is not a coordinate system: type EPSG and its number (for example EPSG:32633), or &quot;local&quot; for none</source>
+        <translation>“%1”不是坐标系：请输入 EPSG 及其编号（例如 EPSG:32633），无坐标系时输入“local”</translation>
+    </message>
+    <message>
+        <source>EPSG:%1 is not in the PROJ database of coordinate systems</source>
+        <translation>PROJ 坐标系数据库中没有 EPSG:%1</translation>
+    </message>
+    <message>
+        <source>EPSG:%1 is not a system of eastings and northings (or longitudes and latitudes)</source>
+        <translation>EPSG:%1 不是以东坐标和北坐标（或经度和纬度）表示的坐标系</translation>
+    </message>
+    <message>
+        <source>GDAL has no driver for %1</source>
+        <translation>GDAL 没有 %1 的驱动程序</translation>
+    </message>
+    <message>
+        <source>%1 is not in the PROJ database of coordinate systems</source>
+        <translation>PROJ 坐标系数据库中没有 %1</translation>
+    </message>
+    <message>
+        <source>no transformation from %1 to WGS 84: %2</source>
+        <translation>无法从 %1 转换到 WGS 84：%2</translation>
+    </message>
+    <message>
+        <source>the file cannot be created</source>
+        <translation>无法创建文件</translation>
+    </message>
+    <message>
+        <source>the layer cannot be created</source>
+        <translation>无法创建图层</translation>
+    </message>
+    <message>
+        <source>the fields cannot be created</source>
+        <translation>无法创建字段</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4</source>
+        <translation>第 %1 行（东坐标 %2，北坐标 %3）无法从 %4 转换到 WGS 84</translation>
+    </message>
+    <message>
+        <source>no row has numbers for easting and northing; nothing was exported</source>
+        <translation>没有任何一行的东坐标和北坐标是数字；未导出任何内容</translation>
+    </message>
+    <message>
+        <source>%1 is written in WGS 84 longitude and latitude, so it needs the coordinate system of the points: choose one by its EPSG code (the points have a local system now)</source>
+        <translation>%1 以 WGS 84 经纬度写出，因此需要点的坐标系：请按 EPSG 编号选择坐标系（当前为本地坐标系）</translation>
+    </message>
+    <message>
+        <source>the name of a shapefile ends in .shp</source>
+        <translation>Shapefile 的文件名须以 .shp 结尾</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>文件是只读的</translation>
+    </message>
+    <message>
+        <source>its folder takes no new file (%1)</source>
+        <translation>其所在文件夹无法创建新文件（%1）</translation>
+    </message>
+    <message>
+        <source>the file was not written</source>
+        <translation>文件未写入</translation>
+    </message>
+</context>
+<context>
     <name>pointexportcommand</name>
     <message>
         <source>Exporting %1</source>

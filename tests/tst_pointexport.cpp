@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <gdal_priv.h>
@@ -106,6 +107,7 @@ private slots:
     void wgs84Formats();
     void wgs84NeedsACoordinateSystem_data();
     void wgs84NeedsACoordinateSystem();
+    void refusalInChinese();
     void refusedExportKeepsTheOldFile_data();
     void refusedExportKeepsTheOldFile();
     void localShapefileDropsTheOldSystem();
@@ -293,6 +295,22 @@ void TestPointExport::wgs84NeedsACoordinateSystem() {
     QCOMPARE(filesIn(dir.path()), QStringList());
 }
 
+void TestPointExport::refusalInChinese() {
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/i18n/vorlix_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QTemporaryDir dir;
+    const IoStatus status = exportPoints(sitePoints(), dir.filePath("p.kml"), request(ExportFormat::Kml));
+    QString why;
+    checkCoordinateSystem(QStringLiteral("EPSG:99999"), &why);
+    QCoreApplication::removeTranslator(&chinese);
+    QCOMPARE(
+        status.message,
+        QString::fromUtf8("KML 以 WGS 84 经纬度写出，因此需要点的坐标系：请按 EPSG 编号选择坐标系（当前为本地"
+                          "坐标系）"));
+    QCOMPARE(why, QString::fromUtf8("PROJ 坐标系数据库中没有 EPSG:99999"));
+}
+
 void TestPointExport::refusedExportKeepsTheOldFile_data() {
     QTest::addColumn<ExportFormat>("format");
     QTest::addColumn<QString>("system");
@@ -351,7 +369,7 @@ void TestPointExport::cancelLeavesNothing() {
     QFETCH(ExportFormat, format);
     QTemporaryDir dir;
     PointTable points;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 70000; ++i) // more than one chunk of every writer
         points.appendRow(QString::number(i + 1), u"P", u"601000", u"5340000", u"100", u"");
     WorkProgress progress;
     int checkpoints = 0;
