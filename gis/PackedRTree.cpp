@@ -86,14 +86,45 @@ void tileOrder(std::vector<PackedRTree::Entry>& cells, size_t capacity) {
     }
 }
 
-// Collects rows of "(a,b)" values into INSERT statements of a bounded size.
-class BatchedInsert {
+// Collects pairs of numbers (a row or node and the node that holds it) and writes them into one of the
+// R-tree's tables as a JSON array: SQLite compiles a statement of a thousand VALUES rows into a program of
+// as many steps, while json_each reads the array in a plain loop.
+class PairInsert {
 public:
-    BatchedInsert(QByteArray table, std::function<bool(const QByteArray&)> run)
+    PairInsert(const QByteArray& table, std::function<bool(const QByteArray&)> run)
+        : m_head("INSERT INTO " + table +
+                 " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
+                 "FROM json_each('[")
+        , m_run(std::move(run)) {}
+    bool add(qint64 first, qint64 second) {
+        if (!m_json.isEmpty())
+            m_json += ',';
+        m_json += '[' + QByteArray::number(first) + ',' + QByteArray::number(second) + ']';
+        return m_json.size() < (4 << 20) || flush();
+    }
+    bool flush() {
+        if (m_json.isEmpty())
+            return true;
+        const bool done = m_run(m_head + m_json + "]')");
+        m_json.clear();
+        return done;
+    }
+
+private:
+    QByteArray m_head;
+    QByteArray m_json;
+    std::function<bool(const QByteArray&)> m_run;
+};
+
+// Collects nodes into INSERT statements of a bounded size, each node's data as a blob literal.
+class NodeInsert {
+public:
+    NodeInsert(const QByteArray& table, std::function<bool(const QByteArray&)> run)
         : m_head("INSERT INTO " + table + " VALUES ")
         , m_run(std::move(run)) {}
-    bool add(const QByteArray& values) {
-        m_sql += (m_sql.isEmpty() ? m_head : QByteArray(",")) + values;
+    bool add(qint64 node, const QByteArray& data) {
+        m_sql += (m_sql.isEmpty() ? m_head : QByteArray(",")) + '(' + QByteArray::number(node) + ",X'" +
+                 data.toHex() + "')";
         return m_sql.size() < (1 << 20) || flush();
     }
     bool flush() {
@@ -176,9 +207,9 @@ bool PackedRTree::finish(QString* why) {
             *why = GdalQuiet::lastMessage();
         return false;
     }
-    BatchedInsert nodes(quotedName(m_rtreeName + "_node"), run);
-    BatchedInsert rowids(quotedName(m_rtreeName + "_rowid"), run);
-    BatchedInsert parents(quotedName(m_rtreeName + "_parent"), run);
+    NodeInsert nodes(quotedName(m_rtreeName + "_node"), run);
+    PairInsert rowids(quotedName(m_rtreeName + "_rowid"), run);
+    PairInsert parents(quotedName(m_rtreeName + "_parent"), run);
     bool ok = true;
     qint64 nextNode = 2; // node 1 is the root
     int depth = 0;
@@ -199,20 +230,16 @@ bool PackedRTree::finish(QString* why) {
                 box.maxX = std::max(box.maxX, cell.maxX);
                 box.minY = std::min(box.minY, cell.minY);
                 box.maxY = std::max(box.maxY, cell.maxY);
-                const QByteArray pair =
-                    '(' + QByteArray::number(cell.id) + ',' + QByteArray::number(node) + ')';
-                ok = ok && (depth == 0 ? rowids.add(pair) : parents.add(pair));
+                ok = ok && (depth == 0 ? rowids.add(cell.id, node) : parents.add(cell.id, node));
             }
-            ok = ok && nodes.add('(' + QByteArray::number(node) + ",X'" +
-                                 nodeBlob(level, first, count, 0, m_nodeSize).toHex() + "')");
+            ok = ok && nodes.add(node, nodeBlob(level, first, count, 0, m_nodeSize));
             above.push_back(box);
         }
         level = std::move(above);
         ++depth;
     }
     for (const Entry& cell : level) {
-        const QByteArray pair = '(' + QByteArray::number(cell.id) + ",1)";
-        ok = ok && (depth == 0 ? rowids.add(pair) : parents.add(pair));
+        ok = ok && (depth == 0 ? rowids.add(cell.id, 1) : parents.add(cell.id, 1));
     }
     ok = ok && nodes.flush() && rowids.flush() && parents.flush();
     ok = ok && execute("UPDATE " + quotedName(m_rtreeName + "_node") + " SET data = X'" +
