@@ -2,6 +2,7 @@
 
 #include "ExportRows.h"
 #include "GdalSession.h"
+#include "PackedRTree.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -132,6 +133,9 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     CPLStringList datasetOptions;
     CPLStringList layerOptions;
     switch (format) {
+    case ExportFormat::GeoPackage:
+        layerOptions.SetNameValue("SPATIAL_INDEX", "NO"); // packed below, much faster than SQLite builds it
+        break;
     case ExportFormat::Shapefile:
         layerOptions.SetNameValue("ENCODING", "UTF-8");
         break;
@@ -182,6 +186,13 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
             gdalReason(QCoreApplication::translate("pointexport", "the fields cannot be created")));
 
     const bool transactions = format == ExportFormat::GeoPackage;
+    PackedRTree index;
+    if (transactions) {
+        QString why;
+        if (!index.prepare(*dataset, *layer, &why))
+            return IoStatus::failure(
+                QCoreApplication::translate("pointexport", "the spatial index cannot be made: %1").arg(why));
+    }
     if (progress)
         progress->setTotal(table.size());
     // One feature and one point for every row: no allocation per point but the texts' UTF-8.
@@ -230,6 +241,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
             if (layer->CreateFeature(&feature) != OGRERR_NONE)
                 return IoStatus::failure(
                     gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
+            if (transactions)
+                index.add(feature.GetFID(), x, y);
         }
         if (transactions && dataset->CommitTransaction() != OGRERR_NONE)
             return IoStatus::failure(
@@ -237,6 +250,12 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     }
     if (progress && !progress->checkpoint(rows.size()))
         return IoStatus::cancellation();
+    if (transactions) {
+        QString why;
+        if (!index.finish(&why))
+            return IoStatus::failure(
+                QCoreApplication::translate("pointexport", "the spatial index cannot be made: %1").arg(why));
+    }
     // Closing writes what GDAL still holds (the index of a GeoPackage, the end of a GeoJSON file); a full
     // disk shows here.
     CPLErrorReset();

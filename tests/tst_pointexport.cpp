@@ -73,6 +73,47 @@ ReadLayer readWithGdal(const QString& path) {
     return result;
 }
 
+QString firstValue(GDALDataset& dataset, const char* sql) {
+    QString value;
+    if (OGRLayer* result = dataset.ExecuteSQL(sql, nullptr, nullptr)) {
+        if (OGRFeature* row = result->GetNextFeature()) {
+            value = QString::fromUtf8(row->GetFieldAsString(0));
+            OGRFeature::DestroyFeature(row);
+        }
+        dataset.ReleaseResultSet(result);
+    }
+    return value;
+}
+
+qint64 pointsWithin(OGRLayer& layer, double minX, double minY, double maxX, double maxY) {
+    layer.SetSpatialFilterRect(minX, minY, maxX, maxY);
+    const qint64 count = layer.GetFeatureCount(TRUE);
+    layer.SetSpatialFilter(nullptr);
+    return count;
+}
+
+// The spatial index of a GeoPackage (packed by the export, not by SQLite) is sound by SQLite's own check,
+// finds the points, and takes a point added later (its trigger is in place).
+void checkSpatialIndex(const QString& path, const char* table) {
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    QVERIFY(dataset);
+    const QByteArray rtree = QByteArray("rtree_") + table + "_geom";
+    const QByteArray check = "SELECT rtreecheck('" + rtree + "')";
+    QCOMPARE(firstValue(*dataset, check.constData()), u"ok");
+    OGRLayer* layer = dataset->GetLayerByName(table);
+    QVERIFY(layer);
+    QCOMPARE(firstValue(*dataset, ("SELECT count(*) FROM " + rtree).constData()),
+             QString::number(layer->GetFeatureCount()));
+    QCOMPARE(pointsWithin(*layer, 601000, 5340000, 601001, 5340001), 1);
+    QCOMPARE(pointsWithin(*layer, 599999, 5338999, 601011, 5340021), 3);
+    OGRFeature added(layer->GetLayerDefn());
+    added.SetGeometryDirectly(new OGRPoint(601000.5, 5340000.5, 1));
+    QCOMPARE(layer->CreateFeature(&added), OGRERR_NONE);
+    QCOMPARE(pointsWithin(*layer, 601000, 5340000, 601001, 5340001), 2);
+    QCOMPARE(firstValue(*dataset, check.constData()), u"ok");
+}
+
 // Three points on a site in UTM zone 33N, and two rows that are not points: their easting or northing is
 // no number.
 PointTable sitePoints() {
@@ -103,6 +144,7 @@ private slots:
     void coordinateSystems();
     void gdalFormatsReadBack_data();
     void gdalFormatsReadBack();
+    void spatialIndexOfManyPoints();
     void wgs84Formats_data();
     void wgs84Formats();
     void wgs84NeedsACoordinateSystem_data();
@@ -233,6 +275,8 @@ void TestPointExport::gdalFormatsReadBack() {
     QCOMPARE(second.elevation, std::nullopt); // no elevation: the attribute is empty, the point at 0
     QCOMPARE(layer.points[2].name, u"P1");    // names need not be unique
     QVERIFY(qAbs(*layer.points[2].elevation + 3.5) < 0.001);
+    if (format == ExportFormat::GeoPackage)
+        checkSpatialIndex(path, "site");
     // Nothing of the writing is left beside the file.
     QStringList expected{"site." + exportFormatExtension(format)};
     if (format == ExportFormat::Shapefile) {
@@ -244,6 +288,28 @@ void TestPointExport::gdalFormatsReadBack() {
     }
     expected.sort();
     QCOMPARE(filesIn(dir.path()), expected);
+}
+
+// 3600 points make a tree of three levels (51 cells a node): every point is found where it lies.
+void TestPointExport::spatialIndexOfManyPoints() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.gpkg");
+    PointTable grid;
+    for (int i = 0; i < 60; ++i) {
+        for (int j = 0; j < 60; ++j)
+            grid.appendRow(QString(), QString::number(i * 60 + j), QString::number(601000 + i),
+                           QString::number(5340000 + j), u"1", u"");
+    }
+    QVERIFY(exportPoints(grid, path, request(ExportFormat::GeoPackage, "EPSG:32633")).ok);
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_VECTOR));
+    QVERIFY(dataset);
+    QCOMPARE(firstValue(*dataset, "SELECT rtreecheck('rtree_grid_geom')"), u"ok");
+    QCOMPARE(firstValue(*dataset, "SELECT rtreedepth(data) FROM rtree_grid_geom_node WHERE nodeno = 1"),
+             u"2");
+    OGRLayer* layer = dataset->GetLayer(0);
+    QCOMPARE(pointsWithin(*layer, 601010.5, 5340005.5, 601020.5, 5340009.5), 40);
+    QCOMPARE(pointsWithin(*layer, 601059, 5340059, 601060, 5340060), 1);
+    QCOMPARE(pointsWithin(*layer, 600000, 5330000, 602000, 5350000), 3600);
 }
 
 void TestPointExport::wgs84Formats_data() {
