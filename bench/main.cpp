@@ -2,6 +2,7 @@
 // Run by hand (bench/run.sh runs the whole set); not part of the test suite.
 
 #include "DxfBench.h"
+#include "ExportBench.h"
 #include "FieldGsiSample.h"
 #include "FormatBench.h"
 #include "SamplePoints.h"
@@ -24,6 +25,8 @@ const char usage[] = R"(usage: vorlix-bench MODE ARGUMENTS
   table FILE                    read one coordinate file into a point table once; time and memory
   dxf GSI DXF                   convert GSI to DXF once; time, MB/s and peak memory
   baseline                      peak memory of this process without any conversion
+  export DIR [POINTS [RUNS]]    export POINTS generated points (default 1000000) to every export format in
+                                DIR, RUNS rounds (default 3), median figures
 )";
 
 int toInt(const QString& text, int fallback) {
@@ -59,6 +62,11 @@ int main(int argc, char* argv[]) {
         return runTableBench(arguments[1]) ? 0 : 1;
     if (mode == u"dxf" && arguments.size() == 3)
         return runDxfBench(arguments[1], arguments[2], true) ? 0 : 1;
+    if (mode == u"export" && arguments.size() >= 2)
+        return runExportBench(arguments[1], toInt(arguments.value(2), 1'000'000),
+                              toInt(arguments.value(3), 3))
+                   ? 0
+                   : 1;
     if (mode == u"baseline")
         return runDxfBench(QString(), QString(), false) ? 0 : 1;
 

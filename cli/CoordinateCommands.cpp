@@ -8,6 +8,7 @@
 #include "GsiToDxf.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
+#include "PointExport.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -373,6 +374,61 @@ int runConvert(const QStringList& arguments) {
         replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
     if (!status) {
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
+        return 1;
+    }
+    printNotes(output, status.notes);
+    return 0;
+}
+
+int runExport(const QStringList& arguments) {
+    std::optional<ExportFormat> format;
+    QString system;
+    QStringList paths;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--format") {
+            const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
+            format = exportFormatFromName(value);
+            if (!format) {
+                printError(QStringLiteral("export: --format takes gpkg, shp, geojson, kml, csv or landxml, "
+                                          "not \"%1\"")
+                               .arg(value));
+                return 2;
+            }
+        } else if (argument == u"--crs") {
+            const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
+            QString why;
+            const std::optional<QString> checked = checkCoordinateSystem(value, &why);
+            if (!checked) {
+                printError(QStringLiteral("export: --crs: %1").arg(why));
+                return 2;
+            }
+            system = *checked;
+        } else if (argument.startsWith(u"--")) {
+            printError(QStringLiteral("export: unknown option %1").arg(argument));
+            return 2;
+        } else
+            paths.append(argument);
+    }
+    if (!format || paths.size() != 2) {
+        printError(QStringLiteral("usage: vorlix-cli export --format gpkg|shp|geojson|kml|csv|landxml "
+                                  "[--crs EPSG:NNNN] INPUT OUTPUT"));
+        return 2;
+    }
+    const QString& input = paths[0];
+    const QString& output = paths[1];
+    if (exportNeedsCoordinateSystem(*format) && system.isEmpty()) {
+        printError(QStringLiteral("export: %1 is written in WGS 84 longitude and latitude; give the "
+                                  "coordinate system of the points with --crs EPSG:NNNN")
+                       .arg(exportFormatName(*format)));
+        return 1;
+    }
+    PointTable table;
+    if (!readTable(input, table))
+        return 1;
+    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system});
+    if (!status) {
+        printError(QStringLiteral("%1: cannot export: %2").arg(output, status.message));
         return 1;
     }
     printNotes(output, status.notes);

@@ -40,6 +40,16 @@ Coordinate files (format by extension, in any case: %1):
              each point on a layer named by its code (word 71 of a field
              GSI file; points without a code stay on layer POINT)
       OUTPUT is replaced only once its new content is completely written.
+  export --format gpkg|shp|geojson|kml|csv|landxml [--crs EPSG:NNNN]
+         INPUT OUTPUT
+      Writes the points of INPUT for GIS and CAD programs: GeoPackage,
+      Shapefile (OUTPUT ends in .shp), GeoJSON, KML, CSV (name, code,
+      easting, northing, elevation) or LandXML 1.2; 3D points with name,
+      code and elevation. --crs names the points' coordinate system by its
+      EPSG code (default: local, none); GeoPackage, Shapefile and LandXML
+      carry it, GeoJSON and KML need it, as they are written in WGS 84
+      longitude and latitude. Rows without numbers for easting and northing
+      are left out, with a warning.
 
 The instrument (KPL-310 over a serial port):
   ports
@@ -137,6 +147,8 @@ int main(int argc, char* argv[]) {
         return runShow(arguments);
     if (command == u"convert")
         return runConvert(arguments);
+    if (command == u"export")
+        return runExport(arguments);
     if (command == u"ports")
         return runPorts(arguments);
     if (command == u"dir" || command == u"download" || command == u"upload" || command == u"erase")

@@ -25,6 +25,8 @@ QString reasonOf(FileNote::Kind kind) {
     case FileNote::FieldGsiRead:
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:
+    case FileNote::RowsWithoutCoordinates:
+    case FileNote::NamesMadeUnique:
         break; // notes about the whole file, worded below
     case FileNote::LongLineWritten:
         return QStringLiteral("the line is longer than 99 bytes; reading the file stops there");
@@ -62,6 +64,17 @@ QString valuesWrittenAsZero(qint64 count, bool gsi8) {
                       : QStringLiteral("%1 values did not fit GSI-16 and were written as 0.").arg(count);
 }
 
+QString exportCount(FileNote::Kind kind, qint64 count) {
+    if (kind == FileNote::RowsWithoutCoordinates)
+        return count == 1
+                   ? QStringLiteral("1 row without a number in easting or northing was not exported.")
+                   : QStringLiteral("%1 rows without a number in easting or northing were not exported.")
+                         .arg(count);
+    return count == 1
+               ? QStringLiteral("1 point name was taken already and got a suffix (\"_2\", …).")
+               : QStringLiteral("%1 point names were taken already and got a suffix (\"_2\", …).").arg(count);
+}
+
 } // namespace
 
 QString fileNoteText(const QString& fileName, const FileNote& note) {
@@ -72,6 +85,9 @@ QString fileNoteText(const QString& fileName, const FileNote& note) {
     case FileNote::ValuesZeroInGsi16:
         return QStringLiteral("%1: %2").arg(
             fileName, valuesWrittenAsZero(note.count, note.kind == FileNote::ValuesZeroInGsi8));
+    case FileNote::RowsWithoutCoordinates:
+    case FileNote::NamesMadeUnique:
+        return QStringLiteral("%1: %2").arg(fileName, exportCount(note.kind, note.count));
     default:
         break;
     }

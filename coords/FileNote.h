@@ -23,6 +23,9 @@ struct FileNote {
         NumberEndsBlock,   // IDX: a point number starting with "T" reads back as the end of the points
         ValuesZeroInGsi8,  // GSI-8 with the range check: `count` values did not fit and were written as 0
         ValuesZeroInGsi16, // GSI-16 with the range check: the same
+        // Exporting points (line 0, `count` rows).
+        RowsWithoutCoordinates, // rows without a number in easting or northing were left out
+        NamesMadeUnique,        // LandXML: names seen before got a suffix
     };
 
     // What word reading of a field GSI file made of it.
@@ -37,7 +40,7 @@ struct FileNote {
 
     qint64 line = 0; // 1-based line of the file; 0 for a note about the whole file
     Kind kind = LineTooLong;
-    qint64 count = 0;    // ValuesZeroInGsi8, ValuesZeroInGsi16
+    qint64 count = 0;    // ValuesZeroInGsi8, ValuesZeroInGsi16 and the export notes
     FieldCounts field{}; // FieldGsiRead
 
     friend bool operator==(const FileNote&, const FileNote&) = default;

@@ -808,6 +808,97 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>Take the %1 good rows?</source>
         <translation>是否导入其余 %1 行有效数据？</translation>
     </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>导出(&amp;E)...</translation>
+    </message>
+</context>
+<context>
+    <name>VXDLGEXPORT</name>
+    <message>
+        <source>Export Points</source>
+        <translation>导出点</translation>
+    </message>
+    <message>
+        <source>&amp;Format:</source>
+        <translation>格式(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>Export format</source>
+        <translation>导出格式</translation>
+    </message>
+    <message>
+        <source>Coordinate &amp;system:</source>
+        <translation>坐标系(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>Coordinate system of the points, an EPSG code</source>
+        <translation>点的坐标系，EPSG 代码</translation>
+    </message>
+    <message>
+        <source>&amp;Local (no system)</source>
+        <translation>本地(无坐标系)(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Local coordinates without a coordinate system</source>
+        <translation>本地坐标，没有坐标系</translation>
+    </message>
+    <message>
+        <source>KML and GeoJSON are written in WGS 84 and need the coordinate system of the points.</source>
+        <translation>KML 和 GeoJSON 以 WGS 84 写出，需要点的坐标系。</translation>
+    </message>
+    <message>
+        <source>&amp;Output file:</source>
+        <translation>输出文件(&amp;O)：</translation>
+    </message>
+    <message>
+        <source>Output file</source>
+        <translation>输出文件</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>浏览(&amp;B)...</translation>
+    </message>
+    <message>
+        <source>Choose the output file</source>
+        <translation>选择输出文件</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Export the points</source>
+        <translation>导出这些点</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close without exporting</source>
+        <translation>关闭，不导出</translation>
+    </message>
+    <message>
+        <source>Type the coordinate system of the points as EPSG and its number, for example EPSG:32633, or choose local (no system).</source>
+        <translation>请以 EPSG 加编号输入点的坐标系，例如 EPSG:32633，或选择本地(无坐标系)。</translation>
+    </message>
+    <message>
+        <source>The coordinate system was not taken: %1.</source>
+        <translation>坐标系未被接受：%1。</translation>
+    </message>
+    <message>
+        <source>%1 is written in WGS 84 (longitude and latitude), so it needs the coordinate system of the points: type its EPSG code, for example EPSG:32633.</source>
+        <translation>%1 以 WGS 84(经度和纬度)写出，因此需要点的坐标系：请输入其 EPSG 代码，例如 EPSG:32633。</translation>
+    </message>
+    <message>
+        <source>Type the name of the file to write, or choose it with Browse.</source>
+        <translation>请输入要写入的文件名，或用“浏览”选择。</translation>
+    </message>
+    <message>
+        <source>%1 is the file open in the editor; the export would replace it. Choose another name.</source>
+        <translation>%1 是编辑器中打开的文件，导出会将其替换。请另选文件名。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGFILDWN</name>
@@ -1145,6 +1236,112 @@ Replace it?</source>
     <message>
         <source>there is no home folder for the trash</source>
         <translation>没有可放回收站的主文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>pointexport</name>
+    <message>
+        <source>&quot;%1&quot; is not a coordinate system: type EPSG and its number (for example EPSG:32633), or &quot;local&quot; for none</source>
+        <translation>“%1”不是坐标系：请输入 EPSG 及其编号（例如 EPSG:32633），无坐标系时输入“local”</translation>
+    </message>
+    <message>
+        <source>EPSG:%1 is not in the PROJ database of coordinate systems</source>
+        <translation>PROJ 坐标系数据库中没有 EPSG:%1</translation>
+    </message>
+    <message>
+        <source>EPSG:%1 is not a system of eastings and northings (or longitudes and latitudes)</source>
+        <translation>EPSG:%1 不是以东坐标和北坐标（或经度和纬度）表示的坐标系</translation>
+    </message>
+    <message>
+        <source>GDAL has no driver for %1</source>
+        <translation>GDAL 没有 %1 的驱动程序</translation>
+    </message>
+    <message>
+        <source>%1 is not in the PROJ database of coordinate systems</source>
+        <translation>PROJ 坐标系数据库中没有 %1</translation>
+    </message>
+    <message>
+        <source>no transformation from %1 to WGS 84: %2</source>
+        <translation>无法从 %1 转换到 WGS 84：%2</translation>
+    </message>
+    <message>
+        <source>the file cannot be created</source>
+        <translation>无法创建文件</translation>
+    </message>
+    <message>
+        <source>the layer cannot be created</source>
+        <translation>无法创建图层</translation>
+    </message>
+    <message>
+        <source>the fields cannot be created</source>
+        <translation>无法创建字段</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4</source>
+        <translation>第 %1 行（东坐标 %2，北坐标 %3）无法从 %4 转换到 WGS 84</translation>
+    </message>
+    <message>
+        <source>no row has numbers for easting and northing; nothing was exported</source>
+        <translation>没有任何一行的东坐标和北坐标是数字；未导出任何内容</translation>
+    </message>
+    <message>
+        <source>%1 is written in WGS 84 longitude and latitude, so it needs the coordinate system of the points: choose one by its EPSG code (the points have a local system now)</source>
+        <translation>%1 以 WGS 84 经纬度写出，因此需要点的坐标系：请按 EPSG 编号选择坐标系（当前为本地坐标系）</translation>
+    </message>
+    <message>
+        <source>the name of a shapefile ends in .shp</source>
+        <translation>Shapefile 的文件名须以 .shp 结尾</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>文件是只读的</translation>
+    </message>
+    <message>
+        <source>its folder takes no new file (%1)</source>
+        <translation>其所在文件夹无法创建新文件（%1）</translation>
+    </message>
+    <message>
+        <source>the file was not written</source>
+        <translation>文件未写入</translation>
+    </message>
+</context>
+<context>
+    <name>pointexportcommand</name>
+    <message>
+        <source>Exporting %1</source>
+        <translation>正在导出 %1</translation>
+    </message>
+    <message>
+        <source>%1 was not exported: %2</source>
+        <translation>未导出 %1：%2</translation>
+    </message>
+    <message>
+        <source>1 point was exported to %1.</source>
+        <translation>已将 1 个点导出到 %1。</translation>
+    </message>
+    <message>
+        <source>%1 points were exported to %2.</source>
+        <translation>已将 %1 个点导出到 %2。</translation>
+    </message>
+    <message>
+        <source>1 row was left out: its easting or northing is not a number.</source>
+        <translation>有 1 行被略过：其东坐标或北坐标不是数字。</translation>
+    </message>
+    <message>
+        <source>%1 rows were left out: their easting or northing is not a number.</source>
+        <translation>有 %1 行被略过：其东坐标或北坐标不是数字。</translation>
     </message>
 </context>
 <context>

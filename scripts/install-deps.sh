@@ -3,7 +3,9 @@
 # Safe to run again; never asks a question. Run as root (or through sudo).
 # qt6-svg-dev: the editor's plan exports SVG, and a build tool writes the scalable desktop icons; dpkg-dev (dpkg-shlibdeps) and
 # file let CPack read the package's dependencies from the binaries; lintian, desktop-file-utils and appstream
-# check the package; python3-ezdxf reads our drawings back in a test, as a CAD program would.
+# check the package; python3-ezdxf reads our drawings back in a test, as a CAD program would; libgdal-dev (GDAL/OGR
+# with PROJ) writes the GIS exports (GeoPackage, Shapefile, GeoJSON, KML) and turns coordinate systems into WGS 84,
+# and gdal-bin's ogrinfo lets a person look into an export.
 # usage: install-deps.sh [--fuzz] [--display]
 #   --fuzz     adds clang and its libFuzzer runtime
 #   --display  adds a virtual X display, a window manager, a VNC server for the display, a Chinese font and a
@@ -18,6 +20,7 @@ packages=(
   clang-format
   dpkg-dev file lintian desktop-file-utils appstream
   python3-ezdxf
+  libgdal-dev gdal-bin
 )
 for option in "$@"; do
   case "$option" in

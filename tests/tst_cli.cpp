@@ -50,6 +50,9 @@ private slots:
     void extensionsInAnyCase_data();
     void extensionsInAnyCase();
     void drawsLayersByCode();
+    void exportsPoints();
+    void exportRefusals_data();
+    void exportRefusals();
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
@@ -294,6 +297,42 @@ void TestCli::drawsLayersByCode() {
     // Without the option every point stays on POINT.
     QCOMPARE(cli({"convert", dir.filePath("field.gsi"), dir.filePath("plain.dxf")}).exitCode, 0);
     QVERIFY(!fileContents(dir.filePath("plain.dxf")).contains("TREE\r\n"));
+}
+
+void TestCli::exportsPoints() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\nP2,,x,1,2\r\n");
+    const ProgramRun run = cli({"export", "--format", "csv", "--crs", "EPSG:32633", dir.filePath("site.dat"),
+                                dir.filePath("site.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(
+        fileContents(dir.filePath("site.csv")),
+        QByteArray("name,code,easting,northing,elevation\r\nP1,TREE,601000.123,5340000.456,182.345\r\n"));
+    QVERIFY2(run.err.contains("1 row without a number in easting or northing was not exported"), run.err);
+}
+
+void TestCli::exportRefusals_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("KML without a system") << QStringList{"--format", "kml"} << 1 << "--crs EPSG:NNNN";
+    QTest::newRow("unknown system") << QStringList{"--format", "gpkg", "--crs", "EPSG:99999"} << 2
+                                    << "EPSG:99999 is not in the PROJ database";
+    QTest::newRow("unknown format") << QStringList{"--format", "dwg"} << 2 << "--format takes gpkg";
+    QTest::newRow("no format") << QStringList{} << 2 << "usage: vorlix-cli export";
+}
+
+void TestCli::exportRefusals() {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\n");
+    const ProgramRun run =
+        cli(QStringList{"export"} + options + QStringList{dir.filePath("site.dat"), dir.filePath("out.kml")});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err);
+    QVERIFY(!QFile::exists(dir.filePath("out.kml")));
 }
 
 void TestCli::failures_data() {

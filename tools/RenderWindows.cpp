@@ -10,6 +10,7 @@
 #include "CVORLIXDlg.h"
 #include "ControlId.h"
 #include "ExchangeSettings.h"
+#include "ExportChoices.h"
 #include "PointTableModel.h"
 #include "ProtocolEngine.h"
 #include "QtSerialComponent.h"
@@ -23,6 +24,7 @@
 #include "VXDLGCOMWAIT.h"
 #include "VXDLGDWNWAIT.h"
 #include "VXDLGEDIT.h"
+#include "VXDLGEXPORT.h"
 #include "VXDLGFILDWN.h"
 #include "VXDLGGSIDXF.h"
 #include "VXDLGNFNAM.h"
@@ -42,6 +44,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -321,6 +324,10 @@ int main(int argc, char* argv[]) {
     QTemporaryDir demoHome;
     makeDemoHome(demoHome.path());
     qputenv("HOME", QFile::encodeName(demoHome.path()));
+    // The export window shows the choices remembered in the demo home, never the user's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       demoHome.filePath(QStringLiteral(".config")));
+    ExportChoices{ExportFormat::GeoPackage, QStringLiteral("EPSG:32633")}.remember();
 
     bool ok = true;
     const std::pair<UiLanguage, const char*> languages[] = {{UiLanguage::English, "en"},
@@ -409,6 +416,9 @@ int main(int argc, char* argv[]) {
                            QStringLiteral("editor-editmenu-%1").arg(suffix));
         VXDLGUNIT unit;
         ok &= save(unit, folder, QStringLiteral("unitsettings-%1").arg(suffix));
+        // File > Export... of the editor with the demo file open, a UTM system remembered.
+        VXDLGEXPORT exportWindow(QStringLiteral("/home/surveyor/jobs/bridge/demo.gsi"));
+        ok &= save(exportWindow, folder, QStringLiteral("export-%1").arg(suffix));
         // The editor with the plan of a small job beside the grid: a closed traverse of six stations and
         // detail points along a road between them, one station selected.
         VXDLGEDIT planEditor;

@@ -7,6 +7,7 @@
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
 #include "PlanView.h"
+#include "PointExportCommand.h"
 #include "PointSearch.h"
 #include "PointTableModel.h"
 #include "VXDLGIMPTXT.h"
@@ -65,6 +66,7 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->saveAction, &QAction::triggered, this, &VXDLGEDIT::save);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &VXDLGEDIT::saveAs);
     connect(m_ui->importTextAction, &QAction::triggered, this, &VXDLGEDIT::importText);
+    connect(m_ui->exportAction, &QAction::triggered, this, &VXDLGEDIT::exportPoints);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
     connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
     connect(m_ui->closeAction, &QAction::triggered, this, &VXDLGEDIT::reject);
@@ -197,6 +199,8 @@ QAction* VXDLGEDIT::command(Command id) const {
         return m_ui->closeAction;
     case ImportText:
         return m_ui->importTextAction;
+    case Export:
+        return m_ui->exportAction;
     }
     return nullptr;
 }
@@ -374,6 +378,17 @@ bool VXDLGEDIT::importTextFile(const QString& path) {
     return true;
 }
 
+bool VXDLGEDIT::exportPoints() {
+    if (m_working)
+        return false;
+    grid()->commitEdit();
+    return pointexportcommand::run(
+        this, grid()->pointModel()->table(), m_currentPath,
+        [this](const QString& label, WorkProgress& progress, const std::function<void()>& work) {
+            runWork(label, progress, work);
+        });
+}
+
 void VXDLGEDIT::showSettings() {
     VXDLGUNIT settings(this);
     settings.exec();
@@ -462,9 +477,9 @@ void VXDLGEDIT::runWork(const QString& label, WorkProgress& progress, const std:
 void VXDLGEDIT::setWorking(bool working) {
     m_working = working;
     grid()->setTableLocked(working);
-    for (QAction* action :
-         {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->importTextAction, m_ui->cutAction,
-          m_ui->pasteAction, m_ui->insertRowAction, m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
+    for (QAction* action : {m_ui->openAction, m_ui->saveAction, m_ui->saveAsAction, m_ui->importTextAction,
+                            m_ui->exportAction, m_ui->cutAction, m_ui->pasteAction, m_ui->insertRowAction,
+                            m_ui->insertRowBelowAction, m_ui->deleteRowsAction})
         action->setEnabled(!working);
     QUndoStack* history = grid()->undoStack();
     m_ui->undoAction->setEnabled(!working && history->canUndo());

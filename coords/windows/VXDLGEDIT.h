@@ -20,8 +20,9 @@ namespace Ui {
 class VXDLGEDIT;
 }
 
-// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Close),
-// Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View (Plan).
+// The coordinate file editor: the grid of the point table and the menus File (Open, Save, Save as, Export,
+// Close), Edit (Undo, Redo, Cut, Copy, Paste, Insert row, Delete rows, Find), Options (Settings) and View
+// (Plan). Export writes the points into a GIS or CAD format (PointExportCommand) and leaves the document be.
 // Open chooses the reader by the exact extension of the name; Save writes the document's file again in its
 // format (an opened GSI file as GSI-16 without the range check), except a GSI file of field measurements,
 // which it keeps and sends to Save as instead; Save as writes the format of the chosen name's extension,
@@ -62,6 +63,7 @@ public:
         Find = 32799,
         Close = 32800,
         ImportText = 32811,
+        Export = 32802,
     };
 
     // The file dialogs' answer: the chosen path and the file type, 1 for the first entry of the filter.
@@ -113,6 +115,8 @@ public:
     void importText();
     // The same for `path`, without the file dialog; false when nothing was imported.
     bool importTextFile(const QString& path);
+    // File > Export...: the points into a GIS or CAD format; the document stays as it is.
+    bool exportPoints();
     void showSettings();
     // Shows or hides the plan of the points beside the grid.
     void showPlan(bool shown);
