@@ -5,6 +5,7 @@
 #
 # The layers, bottom up:
 #   common → coords → dxf → link → link/headless, manager/core      (the core: no Qt Widgets)
+#   common → coords → gis                                            (exports through GDAL; core too)
 #   common → windowkit → link/windows, dxf/windows, coords/windows → manager → shell
 # A window library builds on the core libraries below it; the programs cli and sim build on the core only,
 # idiomat on common and the window kit only. tests, bench, fuzz and tools may include anything.
@@ -16,16 +17,17 @@ declare -A allowed=(
     [common]=""
     [coords]="common"
     [dxf]="coords common"
+    [gis]="coords common"
     [link]="dxf coords common"
     [link/headless]="link dxf coords common"
     [manager/core]="link dxf coords common"
     [windowkit]="common"
-    [coords/windows]="windowkit coords common"
+    [coords/windows]="windowkit gis coords common"
     [dxf/windows]="windowkit dxf coords common"
     [link/windows]="windowkit link dxf coords common"
-    [manager]="link/windows dxf/windows coords/windows windowkit manager/core link dxf coords common"
-    [shell]="manager link/windows dxf/windows coords/windows windowkit link/headless manager/core link dxf coords common"
-    [cli]="link/headless manager/core link dxf coords common"
+    [manager]="link/windows dxf/windows coords/windows windowkit manager/core link gis dxf coords common"
+    [shell]="manager link/windows dxf/windows coords/windows windowkit link/headless manager/core link gis dxf coords common"
+    [cli]="link/headless manager/core link gis dxf coords common"
     [sim]="link/headless manager/core link dxf coords common"
     [idiomat]="windowkit common"
 )
