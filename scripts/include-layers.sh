@@ -4,7 +4,8 @@
 # compiler finds them through each library's include folder.
 #
 # The layers, bottom up:
-#   common → coords → dxf, gis → link → link/headless, manager/core (the core: no Qt Widgets)
+#   common → coords → dxf, gis → link → link/headless, manager/core (the core: no Qt Widgets; gis exports
+#                                                                     through GDAL)
 #   common → windowkit → link/windows, dxf/windows, gis/windows → coords/windows → manager → shell
 # A window library builds on the core libraries below it; the programs cli and sim build on the core only,
 # idiomat on common and the window kit only. tests, bench, fuzz and tools may include anything.
@@ -25,8 +26,8 @@ declare -A allowed=(
     [coords/windows]="gis/windows windowkit gis coords common"
     [dxf/windows]="windowkit dxf coords common"
     [link/windows]="windowkit link dxf coords common"
-    [manager]="link/windows dxf/windows gis/windows coords/windows windowkit manager/core link dxf coords common"
-    [shell]="manager link/windows dxf/windows gis/windows coords/windows windowkit link/headless manager/core link dxf coords common"
+    [manager]="link/windows dxf/windows gis/windows coords/windows windowkit manager/core link gis dxf coords common"
+    [shell]="manager link/windows dxf/windows gis/windows coords/windows windowkit link/headless manager/core link gis dxf coords common"
     [cli]="link/headless manager/core link gis dxf coords common"
     [sim]="link/headless manager/core link dxf coords common"
     [idiomat]="windowkit common"
