@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -16,45 +17,78 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at, bool* found = nullptr) {
-    qsizetype i = 0;
-    while (i < size && isBlank(at(i)))
-        ++i;
+// The ASCII character of a text unit; anything else reads as a character that no number holds.
+char asciiOf(char c) {
+    return c;
+}
+
+char asciiOf(char16_t c) {
+    return c < 0x80 ? char(c) : '\x7f';
+}
+
+// 10^0 to 10^22: every one is exactly a double.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+template <typename Char> double parseLeadingNumber(const Char* p, const Char* end, bool* found = nullptr) {
+    while (p < end && isBlank(asciiOf(*p)))
+        ++p;
     bool negative = false;
-    if (i < size && (at(i) == '+' || at(i) == '-')) {
-        negative = at(i) == '-';
-        ++i;
+    if (p < end && (asciiOf(*p) == '+' || asciiOf(*p) == '-')) {
+        negative = asciiOf(*p) == '-';
+        ++p;
     }
-    // Collect the plain ASCII number (without sign) for from_chars.
-    QVarLengthArray<char, 64> number;
-    bool anyDigit = false;
-    while (i < size && isDigit(at(i))) {
-        number.append(at(i++));
-        anyDigit = true;
+    // The digits before and after the point, and their value as one integer (exact up to 19 digits).
+    std::uint64_t digitsValue = 0;
+    const auto readDigits = [&] {
+        const Char* first = p;
+        for (; p < end && isDigit(asciiOf(*p)); ++p)
+            digitsValue = digitsValue * 10 + std::uint64_t(asciiOf(*p) - '0');
+        return first;
+    };
+    const Char* whole = readDigits();
+    const Char* wholeEnd = p;
+    const bool point = p < end && asciiOf(*p) == '.';
+    const Char* fraction = p;
+    if (point) {
+        ++p;
+        fraction = readDigits();
     }
-    if (i < size && at(i) == '.') {
-        number.append('.');
-        ++i;
-        while (i < size && isDigit(at(i))) {
-            number.append(at(i++));
-            anyDigit = true;
-        }
-    }
+    const Char* fractionEnd = p;
+    const std::ptrdiff_t digitCount = (wholeEnd - whole) + (fractionEnd - fraction);
     if (found)
-        *found = anyDigit;
-    if (!anyDigit)
+        *found = digitCount > 0;
+    if (digitCount == 0)
         return 0.0;
-    if (i < size && (at(i) == 'e' || at(i) == 'E')) {
-        qsizetype j = i + 1;
-        if (j < size && (at(j) == '+' || at(j) == '-'))
-            ++j;
-        if (j < size && isDigit(at(j))) {
-            number.append('e');
-            if (at(i + 1) == '-')
-                number.append('-');
-            while (j < size && isDigit(at(j)))
-                number.append(at(j++));
-        }
+    const Char* exponentDigits = p + 1;
+    if (exponentDigits < end && (asciiOf(*exponentDigits) == '+' || asciiOf(*exponentDigits) == '-'))
+        ++exponentDigits;
+    const bool exponent = p < end && (asciiOf(*p) == 'e' || asciiOf(*p) == 'E') && exponentDigits < end &&
+                          isDigit(asciiOf(*exponentDigits));
+
+    // The usual survey number: an integer up to 2^53 and at most 22 decimals. Both it and the power of ten
+    // are exact doubles, so their quotient is the correctly rounded value, the same that from_chars gives.
+    const std::ptrdiff_t decimals = fractionEnd - fraction;
+    if (!exponent && digitCount <= 19 && digitsValue <= (std::uint64_t(1) << 53) && decimals <= 22) {
+        const double value = double(digitsValue) / exactPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+
+    // Anything else: the plain ASCII number (without sign) for from_chars.
+    QVarLengthArray<char, 64> number;
+    for (const Char* c = whole; c < wholeEnd; ++c)
+        number.append(asciiOf(*c));
+    if (point) {
+        number.append('.');
+        for (const Char* c = fraction; c < fractionEnd; ++c)
+            number.append(asciiOf(*c));
+    }
+    if (exponent) {
+        number.append('e');
+        if (asciiOf(p[1]) == '-')
+            number.append('-');
+        for (const Char* c = exponentDigits; c < end && isDigit(asciiOf(*c)); ++c)
+            number.append(asciiOf(*c));
     }
     double value = 0.0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -73,36 +107,28 @@ template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at, 
     return negative ? -value : value;
 }
 
+template <typename Char> std::optional<double> leadingNumberOf(const Char* begin, const Char* end) {
+    bool found = false;
+    const double value = parseLeadingNumber(begin, end, &found);
+    return found ? std::optional<double>(value) : std::nullopt;
+}
+
 } // namespace
 
 double textToNumber(QStringView text) {
-    return parseLeadingNumber(text.size(), [&](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return c < 0x80 ? char(c) : '\x7f';
-    });
+    return parseLeadingNumber(text.utf16(), text.utf16() + text.size());
 }
 
 double textToNumber(QByteArrayView text) {
-    return parseLeadingNumber(text.size(), [&](qsizetype i) { return text[i]; });
+    return parseLeadingNumber(text.data(), text.data() + text.size());
 }
 
 std::optional<double> leadingNumber(QStringView text) {
-    bool found = false;
-    const double value = parseLeadingNumber(
-        text.size(),
-        [&](qsizetype i) {
-            const char16_t c = text[i].unicode();
-            return c < 0x80 ? char(c) : '\x7f';
-        },
-        &found);
-    return found ? std::optional<double>(value) : std::nullopt;
+    return leadingNumberOf(text.utf16(), text.utf16() + text.size());
 }
 
 std::optional<double> leadingNumber(QByteArrayView text) {
-    bool found = false;
-    const double value = parseLeadingNumber(
-        text.size(), [&](qsizetype i) { return text[i]; }, &found);
-    return found ? std::optional<double>(value) : std::nullopt;
+    return leadingNumberOf(text.data(), text.data() + text.size());
 }
 
 void appendFixed(QByteArray& out, double value, int decimals) {

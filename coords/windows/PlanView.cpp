@@ -40,6 +40,19 @@ public:
         , m_rows(size.height() / cell + 1)
         , m_taken(size_t(m_columns) * size_t(m_rows), false) {}
 
+    // False when take(rect) must fail for any rect with the left, top and bottom of this one: the cells
+    // of its first column are out of the view or taken. Cheap, so a name is measured only where it may go.
+    bool mayTake(const QRect& rect) const {
+        const int left = rect.left() / cell;
+        const int top = rect.top() / cell, bottom = rect.bottom() / cell;
+        if (left < 0 || top < 0 || left >= m_columns || bottom >= m_rows)
+            return false;
+        for (int y = top; y <= bottom; ++y)
+            if (m_taken[size_t(y) * size_t(m_columns) + size_t(left)])
+                return false;
+        return true;
+    }
+
     bool take(const QRect& rect) {
         const int left = rect.left() / cell, right = rect.right() / cell;
         const int top = rect.top() / cell, bottom = rect.bottom() / cell;
@@ -283,12 +296,15 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
     space.take(scaleBarRect()); // names stay off the scale bar
     const qint32 selectedSlot = m_points.pointOfRow(m_selectedRow);
     auto drawName = [&](const PlanPoint& point, bool always) {
+        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
+        const QPoint topLeft(int(at.x()) + 5, int(at.y()) - metrics.height() / 2);
+        // Most names of a crowded view have no room: those are not read or measured.
+        if (!always && !space.mayTake(QRect(topLeft, QSize(1, metrics.height()))))
+            return;
         const QString name = m_model->cell(point.row, PointRow::NameColumn);
         if (name.isEmpty())
             return;
-        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
-        const QRect rect(int(at.x()) + 5, int(at.y()) - metrics.height() / 2,
-                         metrics.horizontalAdvance(name) + 2, metrics.height());
+        const QRect rect(topLeft, QSize(metrics.horizontalAdvance(name) + 2, metrics.height()));
         if (space.take(rect) || always)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, name);
     };
