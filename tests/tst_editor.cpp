@@ -138,6 +138,8 @@ private slots:
     void saveAsMovesTheDocument();
     void undoToTheSavedStateClearsTheMark();
     void findJumpsToThePoint();
+    void planStatusIsWholeAtTheDefaultSize_data();
+    void planStatusIsWholeAtTheDefaultSize();
     void menusInChinese();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
@@ -537,6 +539,47 @@ void TestEditor::findJumpsToThePoint() {
     QVERIFY(editor.isVisible());
     QVERIFY(!control(&editor, VXDLGEDIT::FindEdit)->isVisible());
     QCOMPARE(QApplication::focusWidget(), editor.grid());
+}
+
+void TestEditor::planStatusIsWholeAtTheDefaultSize_data() {
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+// At the editor's first size the plan is narrow; the counts and the coordinates under the pointer (grid
+// coordinates of seven digits) must still be drawn whole, side by side or one under the other.
+void TestEditor::planStatusIsWholeAtTheDefaultSize() {
+    QFETCH(bool, chinese);
+    setInterfaceLanguage(chinese ? UiLanguage::Chinese : UiLanguage::English);
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    PointTable job;
+    for (int i = 0; i < 30; ++i)
+        job.appendRow(QString::number(i + 1), QStringLiteral("RD%1").arg(i + 1),
+                      QString::number(-512340.112 - i * 7, 'f', 3),
+                      QString::number(3401220.540 + i * 3, 'f', 3), QStringLiteral("41.250"));
+    editor.grid()->pointModel()->setTable(std::move(job));
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the plan gets its size
+    PlanView* plan = editor.plan();
+    const QPointF at(plan->width() / 2.0, plan->height() / 3.0);
+    QMouseEvent move(QEvent::MouseMove, at, plan->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plan, &move);
+    QVERIFY2(plan->pointerText().contains(" -512"), qPrintable(plan->pointerText()));
+
+    const PlanView::StatusLayout layout = plan->statusLayout(plan->pointerText());
+    const QString countText = plan->countText();
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(layout.count, countText);
+    QCOMPARE(layout.pointer, plan->pointerText());
+    const QFontMetrics metrics = plan->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(layout.count) <= layout.countRect.width());
+    QVERIFY(metrics.horizontalAdvance(layout.pointer) <= layout.pointerRect.width());
+    QVERIFY(!layout.countRect.intersects(layout.pointerRect));
+    QVERIFY(plan->rect().contains(layout.countRect) && plan->rect().contains(layout.pointerRect));
 }
 
 // The menus carry their access keys in both languages, the Chinese way being the letter after the word.
