@@ -792,6 +792,14 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>Saving %1</source>
         <translation>正在保存 %1</translation>
     </message>
+    <message>
+        <source>E&amp;xport plan</source>
+        <translation>导出平面图(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Export plan</source>
+        <translation>导出平面图</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGFILDWN</name>

@@ -140,6 +140,7 @@ private slots:
     void findJumpsToThePoint();
     void planStatusIsWholeAtTheDefaultSize_data();
     void planStatusIsWholeAtTheDefaultSize();
+    void planExportsInTheViewMenu();
     void menusInChinese();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
@@ -582,15 +583,42 @@ void TestEditor::planStatusIsWholeAtTheDefaultSize() {
     QVERIFY(plan->rect().contains(layout.countRect) && plan->rect().contains(layout.pointerRect));
 }
 
+// View > Export plan offers the plan's own exports while the plan is shown.
+void TestEditor::planExportsInTheViewMenu() {
+    writeFile(path("a.pts"), "1,A,2,3,4\r\n2,B,40,50,6\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    auto* exports = editor.findChild<QMenu*>(QStringLiteral("planExportMenu"));
+    QVERIFY(exports);
+    QCOMPARE(exports->title(), "E&xport plan");
+    QVERIFY(!exports->isEnabled()); // no plan yet
+
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    PlanView* plan = editor.plan();
+    QCOMPARE(exports->actions(), (QList<QAction*>{plan->savePngAction(1), plan->savePngAction(2),
+                                                  plan->savePngAction(4), plan->saveSvgAction()}));
+    QVERIFY(exports->isEnabled());
+    const QString picture = path("plan.png");
+    plan->setPathChooser([&](QWidget*, const QString&) { return picture; });
+    exports->actions().at(1)->trigger();
+    QCOMPARE(QImage(picture).size(), plan->size() * 2);
+
+    editor.command(VXDLGEDIT::Plan)->trigger(); // hidden again
+    QVERIFY(!exports->isEnabled());
+}
+
 // The menus carry their access keys in both languages, the Chinese way being the letter after the word.
 void TestEditor::menusInChinese() {
     setInterfaceLanguage(UiLanguage::Chinese);
     QStringList menus;
     QStringList editCommands;
+    QString planExports;
     {
         VXDLGEDIT editor;
         for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
             menus << menu->text();
+        planExports = editor.findChild<QMenu*>(QStringLiteral("planExportMenu"))->title();
         for (QAction* action : editor.findChild<QMenuBar*>()->actions().value(1)->menu()->actions()) {
             if (!action->isSeparator())
                 editCommands << action->text();
@@ -599,6 +627,7 @@ void TestEditor::menusInChinese() {
     setInterfaceLanguage(UiLanguage::English);
     windowkit::useLanguage(UiLanguage::English);
     QCOMPARE(menus, (QStringList{"文件(&F)", "编辑(&E)", "选项(&O)", "查看(&V)"}));
+    QCOMPARE(planExports, "导出平面图(&X)");
     QCOMPARE(editCommands, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
                                         "插入行(&I)", "在下方插入行(&B)", "删除行(&D)", "查找(&F)..."}));
 }
