@@ -30,6 +30,54 @@ char asciiOf(char16_t c) {
 constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Where the parts of a number lie in its text: the digits before and after the point, and the exponent's
+// letter (null when it has none) and digits.
+template <typename Char> struct NumberParts {
+    const Char* whole;
+    const Char* wholeEnd;
+    bool point;
+    const Char* fraction;
+    const Char* fractionEnd;
+    const Char* exponent;
+    const Char* exponentDigits;
+    const Char* end;
+};
+
+// The value of a number that is not the usual kind, without its sign: from_chars of its plain ASCII text.
+// Kept out of line, so the usual reading needs no room for the text.
+template <typename Char> [[gnu::noinline]] double fromChars(const NumberParts<Char>& parts) {
+    QVarLengthArray<char, 64> number;
+    for (const Char* c = parts.whole; c < parts.wholeEnd; ++c)
+        number.append(asciiOf(*c));
+    if (parts.point) {
+        number.append('.');
+        for (const Char* c = parts.fraction; c < parts.fractionEnd; ++c)
+            number.append(asciiOf(*c));
+    }
+    if (parts.exponent) {
+        number.append('e');
+        if (asciiOf(parts.exponent[1]) == '-')
+            number.append('-');
+        for (const Char* c = parts.exponentDigits; c < parts.end && isDigit(asciiOf(*c)); ++c)
+            number.append(asciiOf(*c));
+    }
+    double value = 0.0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Like strtod: overflow gives infinity, underflow gives zero.
+        bool hugeExponent = false;
+        for (char c : number) {
+            if (c == 'e') {
+                hugeExponent = true;
+                break;
+            }
+        }
+        const bool tiny = hugeExponent && number.contains('-');
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return value;
+}
+
 template <typename Char> double parseLeadingNumber(const Char* p, const Char* end, bool* found = nullptr) {
     while (p < end && isBlank(asciiOf(*p)))
         ++p;
@@ -60,11 +108,15 @@ template <typename Char> double parseLeadingNumber(const Char* p, const Char* en
         *found = digitCount > 0;
     if (digitCount == 0)
         return 0.0;
-    const Char* exponentDigits = p + 1;
-    if (exponentDigits < end && (asciiOf(*exponentDigits) == '+' || asciiOf(*exponentDigits) == '-'))
-        ++exponentDigits;
-    const bool exponent = p < end && (asciiOf(*p) == 'e' || asciiOf(*p) == 'E') && exponentDigits < end &&
-                          isDigit(asciiOf(*exponentDigits));
+    // An exponent counts only with digits: "2e" and "2e-x" are 2.
+    bool exponent = false;
+    const Char* exponentDigits = p;
+    if (p < end && (asciiOf(*p) == 'e' || asciiOf(*p) == 'E')) {
+        exponentDigits = p + 1;
+        if (exponentDigits < end && (asciiOf(*exponentDigits) == '+' || asciiOf(*exponentDigits) == '-'))
+            ++exponentDigits;
+        exponent = exponentDigits < end && isDigit(asciiOf(*exponentDigits));
+    }
 
     // The usual survey number: an integer up to 2^53 and at most 22 decimals. Both it and the power of ten
     // are exact doubles, so their quotient is the correctly rounded value, the same that from_chars gives.
@@ -74,36 +126,9 @@ template <typename Char> double parseLeadingNumber(const Char* p, const Char* en
         return negative ? -value : value;
     }
 
-    // Anything else: the plain ASCII number (without sign) for from_chars.
-    QVarLengthArray<char, 64> number;
-    for (const Char* c = whole; c < wholeEnd; ++c)
-        number.append(asciiOf(*c));
-    if (point) {
-        number.append('.');
-        for (const Char* c = fraction; c < fractionEnd; ++c)
-            number.append(asciiOf(*c));
-    }
-    if (exponent) {
-        number.append('e');
-        if (asciiOf(p[1]) == '-')
-            number.append('-');
-        for (const Char* c = exponentDigits; c < end && isDigit(asciiOf(*c)); ++c)
-            number.append(asciiOf(*c));
-    }
-    double value = 0.0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Like strtod: overflow gives infinity, underflow gives zero.
-        bool hugeExponent = false;
-        for (char c : number) {
-            if (c == 'e') {
-                hugeExponent = true;
-                break;
-            }
-        }
-        const bool tiny = hugeExponent && number.contains('-');
-        value = tiny ? 0.0 : HUGE_VAL;
-    }
+    // Anything else goes to from_chars.
+    const double value = fromChars(NumberParts<Char>{whole, wholeEnd, point, fraction, fractionEnd,
+                                                     exponent ? p : nullptr, exponentDigits, end});
     return negative ? -value : value;
 }
 

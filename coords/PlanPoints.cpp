@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -21,20 +22,21 @@ std::optional<double> numberOf(QAnyStringView text) {
     });
 }
 
-// The ground position of a row from its cells, nothing when either is not a finite number.
-std::optional<PlanPoint> pointOf(const PointTable::CellViews& cells, qsizetype row) {
-    const std::optional<double> easting = numberOf(cells[PlanPoints::eastingColumn]);
+// The ground position of a row from its easting and northing cells, nothing when either is not a finite
+// number.
+std::optional<PlanPoint> pointOf(const std::pair<QAnyStringView, QAnyStringView>& cells, qsizetype row) {
+    static_assert(PlanPoints::northingColumn == PlanPoints::eastingColumn + 1);
+    const std::optional<double> easting = numberOf(cells.first);
     if (!easting || !std::isfinite(*easting))
         return std::nullopt;
-    const std::optional<double> northing = numberOf(cells[PlanPoints::northingColumn]);
+    const std::optional<double> northing = numberOf(cells.second);
     if (!northing || !std::isfinite(*northing))
         return std::nullopt;
     return PlanPoint{*easting, *northing, qint32(row)};
 }
 
 std::optional<PlanPoint> pointOf(const PointTable& table, qsizetype row) {
-    PointTable::NumberDigits digits;
-    return pointOf(table.cellViews(row, digits), row);
+    return pointOf(table.cellPairView(row, PlanPoints::eastingColumn), row);
 }
 
 } // namespace
@@ -50,9 +52,8 @@ void PlanPoints::rebuild(const PointTable& table) {
     adviseHugePages(m_points.data(), m_points.capacity() * sizeof(PlanPoint));
     adviseHugePages(m_pointOfRow.data(), m_pointOfRow.capacity() * sizeof(qint32));
     m_boxed = false;
-    PointTable::NumberDigits digits;
     for (qsizetype row = 0; row < qsizetype(rows); ++row) {
-        if (const std::optional<PlanPoint> point = pointOf(table.cellViews(row, digits), row)) {
+        if (const std::optional<PlanPoint> point = pointOf(table, row)) {
             m_pointOfRow.push_back(qint32(m_points.size()));
             m_points.push_back(*point);
             include(*point);

@@ -148,7 +148,9 @@ void TestNumberText::readingMatchesFromChars() {
 }
 
 void TestNumberText::randomReadingsMatchFromChars() {
-    // Numbers of 1 to 24 digits with 0 to 24 of them decimals, as exports of other programs write them.
+    // Numbers of 1 to 24 digits with 0 to 24 of them decimals, as exports of other programs write them,
+    // some with text after them.
+    const QByteArray after[] = {"", "m", ",5", " 12345678", "\xfa\xff\x39\x39\x39\x39\x39\x39\x39", "/", ":"};
     std::mt19937_64 random(4711);
     for (int i = 0; i < 200000; ++i) {
         const int digits = 1 + int(random() % 24);
@@ -159,6 +161,7 @@ void TestNumberText::randomReadingsMatchFromChars() {
                 text += '.';
             text += char('0' + random() % 10);
         }
+        text += after[random() % std::size(after)];
         QVERIFY2(sameDouble(::textToNumber(QByteArrayView(text)), fromChars(text)), text.constData());
     }
 }
