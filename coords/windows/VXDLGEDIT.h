@@ -131,7 +131,7 @@ private:
     std::unique_ptr<Ui::VXDLGEDIT> m_ui;
     QSplitter* m_splitter = nullptr;
     PlanView* m_plan = nullptr;
-    QMenu* m_planExports; // View > Export plan: the plan's PNG and SVG exports, usable while it is shown
+    QMenu* m_planExports = nullptr; // View > Export plan: the plan's exports, usable while it is shown
     FileChooser m_chooseFile;
     QString m_currentPath;
     QString m_currentExt;
