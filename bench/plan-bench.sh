@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The plan of the coordinate editor on a table of 1,000,000 points (or POINTS): the first full view after the
-# table is loaded, frame times of zooming and panning, and the memory of the plan beyond the table. Run by
+# table is loaded, frame times of zooming and panning, and the memory of the plan beyond the table; each span
+# also as CPU time of the measuring thread, and the first view in its parts (points, index, a frame). Run by
 # hand; offscreen, so no display is needed.
 # Usage: bench/plan-bench.sh [POINTS]
 set -euo pipefail

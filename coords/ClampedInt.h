@@ -10,5 +10,9 @@ inline int floorClamped(double value, int low, int high) {
         return low;
     if (value >= high)
         return high;
-    return int(std::floor(value));
+    // Within the int range now; truncation rounds towards zero, so a negative value with a fraction is one
+    // more than its floor. Cheaper than std::floor, which is a call where the processor has no rounding
+    // instruction for it.
+    const int truncated = int(value);
+    return truncated > value ? truncated - 1 : truncated;
 }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -16,45 +17,49 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at, bool* found = nullptr) {
-    qsizetype i = 0;
-    while (i < size && isBlank(at(i)))
-        ++i;
-    bool negative = false;
-    if (i < size && (at(i) == '+' || at(i) == '-')) {
-        negative = at(i) == '-';
-        ++i;
-    }
-    // Collect the plain ASCII number (without sign) for from_chars.
+// The ASCII character of a text unit; anything else reads as a character that no number holds.
+char asciiOf(char c) {
+    return c;
+}
+
+char asciiOf(char16_t c) {
+    return c < 0x80 ? char(c) : '\x7f';
+}
+
+// 10^0 to 10^22: every one is exactly a double.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Where the parts of a number lie in its text: the digits before and after the point, and the exponent's
+// letter (null when it has none) and digits.
+template <typename Char> struct NumberParts {
+    const Char* whole;
+    const Char* wholeEnd;
+    bool point;
+    const Char* fraction;
+    const Char* fractionEnd;
+    const Char* exponent;
+    const Char* exponentDigits;
+    const Char* end;
+};
+
+// The value of a number that is not the usual kind, without its sign: from_chars of its plain ASCII text.
+// Kept out of line, so the usual reading needs no room for the text.
+template <typename Char> [[gnu::noinline]] double fromChars(const NumberParts<Char>& parts) {
     QVarLengthArray<char, 64> number;
-    bool anyDigit = false;
-    while (i < size && isDigit(at(i))) {
-        number.append(at(i++));
-        anyDigit = true;
-    }
-    if (i < size && at(i) == '.') {
+    for (const Char* c = parts.whole; c < parts.wholeEnd; ++c)
+        number.append(asciiOf(*c));
+    if (parts.point) {
         number.append('.');
-        ++i;
-        while (i < size && isDigit(at(i))) {
-            number.append(at(i++));
-            anyDigit = true;
-        }
+        for (const Char* c = parts.fraction; c < parts.fractionEnd; ++c)
+            number.append(asciiOf(*c));
     }
-    if (found)
-        *found = anyDigit;
-    if (!anyDigit)
-        return 0.0;
-    if (i < size && (at(i) == 'e' || at(i) == 'E')) {
-        qsizetype j = i + 1;
-        if (j < size && (at(j) == '+' || at(j) == '-'))
-            ++j;
-        if (j < size && isDigit(at(j))) {
-            number.append('e');
-            if (at(i + 1) == '-')
-                number.append('-');
-            while (j < size && isDigit(at(j)))
-                number.append(at(j++));
-        }
+    if (parts.exponent) {
+        number.append('e');
+        if (asciiOf(parts.exponent[1]) == '-')
+            number.append('-');
+        for (const Char* c = parts.exponentDigits; c < parts.end && isDigit(asciiOf(*c)); ++c)
+            number.append(asciiOf(*c));
     }
     double value = 0.0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -70,39 +75,85 @@ template <typename CharAt> double parseLeadingNumber(qsizetype size, CharAt at, 
         const bool tiny = hugeExponent && number.contains('-');
         value = tiny ? 0.0 : HUGE_VAL;
     }
+    return value;
+}
+
+template <typename Char> double parseLeadingNumber(const Char* p, const Char* end, bool* found = nullptr) {
+    while (p < end && isBlank(asciiOf(*p)))
+        ++p;
+    bool negative = false;
+    if (p < end && (asciiOf(*p) == '+' || asciiOf(*p) == '-')) {
+        negative = asciiOf(*p) == '-';
+        ++p;
+    }
+    // The digits before and after the point, and their value as one integer (exact up to 19 digits).
+    std::uint64_t digitsValue = 0;
+    const auto readDigits = [&] {
+        const Char* first = p;
+        for (; p < end && isDigit(asciiOf(*p)); ++p)
+            digitsValue = digitsValue * 10 + std::uint64_t(asciiOf(*p) - '0');
+        return first;
+    };
+    const Char* whole = readDigits();
+    const Char* wholeEnd = p;
+    const bool point = p < end && asciiOf(*p) == '.';
+    const Char* fraction = p;
+    if (point) {
+        ++p;
+        fraction = readDigits();
+    }
+    const Char* fractionEnd = p;
+    const std::ptrdiff_t digitCount = (wholeEnd - whole) + (fractionEnd - fraction);
+    if (found)
+        *found = digitCount > 0;
+    if (digitCount == 0)
+        return 0.0;
+    // An exponent counts only with digits: "2e" and "2e-x" are 2.
+    bool exponent = false;
+    const Char* exponentDigits = p;
+    if (p < end && (asciiOf(*p) == 'e' || asciiOf(*p) == 'E')) {
+        exponentDigits = p + 1;
+        if (exponentDigits < end && (asciiOf(*exponentDigits) == '+' || asciiOf(*exponentDigits) == '-'))
+            ++exponentDigits;
+        exponent = exponentDigits < end && isDigit(asciiOf(*exponentDigits));
+    }
+
+    // The usual survey number: an integer up to 2^53 and at most 22 decimals. Both it and the power of ten
+    // are exact doubles, so their quotient is the correctly rounded value, the same that from_chars gives.
+    const std::ptrdiff_t decimals = fractionEnd - fraction;
+    if (!exponent && digitCount <= 19 && digitsValue <= (std::uint64_t(1) << 53) && decimals <= 22) {
+        const double value = double(digitsValue) / exactPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+
+    // Anything else goes to from_chars.
+    const double value = fromChars(NumberParts<Char>{whole, wholeEnd, point, fraction, fractionEnd,
+                                                     exponent ? p : nullptr, exponentDigits, end});
     return negative ? -value : value;
+}
+
+template <typename Char> std::optional<double> leadingNumberOf(const Char* begin, const Char* end) {
+    bool found = false;
+    const double value = parseLeadingNumber(begin, end, &found);
+    return found ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
 
 double textToNumber(QStringView text) {
-    return parseLeadingNumber(text.size(), [&](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return c < 0x80 ? char(c) : '\x7f';
-    });
+    return parseLeadingNumber(text.utf16(), text.utf16() + text.size());
 }
 
 double textToNumber(QByteArrayView text) {
-    return parseLeadingNumber(text.size(), [&](qsizetype i) { return text[i]; });
+    return parseLeadingNumber(text.data(), text.data() + text.size());
 }
 
 std::optional<double> leadingNumber(QStringView text) {
-    bool found = false;
-    const double value = parseLeadingNumber(
-        text.size(),
-        [&](qsizetype i) {
-            const char16_t c = text[i].unicode();
-            return c < 0x80 ? char(c) : '\x7f';
-        },
-        &found);
-    return found ? std::optional<double>(value) : std::nullopt;
+    return leadingNumberOf(text.utf16(), text.utf16() + text.size());
 }
 
 std::optional<double> leadingNumber(QByteArrayView text) {
-    bool found = false;
-    const double value = parseLeadingNumber(
-        text.size(), [&](qsizetype i) { return text[i]; }, &found);
-    return found ? std::optional<double>(value) : std::nullopt;
+    return leadingNumberOf(text.data(), text.data() + text.size());
 }
 
 void appendFixed(QByteArray& out, double value, int decimals) {

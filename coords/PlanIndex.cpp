@@ -1,6 +1,7 @@
 #include "PlanIndex.h"
 
 #include "ClampedInt.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,32 +30,38 @@ void PlanIndex::rebuild(const PlanPoints& points) {
     m_bucketWidth = width / m_columns;
     m_bucketHeight = height / m_rows;
 
-    // Counting sort of the slots by bucket; each point's bucket is worked out once.
+    // Counting sort of the slots by bucket: one walk counts, one places. Working a point's bucket out twice
+    // is cheaper than keeping it in a list of its own on the way.
     const std::vector<PlanPoint>& all = points.points();
     const double columnsPerMetre = 1 / m_bucketWidth, rowsPerMetre = 1 / m_bucketHeight;
-    std::vector<qint32> bucketOf(all.size(), -1);
+    const auto bucketOf = [&](const PlanPoint& point) {
+        const int column =
+            floorClamped((point.easting - m_box.minEasting) * columnsPerMetre, 0, m_columns - 1);
+        const int row = floorClamped((point.northing - m_box.minNorthing) * rowsPerMetre, 0, m_rows - 1);
+        return size_t(row) * size_t(m_columns) + size_t(column);
+    };
     m_start.assign(size_t(m_columns) * size_t(m_rows) + 1, 0);
+    for (const PlanPoint& point : all) {
+        if (point.row >= 0)
+            ++m_start[bucketOf(point) + 1];
+    }
+    for (size_t i = 1; i < m_start.size(); ++i)
+        m_start[i] += m_start[i - 1];
+    const size_t shown = size_t(m_start.back());
+    m_slots.reserve(shown);
+    m_spots.reserve(shown);
+    adviseHugePages(m_slots.data(), shown * sizeof(qint32));
+    adviseHugePages(m_spots.data(), shown * sizeof(Spot));
+    m_slots.resize(shown);
+    m_spots.resize(shown);
+    std::vector<qint32> next(m_start.begin(), m_start.end() - 1);
     for (size_t slot = 0; slot < all.size(); ++slot) {
         const PlanPoint& point = all[slot];
         if (point.row < 0)
             continue;
-        const int column =
-            floorClamped((point.easting - m_box.minEasting) * columnsPerMetre, 0, m_columns - 1);
-        const int row = floorClamped((point.northing - m_box.minNorthing) * rowsPerMetre, 0, m_rows - 1);
-        bucketOf[slot] = qint32(row * m_columns + column);
-        ++m_start[size_t(bucketOf[slot]) + 1];
-    }
-    for (size_t i = 1; i < m_start.size(); ++i)
-        m_start[i] += m_start[i - 1];
-    m_slots.resize(size_t(m_start.back()));
-    m_spots.resize(size_t(m_start.back()));
-    std::vector<qint32> next(m_start.begin(), m_start.end() - 1);
-    for (size_t slot = 0; slot < all.size(); ++slot) {
-        if (bucketOf[slot] < 0)
-            continue;
-        const size_t at = size_t(next[size_t(bucketOf[slot])]++);
+        const size_t at = size_t(next[bucketOf(point)]++);
         m_slots[at] = qint32(slot);
-        m_spots[at] = {all[slot].easting, all[slot].northing};
+        m_spots[at] = {point.easting, point.northing};
     }
 }
 

@@ -49,14 +49,21 @@ public:
     // The slot in points() of a row, -1 when the row is skipped or not there.
     qint32 pointOfRow(qsizetype row) const;
     bool isShown(qint32 slot) const { return m_points[size_t(slot)].row >= 0; }
-    // The box around every shown point; false when there is none.
+    // The box around every shown point; false when there is none. Kept up to date by rebuild and updateRows,
+    // so asking costs nothing.
     bool bounds(PlanBox& box) const;
 
     // Bytes held, for measurements.
     qsizetype usedBytes() const;
 
 private:
+    void include(const PlanPoint& point);
+    bool onEdgeOfBox(const PlanPoint& point) const;
+    void measureBox();
+
     std::vector<PlanPoint> m_points;  // shown points, and slots of rows skipped after an edit (row -1)
     std::vector<qint32> m_pointOfRow; // slot per table row, -1 when skipped
     qsizetype m_shown = 0;
+    PlanBox m_box;        // around the shown points when there are any
+    bool m_boxed = false; // m_box holds at least one point
 };

@@ -194,6 +194,16 @@ QAnyStringView PointTable::cellView(qsizetype row, int column, NumberDigits& dig
     return viewOf(s.text.data(), place);
 }
 
+std::pair<QAnyStringView, QAnyStringView> PointTable::cellPairView(qsizetype row, int column) const {
+    Q_ASSERT(column >= 1 && column + 1 < PointRow::columnCount);
+    const char* text = d().text.data();
+    qsizetype position = d().start[size_t(row)];
+    for (int c = 0; c < column; ++c)
+        nextCell(text, position);
+    const CellPlace first = nextCell(text, position);
+    return {viewOf(text, first), viewOf(text, nextCell(text, position))};
+}
+
 PointTable::CellViews PointTable::cellViews(qsizetype row, NumberDigits& digits) const {
     const Store& s = d();
     CellViews cells = cellsOf(row);

@@ -7,6 +7,7 @@
 #include <QSharedData>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // The rows of the editor in display order. Rows are never sorted or renumbered; a generated number is the
@@ -52,6 +53,9 @@ public:
     // The text of one cell without a copy, for writers that walk large tables: Latin-1 or UTF-16 in the
     // table's own store, or Latin-1 digits written into `digits`. Valid until the table changes.
     QAnyStringView cellView(qsizetype row, int column, NumberDigits& digits) const;
+    // Two neighbouring cells of one row the same way, `column` and the next (1 to 3: never the number, which
+    // may be a value): what the plan reads of every row, without walking the rest of the record.
+    std::pair<QAnyStringView, QAnyStringView> cellPairView(qsizetype row, int column) const;
     // All six cells of one row the same way, in column order, read in one walk over the record.
     using CellViews = std::array<QAnyStringView, PointRow::columnCount>;
     CellViews cellViews(qsizetype row, NumberDigits& digits) const;

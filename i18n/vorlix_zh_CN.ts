@@ -793,6 +793,14 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <translation>正在保存 %1</translation>
     </message>
     <message>
+        <source>E&amp;xport plan</source>
+        <translation>导出平面图(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Export plan</source>
+        <translation>导出平面图</translation>
+    </message>
+    <message>
         <source>Import &amp;text...</source>
         <translation>导入文本(&amp;T)...</translation>
     </message>

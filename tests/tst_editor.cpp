@@ -138,6 +138,9 @@ private slots:
     void saveAsMovesTheDocument();
     void undoToTheSavedStateClearsTheMark();
     void findJumpsToThePoint();
+    void planStatusIsWholeAtTheDefaultSize_data();
+    void planStatusIsWholeAtTheDefaultSize();
+    void planExportsInTheViewMenu();
     void menusInChinese();
     void saveAsRefusesAnExtensionWithoutFormat();
     void extensionsAreListedInEachLanguage();
@@ -539,15 +542,83 @@ void TestEditor::findJumpsToThePoint() {
     QCOMPARE(QApplication::focusWidget(), editor.grid());
 }
 
+void TestEditor::planStatusIsWholeAtTheDefaultSize_data() {
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+// At the editor's first size the plan is narrow; the counts and the coordinates under the pointer (grid
+// coordinates of seven digits) must still be drawn whole, side by side or one under the other.
+void TestEditor::planStatusIsWholeAtTheDefaultSize() {
+    QFETCH(bool, chinese);
+    setInterfaceLanguage(chinese ? UiLanguage::Chinese : UiLanguage::English);
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    PointTable job;
+    for (int i = 0; i < 30; ++i)
+        job.appendRow(QString::number(i + 1), QStringLiteral("RD%1").arg(i + 1),
+                      QString::number(-512340.112 - i * 7, 'f', 3),
+                      QString::number(3401220.540 + i * 3, 'f', 3), QStringLiteral("41.250"));
+    editor.grid()->pointModel()->setTable(std::move(job));
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the plan gets its size
+    PlanView* plan = editor.plan();
+    const QPointF at(plan->width() / 2.0, plan->height() / 3.0);
+    QMouseEvent move(QEvent::MouseMove, at, plan->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plan, &move);
+    QVERIFY2(plan->pointerText().contains(" -512"), qPrintable(plan->pointerText()));
+
+    const PlanView::StatusLayout layout = plan->statusLayout(plan->pointerText());
+    const QString countText = plan->countText();
+    setInterfaceLanguage(UiLanguage::English);
+    windowkit::useLanguage(UiLanguage::English);
+    QCOMPARE(layout.count, countText);
+    QCOMPARE(layout.pointer, plan->pointerText());
+    const QFontMetrics metrics = plan->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(layout.count) <= layout.countRect.width());
+    QVERIFY(metrics.horizontalAdvance(layout.pointer) <= layout.pointerRect.width());
+    QVERIFY(!layout.countRect.intersects(layout.pointerRect));
+    QVERIFY(plan->rect().contains(layout.countRect) && plan->rect().contains(layout.pointerRect));
+}
+
+// View > Export plan offers the plan's own exports while the plan is shown.
+void TestEditor::planExportsInTheViewMenu() {
+    writeFile(path("a.pts"), "1,A,2,3,4\r\n2,B,40,50,6\r\n");
+    VXDLGEDIT editor;
+    QVERIFY(showActive(&editor));
+    openFile(editor, path("a.pts"));
+    auto* exports = editor.findChild<QMenu*>(QStringLiteral("planExportMenu"));
+    QVERIFY(exports);
+    QCOMPARE(exports->title(), "E&xport plan");
+    QVERIFY(!exports->isEnabled()); // no plan yet
+
+    editor.command(VXDLGEDIT::Plan)->trigger();
+    PlanView* plan = editor.plan();
+    QCOMPARE(exports->actions(), (QList<QAction*>{plan->savePngAction(1), plan->savePngAction(2),
+                                                  plan->savePngAction(4), plan->saveSvgAction()}));
+    QVERIFY(exports->isEnabled());
+    const QString picture = path("plan.png");
+    plan->setPathChooser([&](QWidget*, const QString&) { return picture; });
+    exports->actions().at(1)->trigger();
+    QCOMPARE(QImage(picture).size(), plan->size() * 2);
+
+    editor.command(VXDLGEDIT::Plan)->trigger(); // hidden again
+    QVERIFY(!exports->isEnabled());
+}
+
 // The menus carry their access keys in both languages, the Chinese way being the letter after the word.
 void TestEditor::menusInChinese() {
     setInterfaceLanguage(UiLanguage::Chinese);
     QStringList menus;
     QStringList editCommands;
+    QString planExports;
     {
         VXDLGEDIT editor;
         for (QAction* menu : editor.findChild<QMenuBar*>()->actions())
             menus << menu->text();
+        planExports = editor.findChild<QMenu*>(QStringLiteral("planExportMenu"))->title();
         for (QAction* action : editor.findChild<QMenuBar*>()->actions().value(1)->menu()->actions()) {
             if (!action->isSeparator())
                 editCommands << action->text();
@@ -556,6 +627,7 @@ void TestEditor::menusInChinese() {
     setInterfaceLanguage(UiLanguage::English);
     windowkit::useLanguage(UiLanguage::English);
     QCOMPARE(menus, (QStringList{"文件(&F)", "编辑(&E)", "选项(&O)", "查看(&V)"}));
+    QCOMPARE(planExports, "导出平面图(&X)");
     QCOMPARE(editCommands, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
                                         "插入行(&I)", "在下方插入行(&B)", "删除行(&D)", "查找(&F)..."}));
 }

@@ -3,7 +3,10 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 class TestNumberText : public QObject {
@@ -14,6 +17,9 @@ private slots:
     void numberToText_data();
     void numberToText();
     void thousandthsMatchPrintf();
+    void readingMatchesFromChars_data();
+    void readingMatchesFromChars();
+    void randomReadingsMatchFromChars();
     void newTableHasStartRow();
 };
 
@@ -83,6 +89,80 @@ void TestNumberText::thousandthsMatchPrintf() {
                 QCOMPARE(fast, QByteArray(expected));
             }
         }
+    }
+}
+
+namespace {
+
+// What the reading must give for a plain number text (no blanks, sign or trailing text): the correctly
+// rounded value, as from_chars reads it.
+double fromChars(const QByteArray& digits) {
+    double value = 0;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+    return value;
+}
+
+// Same value and sign, bit for bit.
+bool sameDouble(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+void TestNumberText::readingMatchesFromChars_data() {
+    // Around the limits of the integer shortcut: digits up to 2^53, up to 22 decimals, 19 digits.
+    QTest::addColumn<QByteArray>("text");
+    for (const char* text : {"0.1",
+                             "0.3",
+                             "123456.789",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "9007199254740991.5",
+                             "900719925474099.3",
+                             "1.0000000000000000000001",
+                             "1.00000000000000000000001",
+                             "0.0000000000000000000001",
+                             "9999999999999999999",
+                             "18446744073709551615",
+                             "18446744073709551616",
+                             "123456789012345678901234",
+                             "4503599627370497.5",
+                             "0.000",
+                             "00000000000000000000000001.5",
+                             "5e-324",
+                             "1.7976931348623157e308",
+                             "2.2250738585072011e-308",
+                             "1e23",
+                             "8.589973e9"}) {
+        QTest::newRow(text) << QByteArray(text);
+    }
+}
+
+void TestNumberText::readingMatchesFromChars() {
+    QFETCH(QByteArray, text);
+    const double expected = fromChars(text);
+    QVERIFY2(sameDouble(::textToNumber(QByteArrayView(text)), expected), text.constData());
+    QVERIFY2(sameDouble(::textToNumber(QStringView(QString::fromLatin1(text))), expected), text.constData());
+    QVERIFY2(sameDouble(::textToNumber(QByteArrayView("-" + text)), -expected), text.constData());
+    QCOMPARE(::leadingNumber(QByteArrayView(text + "m")), std::optional<double>(expected));
+}
+
+void TestNumberText::randomReadingsMatchFromChars() {
+    // Numbers of 1 to 24 digits with 0 to 24 of them decimals, as exports of other programs write them,
+    // some with text after them.
+    const QByteArray after[] = {"", "m", ",5", " 12345678", "\xfa\xff\x39\x39\x39\x39\x39\x39\x39", "/", ":"};
+    std::mt19937_64 random(4711);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(random() % 24);
+        const int decimals = int(random() % (digits + 1));
+        QByteArray text;
+        for (int d = 0; d < digits; ++d) {
+            if (d == digits - decimals)
+                text += '.';
+            text += char('0' + random() % 10);
+        }
+        text += after[random() % std::size(after)];
+        QVERIFY2(sameDouble(::textToNumber(QByteArrayView(text)), fromChars(text)), text.constData());
     }
 }
 

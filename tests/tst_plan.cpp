@@ -1,3 +1,4 @@
+#include "ClampedInt.h"
 #include "NumberText.h"
 #include "PlanIndex.h"
 #include "PlanMapping.h"
@@ -7,10 +8,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
+#include <tuple>
 
 Q_DECLARE_METATYPE(PlanBox)
+using PlanEdit = std::tuple<int, QString, QString>;
+Q_DECLARE_METATYPE(QList<PlanEdit>)
 
 namespace {
 
@@ -30,6 +35,10 @@ private slots:
     void cellsThatAreNotNumbersAreSkipped_data();
     void cellsThatAreNotNumbersAreSkipped();
     void editMovesOrSkipsThePoint();
+    void boxFollowsEdits_data();
+    void boxFollowsEdits();
+    void floorClampedRoundsDown_data();
+    void floorClampedRoundsDown();
     void mapping_data();
     void mapping();
     void fitShowsEveryPointInsideTheMargin_data();
@@ -107,6 +116,66 @@ void TestPlan::editMovesOrSkipsThePoint() {
     index.query(points, {-1e9, -1e9, 1e9, 1e9}, 0,
                 [&](qint32 slot) { rows.insert(points.points()[size_t(slot)].row); });
     QCOMPARE(rows, (std::set<qint32>{0, 1}));
+}
+
+void TestPlan::boxFollowsEdits_data() {
+    // Cells written into rows of the table {(0,0) (5,5) (10,10)}: row, easting, northing.
+    using Edit = std::tuple<int, QString, QString>;
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::newRow("a corner moves in") << QList<Edit>{{2, "6", "6"}};
+    QTest::newRow("a corner moves out") << QList<Edit>{{2, "20", "-3"}};
+    QTest::newRow("the middle moves, the box stays") << QList<Edit>{{1, "7", "2"}};
+    QTest::newRow("a corner is skipped") << QList<Edit>{{0, "x", "0"}};
+    QTest::newRow("every point skipped") << QList<Edit>{{0, "x", "0"}, {1, "", "5"}, {2, "10", "-"}};
+    QTest::newRow("skipped, then shown again far away")
+        << QList<Edit>{{0, "x", "0"}, {1, "", "5"}, {2, "10", "-"}, {1, "-50", "70"}};
+    QTest::newRow("two corners swap") << QList<Edit>{{0, "10", "10"}, {2, "0", "0"}};
+}
+
+void TestPlan::boxFollowsEdits() {
+    using Edit = std::tuple<int, QString, QString>;
+    QFETCH(QList<Edit>, edits);
+    PointTable table = tableOf({{"0", "0"}, {"5", "5"}, {"10", "10"}});
+    PlanPoints points(table);
+    // Each edit is committed on its own, as the editor does, then the box must be that of a fresh reading.
+    for (const auto& [row, easting, northing] : edits) {
+        table.setCell(row, PlanPoints::eastingColumn, easting);
+        table.setCell(row, PlanPoints::northingColumn, northing);
+        points.updateRows(table, row, row);
+    }
+    const PlanPoints fresh(table);
+    PlanBox box, expected;
+    QCOMPARE(points.bounds(box), fresh.bounds(expected));
+    if (fresh.shownCount() > 0) {
+        QCOMPARE(box.minEasting, expected.minEasting);
+        QCOMPARE(box.minNorthing, expected.minNorthing);
+        QCOMPARE(box.maxEasting, expected.maxEasting);
+        QCOMPARE(box.maxNorthing, expected.maxNorthing);
+    }
+}
+
+void TestPlan::floorClampedRoundsDown_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    // Within [-1000, 1000].
+    QTest::newRow("fraction") << 2.5 << 2;
+    QTest::newRow("negative fraction") << -2.5 << -3;
+    QTest::newRow("just below zero") << -1e-12 << -1;
+    QTest::newRow("negative whole") << -3.0 << -3;
+    QTest::newRow("minus zero") << -0.0 << 0;
+    QTest::newRow("the low end") << -1000.0 << -1000;
+    QTest::newRow("below the low end") << -1000.5 << -1000;
+    QTest::newRow("just below the high end") << 999.75 << 999;
+    QTest::newRow("beyond the int range") << 1e300 << 1000;
+    QTest::newRow("far below the int range") << -1e300 << -1000;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 1000;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << -1000;
+}
+
+void TestPlan::floorClampedRoundsDown() {
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(floorClamped(value, -1000, 1000), expected);
 }
 
 void TestPlan::mapping_data() {

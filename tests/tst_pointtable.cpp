@@ -37,7 +37,7 @@ PointTable tableOf(const std::vector<PointRow>& rows) {
     return table;
 }
 
-// Every cell of the table, read three ways, against the plain rows.
+// Every cell of the table, read in each way, against the plain rows.
 void compareWith(const PointTable& table, const std::vector<PointRow>& rows) {
     QCOMPARE(table.size(), qsizetype(rows.size()));
     PointTable::NumberDigits digits;
@@ -46,6 +46,11 @@ void compareWith(const PointTable& table, const std::vector<PointRow>& rows) {
             const QString expected = rows[size_t(r)].cell(column);
             QCOMPARE(table.cell(r, column), expected);
             QCOMPARE(table.cellView(r, column, digits).toString(), expected);
+            if (column >= 1 && column + 1 < PointRow::columnCount) {
+                const auto [first, second] = table.cellPairView(r, column);
+                QCOMPARE(first.toString(), expected);
+                QCOMPARE(second.toString(), rows[size_t(r)].cell(column + 1));
+            }
         }
         QCOMPARE(table.row(r), rows[size_t(r)]);
     }

@@ -1,8 +1,12 @@
 // The plan on a large table: plan-bench POINTS. Prints how long the first full view takes once the table is
 // loaded, the frame times of pans and zooms (slowest and median), the marks of the busiest frame, and the
-// memory the plan holds beyond the table.
+// memory the plan holds beyond the table. Every span is given twice: by the wall clock and by the CPU time of
+// the measuring thread, which other programs on a busy machine do not stretch. A second line takes the first
+// view apart: reading the points, building the index, and the first frame drawn from them.
 
 #include "PeakMemory.h"
+#include "PlanIndex.h"
+#include "PlanPoints.h"
 #include "PlanView.h"
 #include "PointTableModel.h"
 #include "SamplePoints.h"
@@ -12,24 +16,56 @@
 #include <QImage>
 #include <QKeyEvent>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-double millisecondsOf(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The part of it spent in the system (page faults, mostly).
+double threadSystemMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Wall clock and thread CPU time of one span, in milliseconds.
+class Span {
+public:
+    Span() { m_wall.start(), m_cpuAtStart = threadCpuMs(), m_systemAtStart = threadSystemMs(); }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return threadCpuMs() - m_cpuAtStart; }
+    double systemMs() const { return threadSystemMs() - m_systemAtStart; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpuAtStart;
+    double m_systemAtStart;
+};
+
 struct Frames {
-    std::vector<double> ms;
-    double slowest() const { return *std::max_element(ms.begin(), ms.end()); }
-    double median() {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    static double slowest(const std::vector<double>& ms) { return *std::max_element(ms.begin(), ms.end()); }
+    static double median(std::vector<double> ms) {
         std::sort(ms.begin(), ms.end());
         return ms[ms.size() / 2];
+    }
+    void print(const char* what) const {
+        std::printf("  %-20s slowest %5.1f ms (CPU %5.1f), median %5.1f ms (CPU %5.1f)\n", what,
+                    slowest(wall), slowest(cpu), median(wall), median(cpu));
     }
 };
 
@@ -43,12 +79,12 @@ void renderFrame(PlanView& plan) {
 
 Frames framesOf(PlanView& plan, int count, const std::function<void(int)>& step) {
     Frames frames;
-    QElapsedTimer clock;
     for (int i = 0; i < count; ++i) {
-        clock.start();
+        const Span span;
         step(i);
         renderFrame(plan);
-        frames.ms.push_back(millisecondsOf(clock));
+        frames.wall.push_back(span.wallMs());
+        frames.cpu.push_back(span.cpuMs());
     }
     return frames;
 }
@@ -56,6 +92,16 @@ Frames framesOf(PlanView& plan, int count, const std::function<void(int)>& step)
 void sendKey(PlanView& plan, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&plan, &press);
+}
+
+// What the user waits for when the plan opens on a loaded table: the points read, the index built, the
+// first frame drawn. Not inlined, so a profiler can be told to count this alone.
+[[gnu::noinline]] std::unique_ptr<PlanView> openPlan(PointTableModel& model) {
+    auto plan = std::make_unique<PlanView>(&model);
+    plan->resize(900, 700);
+    plan->show();
+    renderFrame(*plan);
+    return plan;
 }
 
 } // namespace
@@ -67,27 +113,45 @@ int main(int argc, char* argv[]) {
     model.setTable(makeSamplePoints(count));
     const long before = residentKiB();
 
-    QElapsedTimer clock;
-    clock.start();
-    PlanView plan(&model);
-    plan.resize(900, 700);
-    plan.show();
-    renderFrame(plan);
-    const double firstMs = millisecondsOf(clock);
-    const qsizetype firstMarks = plan.lastFrameMarks();
+    const Span first;
+    const std::unique_ptr<PlanView> plan = openPlan(model);
+    const double firstMs = first.wallMs(), firstCpuMs = first.cpuMs(), firstSystemMs = first.systemMs();
+    const qsizetype firstMarks = plan->lastFrameMarks();
     const long after = residentKiB();
 
-    Frames zoomIn = framesOf(plan, 20, [&](int) { sendKey(plan, Qt::Key_Plus); });
-    Frames pan = framesOf(plan, 40, [&](int i) { sendKey(plan, i % 2 ? Qt::Key_Right : Qt::Key_Up); });
-    Frames zoomOut = framesOf(plan, 20, [&](int) { sendKey(plan, Qt::Key_Minus); });
-    Frames fullPan = framesOf(plan, 20, [&](int i) { sendKey(plan, i % 2 ? Qt::Key_Left : Qt::Key_Down); });
+    const Frames zoomIn = framesOf(*plan, 20, [&](int) { sendKey(*plan, Qt::Key_Plus); });
+    const Frames pan =
+        framesOf(*plan, 40, [&](int i) { sendKey(*plan, i % 2 ? Qt::Key_Right : Qt::Key_Up); });
+    const Frames zoomOut = framesOf(*plan, 20, [&](int) { sendKey(*plan, Qt::Key_Minus); });
+    const Frames fullPan =
+        framesOf(*plan, 20, [&](int i) { sendKey(*plan, i % 2 ? Qt::Key_Left : Qt::Key_Down); });
+
+    // The parts of the first view, each on its own.
+    const Span pointsSpan;
+    const PlanPoints points(model.table());
+    const double pointsMs = pointsSpan.wallMs(), pointsCpuMs = pointsSpan.cpuMs();
+    const Span indexSpan;
+    const PlanIndex index(points);
+    const double indexMs = indexSpan.wallMs(), indexCpuMs = indexSpan.cpuMs();
+    sendKey(*plan, Qt::Key_Home);
+    const Span frameSpan;
+    renderFrame(*plan);
+    const double frameMs = frameSpan.wallMs(), frameCpuMs = frameSpan.cpuMs();
 
     std::printf(
-        "%d points (%lld shown): first full view %.0f ms (%lld marks); frames in ms, slowest / median: "
-        "zoom in %.1f / %.1f, pan zoomed in %.1f / %.1f, zoom out %.1f / %.1f, pan at full view "
-        "%.1f / %.1f; memory of the plan %.1f MB (points %.1f MB)\n",
-        count, (long long)plan.points().shownCount(), firstMs, (long long)firstMarks, zoomIn.slowest(),
-        zoomIn.median(), pan.slowest(), pan.median(), zoomOut.slowest(), zoomOut.median(), fullPan.slowest(),
-        fullPan.median(), double(after - before) / 1024.0, double(plan.points().usedBytes()) / 1e6);
-    return plan.points().shownCount() == count ? 0 : 1;
+        "%d points (%lld shown): first full view %.0f ms (CPU %.0f ms, system %.0f of it; %lld marks); "
+        "memory of the plan %.1f MB (points %.1f MB, index %.1f MB)\n",
+        count, (long long)plan->points().shownCount(), firstMs, firstCpuMs, firstSystemMs,
+        (long long)firstMarks, double(after - before) / 1024.0, double(plan->points().usedBytes()) / 1e6,
+        double(index.usedBytes()) / 1e6);
+    std::printf(
+        "  parts of the first view: points %.0f ms (CPU %.0f), index %.0f ms (CPU %.0f), a full frame "
+        "%.1f ms (CPU %.1f)\n",
+        pointsMs, pointsCpuMs, indexMs, indexCpuMs, frameMs, frameCpuMs);
+    zoomIn.print("zoom in:");
+    pan.print("pan zoomed in:");
+    zoomOut.print("zoom out:");
+    fullPan.print("pan at full view:");
+    std::fflush(stdout);
+    return plan->points().shownCount() == count ? 0 : 1;
 }

@@ -40,6 +40,19 @@ public:
         , m_rows(size.height() / cell + 1)
         , m_taken(size_t(m_columns) * size_t(m_rows), false) {}
 
+    // False when take(rect) must fail for any rect with the left, top and bottom of this one: the cells
+    // of its first column are out of the view or taken. Cheap, so a name is measured only where it may go.
+    bool mayTake(const QRect& rect) const {
+        const int left = rect.left() / cell;
+        const int top = rect.top() / cell, bottom = rect.bottom() / cell;
+        if (left < 0 || top < 0 || left >= m_columns || bottom >= m_rows)
+            return false;
+        for (int y = top; y <= bottom; ++y)
+            if (m_taken[size_t(y) * size_t(m_columns) + size_t(left)])
+                return false;
+        return true;
+    }
+
     bool take(const QRect& rect) {
         const int left = rect.left() / cell, right = rect.right() / cell;
         const int top = rect.top() / cell, bottom = rect.bottom() / cell;
@@ -113,6 +126,9 @@ PlanView::PlanView(PointTableModel* model, QWidget* parent)
 void PlanView::reload() {
     m_points.rebuild(m_model->table());
     m_index.rebuild(m_points);
+    // The counts are part of the status line, whose lines decide the plan's height.
+    if (m_mapping.viewSize() != QSizeF(planRect().size()))
+        planAreaChanged();
     update();
 }
 
@@ -120,11 +136,21 @@ void PlanView::rowsChanged(int first, int last) {
     m_points.updateRows(m_model->table(), first, last);
     // A moved point may leave its bucket or the box; the index is rebuilt from the points, not the table.
     m_index.rebuild(m_points);
+    if (m_mapping.viewSize() != QSizeF(planRect().size()))
+        planAreaChanged();
     update();
 }
 
+bool PlanView::statusOnTwoLines() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QString usualDigits = QStringLiteral("00000000.000");
+    const int usual = metrics.horizontalAdvance(countText()) + 2 * metrics.averageCharWidth() +
+                      metrics.horizontalAdvance(tr("Y %1  X %2").arg(usualDigits, usualDigits));
+    return width() - 8 < usual;
+}
+
 int PlanView::statusHeight() const {
-    return fontMetrics().height() + 6;
+    return (statusOnTwoLines() ? 2 : 1) * fontMetrics().height() + 6;
 }
 
 QRect PlanView::planRect() const {
@@ -132,6 +158,10 @@ QRect PlanView::planRect() const {
 }
 
 void PlanView::resizeEvent(QResizeEvent*) {
+    planAreaChanged();
+}
+
+void PlanView::planAreaChanged() {
     m_mapping.setViewSize(planRect().size());
     if (m_keepFitted)
         fitAll();
@@ -283,12 +313,15 @@ void PlanView::drawMarks(QPainter& painter, bool asVector) {
     space.take(scaleBarRect()); // names stay off the scale bar
     const qint32 selectedSlot = m_points.pointOfRow(m_selectedRow);
     auto drawName = [&](const PlanPoint& point, bool always) {
+        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
+        const QPoint topLeft(int(at.x()) + 5, int(at.y()) - metrics.height() / 2);
+        // Most names of a crowded view have no room: those are not read or measured.
+        if (!always && !space.mayTake(QRect(topLeft, QSize(1, metrics.height()))))
+            return;
         const QString name = m_model->cell(point.row, PointRow::NameColumn);
         if (name.isEmpty())
             return;
-        const QPointF at = m_mapping.toViewClamped(point.easting, point.northing);
-        const QRect rect(int(at.x()) + 5, int(at.y()) - metrics.height() / 2,
-                         metrics.horizontalAdvance(name) + 2, metrics.height());
+        const QRect rect(topLeft, QSize(metrics.horizontalAdvance(name) + 2, metrics.height()));
         if (space.take(rect) || always)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, name);
     };
@@ -350,24 +383,46 @@ PlanView::StatusWidths PlanView::statusWidths(int available, int countWidth, int
     return {qMin(countWidth, room - pointer), pointer};
 }
 
+PlanView::StatusLayout PlanView::statusLayout(const QString& pointer) const {
+    const QRect strip(0, planRect().bottom() + 1, width(), statusHeight());
+    const QFontMetrics metrics = fontMetrics();
+    const QString count = countText();
+    StatusLayout layout;
+    if (statusOnTwoLines()) {
+        // The counts above, the coordinates under them, each on the whole width.
+        const QRect first(strip.left() + 4, strip.top() + 3, qMax(0, strip.width() - 8), metrics.height());
+        layout.countRect = first;
+        layout.count = metrics.elidedText(count, Qt::ElideRight, first.width());
+        if (!pointer.isEmpty()) {
+            layout.pointerRect = first.translated(0, metrics.height());
+            layout.pointer = metrics.elidedText(pointer, Qt::ElideLeft, first.width());
+        }
+        return layout;
+    }
+    const QRect text = strip.adjusted(4, 0, -4, 0);
+    const StatusWidths widths =
+        statusWidths(text.width(), metrics.horizontalAdvance(count), metrics.horizontalAdvance(pointer),
+                     2 * metrics.averageCharWidth());
+    layout.countRect = QRect(text.left(), text.top(), widths.count, text.height());
+    layout.count = metrics.elidedText(count, Qt::ElideRight, widths.count);
+    if (widths.pointer > 0) {
+        layout.pointerRect =
+            QRect(text.right() + 1 - widths.pointer, text.top(), widths.pointer, text.height());
+        layout.pointer = metrics.elidedText(pointer, Qt::ElideLeft, widths.pointer);
+    }
+    return layout;
+}
+
 void PlanView::drawStatus(QPainter& painter, Target target) {
     const QRect strip(0, planRect().bottom() + 1, width(), statusHeight());
     painter.fillRect(strip, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRect text = strip.adjusted(4, 0, -4, 0);
-    const QFontMetrics metrics = fontMetrics();
-    const QString pointer = target == Target::Screen ? m_pointerText : QString();
-    const QString count = countText();
-    const StatusWidths widths =
-        statusWidths(text.width(), metrics.horizontalAdvance(count), metrics.horizontalAdvance(pointer),
-                     2 * metrics.averageCharWidth());
-    painter.drawText(QRect(text.left(), text.top(), widths.count, text.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(count, Qt::ElideRight, widths.count));
-    if (widths.pointer > 0)
-        painter.drawText(QRect(text.right() + 1 - widths.pointer, text.top(), widths.pointer, text.height()),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(pointer, Qt::ElideLeft, widths.pointer));
+    const StatusLayout layout = statusLayout(target == Target::Screen ? m_pointerText : QString());
+    painter.drawText(layout.countRect, Qt::AlignLeft | Qt::AlignVCenter, layout.count);
+    if (!layout.pointer.isEmpty())
+        painter.drawText(layout.pointerRect,
+                         (statusOnTwoLines() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                         layout.pointer);
 }
 
 void PlanView::showPointer(QPoint position) {

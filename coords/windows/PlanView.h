@@ -14,8 +14,9 @@ class QAction;
 
 // The plan of the editor's points: easting to the right, northing up, one scale on both axes. Each point is a
 // small mark, with its name beside it where the name does not run into another; the selected row's point is
-// drawn larger in red. A line under the plan tells how many points are shown and skipped and the coordinates
-// under the pointer; a scale bar in metres sits in the lower left corner.
+// drawn larger in red. A status line under the plan tells how many points are shown and skipped and the
+// coordinates under the pointer (two lines when the plan is narrow); a scale bar in metres sits in the lower
+// left corner.
 //
 // The wheel zooms about the pointer, a drag pans, a click on a point selects its row (rowClicked). Keys: +
 // and - zoom about the middle, the arrows pan, Home fits every point. The context menu offers Fit and the
@@ -73,6 +74,17 @@ public:
         int pointer;
     };
     static StatusWidths statusWidths(int available, int countWidth, int pointerWidth, int gap);
+    // Where the status texts go and what of them is drawn. The counts and the coordinates share one line
+    // when the plan is wide enough for both at their usual length (coordinates of eight digits before the
+    // point); a narrower plan gives the coordinates a second line under the counts, so both stay whole.
+    struct StatusLayout {
+        QRect countRect;
+        QString count;
+        QRect pointerRect;
+        QString pointer;
+    };
+    StatusLayout statusLayout(const QString& pointer) const;
+    bool statusOnTwoLines() const;
     // Asks for the name of an exported file (the filter tells the type); empty when cancelled. Tests put
     // their own answers here.
     using PathChooser = std::function<QString(QWidget* parent, const QString& filter)>;
@@ -99,6 +111,8 @@ protected:
 private:
     void reload();
     void rowsChanged(int first, int last);
+    // After a change of the plan's area (a resize, or the status line taking one line more or less).
+    void planAreaChanged();
     int statusHeight() const;
     QRect planRect() const;
     // Marks go into the pixels of an image on screen and as squares into a drawing.

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
@@ -69,6 +70,10 @@ VXDLGEDIT::VXDLGEDIT(QWidget* parent)
     connect(m_ui->exportAction, &QAction::triggered, this, &VXDLGEDIT::exportPoints);
     connect(m_ui->settingsAction, &QAction::triggered, this, &VXDLGEDIT::showSettings);
     connect(m_ui->planAction, &QAction::toggled, this, &VXDLGEDIT::showPlan);
+    m_planExports = m_ui->viewMenu->addMenu(tr("E&xport plan"));
+    m_planExports->setObjectName(QStringLiteral("planExportMenu"));
+    m_planExports->setAccessibleName(tr("Export plan"));
+    m_planExports->setEnabled(false);
     connect(m_ui->closeAction, &QAction::triggered, this, &VXDLGEDIT::reject);
 
     ASListctrl* grid = m_ui->grid;
@@ -556,7 +561,10 @@ void VXDLGEDIT::showPlan(bool shown) {
                 });
         connect(m_plan, &PlanView::rowClicked, grid, [grid](int row) { grid->showRow(row); });
         m_plan->setSelectedRow(grid->currentIndex().isValid() ? grid->currentIndex().row() : -1);
+        m_planExports->addActions({m_plan->savePngAction(1), m_plan->savePngAction(2),
+                                   m_plan->savePngAction(4), m_plan->saveSvgAction()});
     }
     if (m_plan)
         m_plan->setVisible(shown);
+    m_planExports->setEnabled(shown);
 }

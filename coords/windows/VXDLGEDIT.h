@@ -15,6 +15,7 @@ class ASListctrl;
 class PlanView;
 class QSplitter;
 class QAction;
+class QMenu;
 
 namespace Ui {
 class VXDLGEDIT;
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<Ui::VXDLGEDIT> m_ui;
     QSplitter* m_splitter = nullptr;
     PlanView* m_plan = nullptr;
+    QMenu* m_planExports = nullptr; // View > Export plan: the plan's exports, usable while it is shown
     FileChooser m_chooseFile;
     QString m_currentPath;
     QString m_currentExt;
