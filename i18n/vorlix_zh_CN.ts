@@ -1324,6 +1324,10 @@ Replace it?</source>
         <source>the file was not written</source>
         <translation>文件未写入</translation>
     </message>
+    <message>
+        <source>the spatial index cannot be made: %1</source>
+        <translation>无法建立空间索引：%1</translation>
+    </message>
 </context>
 <context>
     <name>pointexportcommand</name>
