@@ -26,3 +26,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     done
     QT_QPA_PLATFORM=xcb build/tools/render-windows "$@"
 ' "$config" docs/screenshots "$@"
+# A GeoPackage export drawn by GDAL, as a GIS shows it (one picture, whatever the scale).
+[ $# -gt 0 ] || bash scripts/gis-picture.sh docs/screenshots/export-gpkg.png

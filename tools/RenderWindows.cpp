@@ -27,6 +27,7 @@
 #include "VXDLGEXPORT.h"
 #include "VXDLGFILDWN.h"
 #include "VXDLGGSIDXF.h"
+#include "VXDLGIMPTXT.h"
 #include "VXDLGNFNAM.h"
 #include "VXDLGPCTFD.h"
 #include "VXDLGUNIT.h"
@@ -419,6 +420,17 @@ int main(int argc, char* argv[]) {
         // File > Export... of the editor with the demo file open, a UTM system remembered.
         VXDLGEXPORT exportWindow(QStringLiteral("/home/surveyor/jobs/bridge/demo.gsi"));
         ok &= save(exportWindow, folder, QStringLiteral("export-%1").arg(suffix));
+        // File > Import text... over a semicolon list with a heading, in the order name, northing, easting,
+        // height, code; one row has a decimal comma and is marked.
+        VXDLGIMPTXT importWindow(QStringLiteral("stakeout.csv"),
+                                 QByteArrayLiteral("Point;North;East;Height;Code\r\n"
+                                                   "T1;3401220.540;512340.112;41.250;STN\r\n"
+                                                   "T2;3401251.870;512428.305;41.262;STN\r\n"
+                                                   "RD1;3401140.500;512352.000;40.800;EP\r\n"
+                                                   "RD2;3401159.761;512358.087;40.848;EP\r\n"
+                                                   "RD3;3401150,2;512364.174;40.896;EP\r\n"
+                                                   "RD4;3401178.783;512370.261;40.943;EP\r\n"));
+        ok &= save(importWindow, folder, QStringLiteral("importtext-%1").arg(suffix));
         // The editor with the plan of a small job beside the grid: a closed traverse of six stations and
         // detail points along a road between them, one station selected.
         VXDLGEDIT planEditor;
