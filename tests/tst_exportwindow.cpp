@@ -3,6 +3,7 @@
 #include "ExportChoices.h"
 #include "InterfaceLanguage.h"
 #include "PointTableModel.h"
+#include "TestFiles.h"
 #include "VXDLGEDIT.h"
 #include "VXDLGEXPORT.h"
 #include "WindowTexts.h"
@@ -23,6 +24,9 @@
 using namespace windowdriver;
 
 namespace {
+
+using testfiles::fileContents;
+using testfiles::writeFile;
 
 // While it lives, every message box that opens is answered with OK and its text kept.
 class MessageAnswerer {
@@ -47,17 +51,6 @@ private:
 const QByteArray job = "T1,STN,512340.112,3401220.540,41.250\r\n"
                        "T2,,512428.305,3401251.870,41.300\r\n"
                        "T3,WALL,512507.944,3401208.331,40.900\r\n";
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
-}
 
 // The choices a user makes in the export window; what is not given stays as the window offers it.
 struct Choice {
@@ -297,7 +290,7 @@ void TestExportWindow::refusesWhatCannotBeExported() {
     QCOMPARE(answerer.texts, QStringList{message.contains("%1") ? message.arg(target) : message});
     // Nothing was written or replaced, and nothing is remembered from a refused choice.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(readFile(path("job.dat")), job);
+    QCOMPARE(fileContents(path("job.dat")), job);
     QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, "vorlix", "vorlix").allKeys(),
              QStringList());
 }
@@ -320,7 +313,7 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
     QVERIFY(editor.isWindowModified());
     QVERIFY(editor.hasUnsavedChanges());
     QCOMPARE(editor.currentPath(), path("job.dat"));
-    QCOMPARE(readFile(path("job.dat")), job);
+    QCOMPARE(fileContents(path("job.dat")), job);
     QCOMPARE(editor.grid()->pointModel()->cell(2, PointRow::EastingColumn), "lost");
 }
 

@@ -2,6 +2,7 @@
 #include "BackgroundWork.h"
 #include "InterfaceLanguage.h"
 #include "PointTableModel.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "VXDLGEDIT.h"
 #include "VXDLGIMPTXT.h"
@@ -21,11 +22,7 @@ using Control = VXDLGIMPTXT::Control;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using testfiles::writeFile;
 
 QString previewCell(const QWidget* dialog, int row, int column) {
     auto* preview = qobject_cast<QTableWidget*>(control(dialog, Control::PreviewTable));
