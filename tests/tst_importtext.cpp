@@ -95,11 +95,15 @@ void TestImportText::previewFollowsTheSettingsAndOkImports() {
         box(dialog, Control::SeparatorBox)->setCurrentIndex(int(FieldSeparator::Semicolon));
         QCOMPARE(previewCell(dialog, 1, 2), "100.5");
         QVERIFY(okEnabled(dialog));
-        // Northing in column 2 takes it from column 3, which is skipped until it becomes the easting.
+        // Northing in column 2 takes it from column 3, which gets column 2's easting: one choice swaps them.
         box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Northing));
-        QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Skip");
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Easting");
+        QVERIFY(okEnabled(dialog));
+        // A column skipped gives its role away: without a northing nothing can be taken.
+        box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Skip));
         QVERIFY(!okEnabled(dialog));
-        box(dialog, Control::FirstRoleBox + 2)->setCurrentIndex(int(ColumnRole::Easting));
+        QCOMPARE(text(dialog, Control::ProblemLabel), "Choose the columns of the easting and the northing.");
+        box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Northing));
         QVERIFY(okEnabled(dialog));
         QCOMPARE(text(dialog, Control::FirstRoleBox + 3), "Elevation");
         QVERIFY(control(dialog, Control::FirstRoleBox + 3)->isVisible());

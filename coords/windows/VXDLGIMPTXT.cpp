@@ -174,14 +174,16 @@ void VXDLGIMPTXT::updatePreview() {
 void VXDLGIMPTXT::chooseRole(int column, int roleIndex) {
     const auto role = ColumnRole(roleIndex);
     if (role != ColumnRole::Skip) {
-        // A role belongs to one column: the column that had it is skipped from now on.
+        // A role belongs to one column: the column that had it takes this column's old role, so a list in
+        // the order name, northing, easting is set with one choice.
+        const ColumnRole previous = m_roles[column];
         for (int other = 0; other < m_roles.size(); ++other) {
             if (other == column || m_roles[other] != role)
                 continue;
-            m_roles[other] = ColumnRole::Skip;
+            m_roles[other] = previous;
             if (QComboBox* box = roleBox(other)) {
                 const QSignalBlocker quiet(box);
-                box->setCurrentIndex(int(ColumnRole::Skip));
+                box->setCurrentIndex(int(previous));
             }
         }
     }
