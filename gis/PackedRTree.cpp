@@ -87,32 +87,31 @@ void tileOrder(std::vector<PackedRTree::Entry>& cells, size_t capacity) {
     }
 }
 
-// Writes pairs of numbers (a row or node and the node that holds it) into one of the R-tree's tables as JSON
-// arrays: SQLite compiles a statement of a thousand VALUES rows into a program of as many steps, while
-// json_each reads the array in a plain loop. The pairs go in by their first number: appended at the end of
-// the table, each finds its place at once and the pages are filled, where pairs in the tree's order would
-// each be searched for and squeezed into a page half full.
+// Writes pairs of numbers (a row or node and the node that holds it) into one of the R-tree's tables. The
+// pairs go in by their first number: appended at the end of the table, each finds its place at once and the
+// pages are filled, where pairs in the tree's order would each be searched for and squeezed into a page half
+// full. The first numbers come in runs (the rows of a new layer are numbered 1, 2, 3 …, and so are the
+// nodes), so a run is written as its first number and a JSON array of the second ones, read by json_each
+// in a plain loop: a statement of a thousand VALUES rows would be compiled into a program of as many steps,
+// and a pair per array element would be parsed again for each of its two numbers.
 bool insertPairs(const QByteArray& table, std::vector<std::pair<qint64, qint64>>& pairs,
                  const std::function<bool(const QByteArray&)>& run) {
     std::sort(pairs.begin(), pairs.end());
-    const QByteArray head = "INSERT INTO " + table +
-                            " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
-                            "FROM json_each('[";
     QByteArray json;
     json.reserve(4 << 20);
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        if (!json.isEmpty())
+    for (size_t start = 0; start < pairs.size();) {
+        size_t end = start + 1;
+        json = '[' + QByteArray::number(pairs[start].second);
+        while (end < pairs.size() && pairs[end].first == pairs[end - 1].first + 1 &&
+               json.size() < (4 << 20)) {
             json += ',';
-        json += '[';
-        json += QByteArray::number(pairs[i].first);
-        json += ',';
-        json += QByteArray::number(pairs[i].second);
-        json += ']';
-        if (json.size() >= (4 << 20) || i + 1 == pairs.size()) {
-            if (!run(head + json + "]')"))
-                return false;
-            json.clear();
+            json += QByteArray::number(pairs[end].second);
+            ++end;
         }
+        if (!run("INSERT INTO " + table + " SELECT key + " + QByteArray::number(pairs[start].first) +
+                 ", value FROM json_each('" + json + "]')"))
+            return false;
+        start = end;
     }
     return true;
 }
