@@ -192,6 +192,7 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
         if (!index.prepare(*dataset, *layer, &why))
             return IoStatus::failure(
                 QCoreApplication::translate("pointexport", "the spatial index cannot be made: %1").arg(why));
+        index.reserve(table.size());
     }
     if (progress)
         progress->setTotal(table.size());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -86,35 +87,34 @@ void tileOrder(std::vector<PackedRTree::Entry>& cells, size_t capacity) {
     }
 }
 
-// Collects pairs of numbers (a row or node and the node that holds it) and writes them into one of the
-// R-tree's tables as a JSON array: SQLite compiles a statement of a thousand VALUES rows into a program of
-// as many steps, while json_each reads the array in a plain loop.
-class PairInsert {
-public:
-    PairInsert(const QByteArray& table, std::function<bool(const QByteArray&)> run)
-        : m_head("INSERT INTO " + table +
-                 " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
-                 "FROM json_each('[")
-        , m_run(std::move(run)) {}
-    bool add(qint64 first, qint64 second) {
-        if (!m_json.isEmpty())
-            m_json += ',';
-        m_json += '[' + QByteArray::number(first) + ',' + QByteArray::number(second) + ']';
-        return m_json.size() < (4 << 20) || flush();
+// Writes pairs of numbers (a row or node and the node that holds it) into one of the R-tree's tables. The
+// pairs go in by their first number: appended at the end of the table, each finds its place at once and the
+// pages are filled, where pairs in the tree's order would each be searched for and squeezed into a page half
+// full. The first numbers come in runs (the rows of a new layer are numbered 1, 2, 3 …, and so are the
+// nodes), so a run is written as its first number and a JSON array of the second ones, read by json_each
+// in a plain loop: a statement of a thousand VALUES rows would be compiled into a program of as many steps,
+// and a pair per array element would be parsed again for each of its two numbers.
+bool insertPairs(const QByteArray& table, std::vector<std::pair<qint64, qint64>>& pairs,
+                 const std::function<bool(const QByteArray&)>& run) {
+    std::sort(pairs.begin(), pairs.end());
+    QByteArray json;
+    json.reserve(4 << 20);
+    for (size_t start = 0; start < pairs.size();) {
+        size_t end = start + 1;
+        json = '[' + QByteArray::number(pairs[start].second);
+        while (end < pairs.size() && pairs[end].first == pairs[end - 1].first + 1 &&
+               json.size() < (4 << 20)) {
+            json += ',';
+            json += QByteArray::number(pairs[end].second);
+            ++end;
+        }
+        if (!run("INSERT INTO " + table + " SELECT key + " + QByteArray::number(pairs[start].first) +
+                 ", value FROM json_each('" + json + "]')"))
+            return false;
+        start = end;
     }
-    bool flush() {
-        if (m_json.isEmpty())
-            return true;
-        const bool done = m_run(m_head + m_json + "]')");
-        m_json.clear();
-        return done;
-    }
-
-private:
-    QByteArray m_head;
-    QByteArray m_json;
-    std::function<bool(const QByteArray&)> m_run;
-};
+    return true;
+}
 
 // Collects nodes into INSERT statements of a bounded size, each node's data as a blob literal.
 class NodeInsert {
@@ -208,8 +208,9 @@ bool PackedRTree::finish(QString* why) {
         return false;
     }
     NodeInsert nodes(quotedName(m_rtreeName + "_node"), run);
-    PairInsert rowids(quotedName(m_rtreeName + "_rowid"), run);
-    PairInsert parents(quotedName(m_rtreeName + "_parent"), run);
+    std::vector<std::pair<qint64, qint64>> rowids;  // a row and its leaf
+    std::vector<std::pair<qint64, qint64>> parents; // a node and the node above it
+    rowids.reserve(m_entries.size());
     bool ok = true;
     qint64 nextNode = 2; // node 1 is the root
     int depth = 0;
@@ -230,7 +231,7 @@ bool PackedRTree::finish(QString* why) {
                 box.maxX = std::max(box.maxX, cell.maxX);
                 box.minY = std::min(box.minY, cell.minY);
                 box.maxY = std::max(box.maxY, cell.maxY);
-                ok = ok && (depth == 0 ? rowids.add(cell.id, node) : parents.add(cell.id, node));
+                (depth == 0 ? rowids : parents).emplace_back(cell.id, node);
             }
             ok = ok && nodes.add(node, nodeBlob(level, first, count, 0, m_nodeSize));
             above.push_back(box);
@@ -239,9 +240,10 @@ bool PackedRTree::finish(QString* why) {
         ++depth;
     }
     for (const Entry& cell : level) {
-        ok = ok && (depth == 0 ? rowids.add(cell.id, 1) : parents.add(cell.id, 1));
+        (depth == 0 ? rowids : parents).emplace_back(cell.id, 1);
     }
-    ok = ok && nodes.flush() && rowids.flush() && parents.flush();
+    ok = ok && nodes.flush() && insertPairs(quotedName(m_rtreeName + "_rowid"), rowids, run) &&
+         insertPairs(quotedName(m_rtreeName + "_parent"), parents, run);
     ok = ok && execute("UPDATE " + quotedName(m_rtreeName + "_node") + " SET data = X'" +
                            nodeBlob(level, 0, level.size(), depth, m_nodeSize).toHex() + "' WHERE nodeno = 1",
                        why);

@@ -30,6 +30,8 @@ public:
 
     // False with `why` when the index cannot be made; the layer then has none.
     bool prepare(GDALDataset& dataset, OGRLayer& layer, QString* why);
+    // Room for `points` calls of add(), so that the list is not copied as it grows.
+    void reserve(qsizetype points) { m_entries.reserve(size_t(points)); }
     // The point of the feature `id`; nothing before prepare() succeeded.
     void add(qint64 id, double x, double y);
     // Writes the tree (in its own transaction) and restores the insert trigger.
