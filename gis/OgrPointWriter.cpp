@@ -13,6 +13,8 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -79,6 +81,16 @@ int widestText(const PointTable& table, int column) {
         widest = qMax(widest, qsizetype(utf8.size()));
     }
     return int(qMin<qsizetype>(widest, 254));
+}
+
+// A coordinate in a message: the shortest text that reads back as it, in plain digits where that is short
+// ("601000.123"), with an exponent where it would take hundreds of digits ("1e+300").
+QString readableNumber(double value) {
+    char buffer[64];
+    const bool plain = std::fabs(value) < 1e15;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 } // namespace
@@ -223,9 +235,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
                     QCoreApplication::translate(
                         "pointexport", "row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4")
                         .arg(row + 1)
-                        .arg(found->easting, 0, 'f', 3)
-                        .arg(found->northing, 0, 'f', 3)
-                        .arg(coordinateSystem));
+                        .arg(readableNumber(found->easting), readableNumber(found->northing),
+                             coordinateSystem));
             }
             point->setX(x);
             point->setY(y);

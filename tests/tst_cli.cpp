@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace testsupport;
 using namespace testfiles;
 
@@ -51,8 +53,11 @@ private slots:
     void extensionsInAnyCase();
     void drawsLayersByCode();
     void exportsPoints();
+    void exportsCsvText();
     void exportRefusals_data();
     void exportRefusals();
+    void exportNeverReplacesItsInput_data();
+    void exportNeverReplacesItsInput();
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
@@ -135,6 +140,14 @@ void TestCli::showsADelimitedList_data() {
                                     << QByteArray("--columns needs letters");
     QTest::newRow("no northing") << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,H"}
                                  << 2 << QByteArray() << QByteArray("--columns needs letters");
+    // 62 skipped columns before E and N: the 64th field is still read; one more and N would never be.
+    QTest::newRow("64 columns") << "list.txt" << QByteArray(62, ',') + "1,2\n"
+                                << QStringList{"--columns", QString(62, '-') + "EN"} << 0
+                                << QByteArray("1\t\t1\t2\t\n") << QByteArray();
+    QTest::newRow("65 columns") << "list.txt" << QByteArray(63, ',') + "1,2\n"
+                                << QStringList{"--columns", QString(63, '-') + "EN"} << 2 << QByteArray()
+                                << QByteArray(
+                                       "--columns names 65 columns; a list is read up to its first 64");
     QTest::newRow("unknown separator")
         << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,N", "--separator", "|"} << 2
         << QByteArray() << QByteArray("--separator is one of , ; tab blanks, not \"|\"");
@@ -311,6 +324,20 @@ void TestCli::exportsPoints() {
     QVERIFY2(run.err.contains("1 row without a number in easting or northing was not exported"), run.err);
 }
 
+// A name that a spreadsheet would take for a formula gets an apostrophe; --raw-text leaves it.
+void TestCli::exportsCsvText() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site.dat"), "=1+1,@SUM(A1),1,2,3\r\n");
+    QCOMPARE(cli({"export", "--format", "csv", dir.filePath("site.dat"), dir.filePath("a.csv")}).exitCode, 0);
+    QCOMPARE(fileContents(dir.filePath("a.csv")),
+             QByteArray("name,code,easting,northing,elevation\r\n'=1+1,'@SUM(A1),1,2,3\r\n"));
+    QCOMPARE(cli({"export", "--format", "csv", "--raw-text", dir.filePath("site.dat"), dir.filePath("b.csv")})
+                 .exitCode,
+             0);
+    QCOMPARE(fileContents(dir.filePath("b.csv")),
+             QByteArray("name,code,easting,northing,elevation\r\n=1+1,@SUM(A1),1,2,3\r\n"));
+}
+
 void TestCli::exportRefusals_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
@@ -320,6 +347,9 @@ void TestCli::exportRefusals_data() {
                                     << "EPSG:99999 is not in the PROJ database";
     QTest::newRow("unknown format") << QStringList{"--format", "dwg"} << 2 << "--format takes gpkg";
     QTest::newRow("no format") << QStringList{} << 2 << "usage: vorlix-cli export";
+    QTest::newRow("raw text outside CSV")
+        << QStringList{"--format", "kml", "--crs", "EPSG:32633", "--raw-text"} << 2
+        << "--raw-text applies to --format csv only";
 }
 
 void TestCli::exportRefusals() {
@@ -333,6 +363,48 @@ void TestCli::exportRefusals() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err);
     QVERIFY(!QFile::exists(dir.filePath("out.kml")));
+}
+
+void TestCli::exportNeverReplacesItsInput_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output"); // in the folder of site.dat
+    QTest::addColumn<QString>("link");   // "symbolic" or "hard": output is made a link to site.dat
+    QTest::newRow("the same name") << "csv"
+                                   << "site.dat"
+                                   << "";
+    QTest::newRow("another spelling") << "landxml"
+                                      << "sub/../././site.dat"
+                                      << "";
+    QTest::newRow("a GeoPackage name that links to it") << "gpkg"
+                                                        << "site.gpkg"
+                                                        << "symbolic";
+    QTest::newRow("a shapefile name that links to it") << "shp"
+                                                       << "site.shp"
+                                                       << "symbolic";
+    QTest::newRow("a hard link") << "csv"
+                                 << "site.csv"
+                                 << "hard";
+}
+
+void TestCli::exportNeverReplacesItsInput() {
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    const QByteArray points = "P1,TREE,601000.123,5340000.456,182.345\r\n";
+    const QString input = dir.filePath("site.dat");
+    writeFile(input, points);
+    const QString target = dir.filePath(output);
+    if (link == "symbolic")
+        QVERIFY(QFile::link(input, target));
+    else if (link == "hard")
+        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(target).constData()), 0);
+    const ProgramRun run = cli({"export", "--format", format, "--crs", "EPSG:32633", input, target});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("it is the file the points are read from"), run.err);
+    QCOMPARE(fileContents(input), points);
+    QCOMPARE(QFileInfo(input).isSymLink(), false);
 }
 
 void TestCli::failures_data() {
