@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "DeviceError.h"
+#include "NativeName.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -108,7 +109,8 @@ void syncFolder(const QByteArray& target) {
 } // namespace
 
 IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, WorkProgress* progress) {
-    const QByteArray target = followLinks(QFile::encodeName(path));
+    // The name's own bytes: a name that is not UTF-8 (NativeName.h) is replaced under that name.
+    const QByteArray target = followLinks(nativename::encodeName(path));
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)

@@ -2,6 +2,7 @@
 
 #include "ExportRows.h"
 #include "GdalSession.h"
+#include "NativeName.h"
 #include "PackedRTree.h"
 
 #include <QCoreApplication>
@@ -163,7 +164,7 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     default:
         break;
     }
-    const QByteArray nativePath = path.toUtf8();
+    const QByteArray nativePath = nativename::encodeName(path); // the name's own bytes, UTF-8 or not
     DatasetPointer dataset(
         driver->Create(nativePath.constData(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
     if (!dataset)

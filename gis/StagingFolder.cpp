@@ -1,17 +1,20 @@
 #include "StagingFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "NativeName.h"
 
+#include <QCoreApplication>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,26 +37,71 @@ bool syncFile(const QByteArray& path, bool folder) {
     return synced;
 }
 
+// The path made absolute against the current folder, as the disk names it.
+QByteArray absolutePath(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return path;
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current))
+        return path;
+    return QByteArray(current) + '/' + path;
+}
+
 // The file a path names once symbolic links are followed; a link to a missing file names that file.
-QString followLinks(const QString& path) {
-    QString current = path;
+QByteArray followLinks(QByteArray path) {
     for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+        if (size < 0 || size_t(size) >= sizeof target)
+            return path;
+        QByteArray next(target, size);
+        if (!next.startsWith('/'))
+            next.prepend(path.left(path.lastIndexOf('/') + 1)); // relative to the link's folder
+        path = next;
     }
-    return current;
+    return path;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+}
+
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool isRegularFile(const QByteArray& path, bool followLink) {
+    struct stat info {};
+    return (followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info)) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// The names of the files in a folder, as the disk has them (QDir would leave out names that are not UTF-8).
+QByteArrayList filesIn(const QByteArray& folder) {
+    QByteArrayList names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != ".." && isRegularFile(folder + '/' + name, false))
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+bool hasSuffix(const QByteArray& name, const char* suffix) {
+    const QByteArray dotted = QByteArray(".") + suffix;
+    return name.size() > dotted.size() && name.right(dotted.size()).toLower() == dotted;
 }
 
 } // namespace
 
 StagingFolder::StagingFolder(const QString& target)
-    : m_target(QFileInfo(followLinks(target)).absoluteFilePath()) {
-    const QFileInfo info(m_target);
-    const QByteArray encoded = QFile::encodeName(m_target);
+    : m_target(followLinks(absolutePath(nativename::encodeName(target)))) {
     struct stat old {};
-    if (::lstat(encoded.constData(), &old) == 0) {
+    if (::lstat(m_target.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) {
             m_problem = QCoreApplication::translate("pointexport", "it is a folder");
             return;
@@ -62,7 +110,7 @@ StagingFolder::StagingFolder(const QString& target)
             m_problem = QCoreApplication::translate("pointexport", "it is not a regular file");
             return;
         }
-        if (::access(encoded.constData(), W_OK) != 0) {
+        if (::access(m_target.constData(), W_OK) != 0) {
             m_problem = errno == EACCES ? QCoreApplication::translate("pointexport", "the file is read-only")
                                         : systemReason(errno);
             return;
@@ -71,57 +119,65 @@ StagingFolder::StagingFolder(const QString& target)
         m_problem = systemReason(errno);
         return;
     }
-    m_folder.emplace(info.absolutePath() + QStringLiteral("/.vorlix-export-XXXXXX"));
-    if (!m_folder->isValid()) {
+    QByteArray folder = folderOf(m_target) + "/.vorlix-export-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
         m_problem = QCoreApplication::translate("pointexport", "its folder takes no new file (%1)")
-                        .arg(m_folder->errorString());
-        m_folder.reset();
+                        .arg(systemReason(errno));
         return;
     }
-    m_stagedPath = m_folder->filePath(info.fileName());
+    m_folder = folder;
+}
+
+StagingFolder::~StagingFolder() {
+    if (m_folder.isEmpty())
+        return;
+    // Whatever the writer left in it, deepest first, links themselves rather than what they name.
+    ::nftw(
+        m_folder.constData(),
+        [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+QString StagingFolder::stagedPath() const {
+    return m_folder.isEmpty() ? QString() : nativename::decodeName(m_folder + '/' + nameOf(m_target));
 }
 
 IoStatus StagingFolder::moveIntoPlace() {
-    if (m_problem || !m_folder)
+    if (m_problem || m_folder.isEmpty())
         return IoStatus::failure(m_problem.value_or(QString()));
-    const QFileInfo target(m_target);
-    const QDir folder = target.absoluteDir();
-    const QString mainName = QFileInfo(m_stagedPath).fileName();
-    const QStringList staged = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray folder = folderOf(m_target);
+    const QByteArray mainName = nameOf(m_target);
+    const QByteArray stagedMain = m_folder + '/' + mainName;
+    const QByteArrayList staged = filesIn(m_folder);
     if (!staged.contains(mainName))
         return IoStatus::failure(QCoreApplication::translate("pointexport", "the file was not written"));
-    for (const QString& name : staged) {
-        if (!syncFile(QFile::encodeName(m_folder->filePath(name)), false))
+    for (const QByteArray& name : staged) {
+        if (!syncFile(m_folder + '/' + name, false))
             return IoStatus::failure(systemReason(errno));
     }
     // The new file keeps the permission bits of the old one.
     struct stat old {};
-    if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
-        ::chmod(QFile::encodeName(m_stagedPath).constData(), old.st_mode & 07777);
+    if (::stat(m_target.constData(), &old) == 0)
+        ::chmod(stagedMain.constData(), old.st_mode & 07777);
 
-    const bool isShapefile = target.suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) == 0;
-    if (isShapefile) {
-        const QString base = target.completeBaseName();
+    if (hasSuffix(mainName, "shp")) {
+        const QByteArray base = mainName.left(mainName.size() - 4);
         for (const char* companion : shapefileCompanions) {
-            for (const QString& suffix :
-                 {QString::fromLatin1(companion), QString::fromLatin1(companion).toUpper()}) {
-                const QString name = base + u'.' + suffix;
-                if (!staged.contains(name, Qt::CaseSensitive) && QFileInfo(folder.filePath(name)).isFile())
-                    QFile::remove(folder.filePath(name));
+            for (const QByteArray& suffix : {QByteArray(companion), QByteArray(companion).toUpper()}) {
+                const QByteArray name = base + '.' + suffix;
+                if (!staged.contains(name) && isRegularFile(folder + '/' + name, true))
+                    ::unlink((folder + '/' + name).constData());
             }
         }
     }
-    for (const QString& name : staged) {
+    for (const QByteArray& name : staged) {
         if (name == mainName)
             continue;
-        const QByteArray from = QFile::encodeName(m_folder->filePath(name));
-        const QByteArray to = QFile::encodeName(folder.filePath(name));
-        if (std::rename(from.constData(), to.constData()) != 0)
+        if (std::rename((m_folder + '/' + name).constData(), (folder + '/' + name).constData()) != 0)
             return IoStatus::failure(systemReason(errno));
     }
-    if (std::rename(QFile::encodeName(m_stagedPath).constData(), QFile::encodeName(m_target).constData()) !=
-        0)
+    if (std::rename(stagedMain.constData(), m_target.constData()) != 0)
         return IoStatus::failure(systemReason(errno));
-    syncFile(QFile::encodeName(folder.absolutePath()), true);
+    syncFile(folder, true);
     return IoStatus::success();
 }

@@ -2,8 +2,8 @@
 
 #include "IoStatus.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -13,24 +13,29 @@
 // there as they were; a failed or cancelled export leaves nothing behind (the folder goes with its owner).
 // Companion files of an old shapefile that the new one does not have (an old .prj when the new points have no
 // coordinate system, an old spatial index) are removed, or they would describe the new file wrongly.
+//
+// Names are taken as the disk has them (NativeName.h): a target whose name is not UTF-8 ("caf\xE9.gpkg") is
+// written under its own bytes, never under a look-alike.
 class StagingFolder {
 public:
     // `target` is the file the user named; a symbolic link is followed, as saving does.
     explicit StagingFolder(const QString& target);
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
 
     // Why the target cannot be replaced (a folder, not a regular file, read-only, its folder takes no new
     // file), or nothing.
     std::optional<QString> problem() const { return m_problem; }
 
-    // Where the writer puts the main file.
-    QString stagedPath() const { return m_stagedPath; }
+    // Where the writer puts the main file, a name to give the file system through nativename::encodeName.
+    QString stagedPath() const;
 
     // Moves every staged file beside the target, the main file last, and syncs them to disk.
     IoStatus moveIntoPlace();
 
 private:
-    QString m_target;     // the file replaced, links followed
-    QString m_stagedPath; // the same name in the staging folder
-    std::optional<QTemporaryDir> m_folder;
+    QByteArray m_target; // the file replaced, links followed, as the disk names it
+    QByteArray m_folder; // the staging folder, empty when there is none
     std::optional<QString> m_problem;
 };
