@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
 #include "DelimitedText.h"
+#include "DrawingTarget.h"
 #include "EditorFiles.h"
 #include "FileExtension.h"
 #include "GsiToDxf.h"
@@ -240,6 +241,14 @@ int runShow(const QStringList& arguments) {
         if (argument == u"--columns") {
             const QString value = hasValue ? arguments[++i] : QString();
             const auto columns = delimited::columnsFromLetters(value);
+            // Fields past the limit are never looked at: a role there could not be read.
+            if (columns && columns->size() > delimited::maxColumns) {
+                printError(QStringLiteral("show: --columns names %1 columns; a list is read up to its "
+                                          "first %2")
+                               .arg(columns->size())
+                               .arg(delimited::maxColumns));
+                return 2;
+            }
             list = DelimitedLayout{};
             if (columns)
                 list->columns = *columns;
@@ -384,6 +393,7 @@ int runConvert(const QStringList& arguments) {
 int runExport(const QStringList& arguments) {
     std::optional<ExportFormat> format;
     QString system;
+    bool rawText = false;
     QStringList paths;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -405,6 +415,8 @@ int runExport(const QStringList& arguments) {
                 return 2;
             }
             system = *checked;
+        } else if (argument == u"--raw-text") {
+            rawText = true;
         } else if (argument.startsWith(u"--")) {
             printError(QStringLiteral("export: unknown option %1").arg(argument));
             return 2;
@@ -413,7 +425,11 @@ int runExport(const QStringList& arguments) {
     }
     if (!format || paths.size() != 2) {
         printError(QStringLiteral("usage: vorlix-cli export --format gpkg|shp|geojson|kml|csv|landxml "
-                                  "[--crs EPSG:NNNN] INPUT OUTPUT"));
+                                  "[--crs EPSG:NNNN] [--raw-text] INPUT OUTPUT"));
+        return 2;
+    }
+    if (rawText && *format != ExportFormat::Csv) {
+        printError(QStringLiteral("export: --raw-text applies to --format csv only"));
         return 2;
     }
     const QString& input = paths[0];
@@ -422,6 +438,13 @@ int runExport(const QStringList& arguments) {
         printError(QStringLiteral("export: %1 is written in WGS 84 longitude and latitude; give the "
                                   "coordinate system of the points with --crs EPSG:NNNN")
                        .arg(exportFormatName(*format)));
+        return 1;
+    }
+    // The editor's export window refuses the same: the points would be lost with the file they come from.
+    if (drawingtarget::isSameFile(input, output)) {
+        printError(QStringLiteral("%1: cannot export: it is the file the points are read from (%2); the "
+                                  "export would replace it")
+                       .arg(output, input));
         return 1;
     }
     PointTable table;
@@ -434,7 +457,7 @@ int runExport(const QStringList& arguments) {
         if (interruptRequested())
             progress.cancel();
     });
-    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system}, &progress);
+    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system, rawText}, &progress);
     if (status.cancelled && interruptRequested())
         return interruptExitStatus();
     if (!status) {

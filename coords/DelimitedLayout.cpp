@@ -48,6 +48,8 @@ int DelimitedLayout::columnOf(ColumnRole role) const {
 }
 
 bool DelimitedLayout::isComplete() const {
+    if (columns.size() > delimited::maxColumns)
+        return false; // a role past the fields that are looked at would never be read
     if (columnOf(ColumnRole::Easting) < 0 || columnOf(ColumnRole::Northing) < 0)
         return false;
     for (ColumnRole role : {ColumnRole::Name, ColumnRole::Easting, ColumnRole::Northing,

@@ -30,7 +30,8 @@ struct DelimitedLayout {
 
     // The column that has the role, -1 when none has.
     int columnOf(ColumnRole role) const;
-    // A list of points needs an easting and a northing, and no role but Skip may be given twice.
+    // A list of points needs an easting and a northing, no role but Skip may be given twice, and there are at
+    // most delimited::maxColumns columns.
     bool isComplete() const;
 
     friend bool operator==(const DelimitedLayout&, const DelimitedLayout&) = default;

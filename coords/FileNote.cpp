@@ -22,6 +22,12 @@ QString reasonOf(FileNote::Kind kind) {
     case FileNote::FieldLineTooLong:
         return QStringLiteral("the line is longer than %1 bytes; it gave no point, reading went on")
             .arg(gsi::fieldLineCap);
+    case FileNote::FieldAngleUnits:
+        return QStringLiteral("an angle has a units code that names no angle unit (2 gon, 3 degrees, 4 "
+                              "degrees-minutes-seconds, 5 mil); the line gave no point, reading went on");
+    case FileNote::FieldAngleBeyond60:
+        return QStringLiteral("an angle in degrees, minutes and seconds has 60 or more minutes or seconds; "
+                              "the line gave no point, reading went on");
     case FileNote::FieldGsiRead:
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:

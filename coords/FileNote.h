@@ -15,6 +15,8 @@ struct FileNote {
         IrregularRecord,     // GSI: a record taken although not in its exact form; reading stops after it
         NotFiniteCoordinate, // GSI: a coordinate too large for a number; taken as no record
         FieldLineTooLong,    // field GSI: a line longer than the cap gives no point; reading goes on
+        FieldAngleUnits,     // field GSI: an angle's units code names no angle unit; the line gives no point
+        FieldAngleBeyond60,  // field GSI: minutes or seconds of 60 or more; the line gives no point
         FieldGsiRead,        // field GSI: what word reading made of the file (line 0, `field`)
         // Writing.
         LongLineWritten,   // more than 99 bytes: reading the file back stops there

@@ -2,6 +2,7 @@
 
 #include "DeviceError.h"
 #include "LinkFollowing.h"
+#include "NativeName.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -124,7 +125,7 @@ void syncFolder(const QByteArray& target) {
 } // namespace
 
 IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, WorkProgress* progress) {
-    const FollowedLinks followed = followLinks(QFile::encodeName(path));
+    const FollowedLinks followed = followLinks(nativename::encodeName(path));
     if (followed.refused)
         return IoStatus::failure(QStringLiteral("it is a link of another user in a folder everyone may write "
                                                 "to, and such a link is not followed"));

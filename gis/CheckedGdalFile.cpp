@@ -1,7 +1,9 @@
 #include "CheckedGdalFile.h"
 
+#include "NativeName.h"
+
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cpl_vsi.h>
 
@@ -236,7 +238,10 @@ void installOnce() {
 CheckedGdalFile::CheckedGdalFile(const QString& path)
     : m_state(std::make_shared<State>()) {
     installOnce();
-    m_realPath = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // The name's own bytes (NativeName.h), made absolute: GDAL gets it behind our prefix.
+    m_realPath = nativename::encodeName(path);
+    if (!m_realPath.startsWith('/'))
+        m_realPath.prepend(QFile::encodeName(QDir::currentPath()) + '/');
     m_gdalPath = QByteArray(prefix) + m_realPath.mid(1);
     const std::lock_guard lock(registryLock);
     registry()[m_realPath.toStdString()] = m_state;

@@ -3,6 +3,7 @@
 #include "CheckedGdalFile.h"
 #include "ExportRows.h"
 #include "GdalSession.h"
+#include "NativeName.h"
 #include "PackedRTree.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <ogrsf_frmts.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -105,6 +108,16 @@ QByteArray layerNameFor(const QString& path, ExportFormat format) {
     return name.toUtf8();
 }
 
+// A coordinate in a message: the shortest text that reads back as it, in plain digits where that is short
+// ("601000.123"), with an exponent where it would take hundreds of digits ("1e+300").
+QString readableNumber(double value) {
+    char buffer[64];
+    const bool plain = std::fabs(value) < 1e15;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
+}
+
 } // namespace
 
 IoStatus writePointsWithOgr(const PointTable& table, const QString& path, ExportFormat format,
@@ -185,7 +198,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
             return IoStatus::failure(QString::fromLocal8Bit(std::strerror(checked->error())));
         return std::nullopt;
     };
-    const QByteArray nativePath = checked ? checked->gdalPath() : path.toUtf8();
+    const QByteArray nativePath =
+        checked ? checked->gdalPath() : nativename::encodeName(path); // the name's own bytes
     DatasetPointer dataset(
         driver->Create(nativePath.constData(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
     if (!dataset) {
@@ -276,9 +290,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
                     QCoreApplication::translate(
                         "pointexport", "row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4")
                         .arg(row + 1)
-                        .arg(found->easting, 0, 'f', 3)
-                        .arg(found->northing, 0, 'f', 3)
-                        .arg(coordinateSystem));
+                        .arg(readableNumber(found->easting), readableNumber(found->northing),
+                             coordinateSystem));
             }
             point->setX(x);
             point->setY(y);

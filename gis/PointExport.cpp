@@ -66,7 +66,8 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         IoStatus status = replaceFile(
             outputPath,
             [&](QIODevice& out) {
-                const IoStatus written = writePointsAsCsv(table, out, progress, skipped);
+                const IoStatus written = writePointsAsCsv(table, out, progress, skipped,
+                                                          request.rawText ? CsvText::Raw : CsvText::Guarded);
                 return unlessEmpty(written, table, skipped);
             },
             progress);

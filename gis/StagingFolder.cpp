@@ -1,20 +1,21 @@
 #include "StagingFolder.h"
 
 #include "LinkFollowing.h"
+#include "NativeName.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -31,9 +32,10 @@ constexpr std::array<const char*, 19> shapefileCompanions{
     "shx", "dbf", "prj", "cpg", "qix", "sbn", "sbx",     "fbn",     "fbx",        "ain",
     "aih", "atx", "ixs", "mxs", "qpj", "fix", "shp.xml", "aux.xml", "shp.aux.xml"};
 
-bool isShapefileCompanion(const QString& extension) {
+bool isShapefileCompanion(const QByteArray& extension) {
+    const QByteArray lower = extension.toLower();
     for (const char* companion : shapefileCompanions) {
-        if (extension.compare(QLatin1StringView(companion), Qt::CaseInsensitive) == 0)
+        if (lower == companion)
             return true;
     }
     return false;
@@ -48,46 +50,95 @@ bool syncFile(const QByteArray& path, bool folder) {
     return synced;
 }
 
+// The path made absolute against the current folder, as the disk names it.
+QByteArray absolutePath(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return path;
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current))
+        return path;
+    return QByteArray(current) + '/' + path;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+}
+
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool isRegularFile(const QByteArray& path, bool followLink) {
+    struct stat info {};
+    return (followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info)) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// The names of the files in a folder, as the disk has them (QDir would leave out names that are not UTF-8).
+QByteArrayList filesIn(const QByteArray& folder) {
+    QByteArrayList names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != ".." && isRegularFile(folder + '/' + name, false))
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+bool hasSuffix(const QByteArray& name, const char* suffix) {
+    const QByteArray dotted = QByteArray(".") + suffix;
+    return name.size() > dotted.size() && name.right(dotted.size()).toLower() == dotted;
+}
+
 constexpr char stagingPrefix[] = ".vorlix-export-";
 
 // Staging folders that an export killed halfway left behind (kill -9, a power cut): ours by name and owner,
 // and older than a day, so that no export still running elsewhere loses its folder.
-void removeStaleStagingFolders(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+void removeTree(const QByteArray& path) {
+    // Whatever the writer left in it, deepest first, links themselves rather than what they name.
+    ::nftw(
+        path.constData(), [](const char* entry, const struct stat*, int, FTW*) { return std::remove(entry); },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+void removeStaleStagingFolders(const QByteArray& folder) {
+    DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
     const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
-    const qsizetype length = qsizetype(sizeof stagingPrefix - 1) + 6;
-    QStringList stale;
+    const size_t length = sizeof stagingPrefix - 1 + 6;
+    QByteArrayList stale;
     while (const dirent* entry = ::readdir(dir)) {
-        if (qsizetype(std::strlen(entry->d_name)) != length ||
+        if (std::strlen(entry->d_name) != length ||
             std::strncmp(entry->d_name, stagingPrefix, sizeof stagingPrefix - 1) != 0)
             continue;
         struct stat info {};
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && info.st_mtime < dayAgo)
-            stale.append(QFile::decodeName(entry->d_name));
+            stale.append(folder + '/' + entry->d_name);
     }
     ::closedir(dir);
-    for (const QString& name : stale)
-        QDir(folder + u'/' + name).removeRecursively();
+    for (const QByteArray& path : stale)
+        removeTree(path);
 }
 
 } // namespace
 
 StagingFolder::StagingFolder(const QString& target) {
-    const FollowedLinks followed = followLinks(QFile::encodeName(target));
+    const FollowedLinks followed = followLinks(absolutePath(nativename::encodeName(target)));
     if (followed.refused) {
         m_problem = QCoreApplication::translate(
             "pointexport", "it is a link of another user in a folder everyone may write to, "
                            "and such a link is not followed");
         return;
     }
-    m_target = QFileInfo(QFile::decodeName(followed.path)).absoluteFilePath();
-    const QFileInfo info(m_target);
-    const QByteArray encoded = QFile::encodeName(m_target);
+    m_target = followed.path;
     struct stat old {};
-    if (::lstat(encoded.constData(), &old) == 0) {
+    if (::lstat(m_target.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) {
             m_problem = QCoreApplication::translate("pointexport", "it is a folder");
             return;
@@ -96,7 +147,7 @@ StagingFolder::StagingFolder(const QString& target) {
             m_problem = QCoreApplication::translate("pointexport", "it is not a regular file");
             return;
         }
-        if (::access(encoded.constData(), W_OK) != 0) {
+        if (::access(m_target.constData(), W_OK) != 0) {
             m_problem = errno == EACCES ? QCoreApplication::translate("pointexport", "the file is read-only")
                                         : systemReason(errno);
             return;
@@ -105,40 +156,46 @@ StagingFolder::StagingFolder(const QString& target) {
         m_problem = systemReason(errno);
         return;
     }
-    removeStaleStagingFolders(info.absolutePath());
-    m_folder.emplace(info.absolutePath() + u'/' + QLatin1StringView(stagingPrefix) +
-                     QStringLiteral("XXXXXX"));
-    if (!m_folder->isValid()) {
+    removeStaleStagingFolders(folderOf(m_target));
+    QByteArray folder = folderOf(m_target) + '/' + stagingPrefix + "XXXXXX";
+    if (!::mkdtemp(folder.data())) {
         m_problem = QCoreApplication::translate("pointexport", "its folder takes no new file (%1)")
-                        .arg(m_folder->errorString());
-        m_folder.reset();
+                        .arg(systemReason(errno));
         return;
     }
-    m_stagedPath = m_folder->filePath(info.fileName());
+    m_folder = folder;
+}
+
+StagingFolder::~StagingFolder() {
+    if (!m_folder.isEmpty())
+        removeTree(m_folder);
+}
+
+QString StagingFolder::stagedPath() const {
+    return m_folder.isEmpty() ? QString() : nativename::decodeName(m_folder + '/' + nameOf(m_target));
 }
 
 IoStatus StagingFolder::moveIntoPlace() {
-    if (m_problem || !m_folder)
+    if (m_problem || m_folder.isEmpty())
         return IoStatus::failure(m_problem.value_or(QString()));
-    const QFileInfo target(m_target);
-    const QDir folder = target.absoluteDir();
-    const QString mainName = target.fileName();
-    const bool isShapefile = target.suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) == 0;
-    const QString base = target.completeBaseName() + u'.';
+    const QByteArray folder = folderOf(m_target);
+    const QByteArray mainName = nameOf(m_target);
+    const bool isShapefile = hasSuffix(mainName, "shp");
+    const QByteArray base = isShapefile ? mainName.left(mainName.size() - 3) : QByteArray(); // with its dot
     // GDAL gives a shapefile's files lower-case extensions whatever was typed: the main file takes the name
     // as typed, and beside an upper-case .SHP the companions take upper-case extensions, where GIS programs
     // look for them.
-    const bool upperCase = isShapefile && target.suffix() == target.suffix().toUpper();
-    QString stagedMain;
-    QList<std::pair<QString, QString>> moves; // staged name, name beside the target; the main file last
-    for (const QString& name : QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden)) {
-        if (name.compare(mainName, isShapefile ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+    const bool upperCase = isShapefile && mainName.right(3) == "SHP";
+    QByteArray stagedMain;
+    QList<std::pair<QByteArray, QByteArray>> moves; // staged name, name beside the target; the main file last
+    for (const QByteArray& name : filesIn(m_folder)) {
+        if (name == mainName || (isShapefile && name.toLower() == mainName.toLower())) {
             stagedMain = name;
             continue;
         }
-        QString placed = name;
+        QByteArray placed = name;
         if (isShapefile && name.startsWith(base)) {
-            const QString extension = name.mid(base.size());
+            const QByteArray extension = name.mid(base.size());
             placed = base + (upperCase ? extension.toUpper() : extension.toLower());
         }
         moves.append({name, placed});
@@ -147,41 +204,37 @@ IoStatus StagingFolder::moveIntoPlace() {
         return IoStatus::failure(QCoreApplication::translate("pointexport", "the file was not written"));
     moves.append({stagedMain, mainName});
     for (const auto& [staged, placed] : moves) {
-        if (!syncFile(QFile::encodeName(m_folder->filePath(staged)), false))
+        if (!syncFile(m_folder + '/' + staged, false))
             return IoStatus::failure(systemReason(errno));
     }
     // Each file keeps the permission bits of the one it replaces (a private shapefile stays private); a new
     // companion takes those of the old main file.
     struct stat oldMain {};
-    const bool hadMain = ::stat(QFile::encodeName(m_target).constData(), &oldMain) == 0;
+    const bool hadMain = ::stat(m_target.constData(), &oldMain) == 0;
     for (const auto& [staged, placed] : moves) {
-        const QByteArray stagedFile = QFile::encodeName(m_folder->filePath(staged));
+        const QByteArray stagedFile = m_folder + '/' + staged;
         struct stat old {};
-        if (::lstat(QFile::encodeName(folder.filePath(placed)).constData(), &old) == 0 &&
-            S_ISREG(old.st_mode))
+        if (::lstat((folder + '/' + placed).constData(), &old) == 0 && S_ISREG(old.st_mode))
             ::chmod(stagedFile.constData(), old.st_mode & 07777);
         else if (hadMain)
             ::chmod(stagedFile.constData(), oldMain.st_mode & 07777);
     }
 
     if (isShapefile) {
-        QStringList placedNames;
+        QByteArrayList placedNames;
         for (const auto& [staged, placed] : moves)
             placedNames.append(placed);
-        const QStringList beside =
-            folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : beside) {
+        for (const QByteArray& name : filesIn(folder)) {
             if (name.startsWith(base) && isShapefileCompanion(name.mid(base.size())) &&
-                !placedNames.contains(name) && !QFileInfo(folder.filePath(name)).isDir())
-                QFile::remove(folder.filePath(name));
+                !placedNames.contains(name))
+                ::unlink((folder + '/' + name).constData());
         }
     }
     for (const auto& [staged, placed] : moves) {
-        const QByteArray from = QFile::encodeName(m_folder->filePath(staged));
-        const QByteArray to = QFile::encodeName(folder.filePath(placed));
-        if (std::rename(from.constData(), to.constData()) != 0)
+        const QByteArray to = placed == mainName ? m_target : folder + '/' + placed;
+        if (std::rename((m_folder + '/' + staged).constData(), to.constData()) != 0)
             return IoStatus::failure(systemReason(errno));
     }
-    syncFile(QFile::encodeName(folder.absolutePath()), true);
+    syncFile(folder, true);
     return IoStatus::success();
 }

@@ -219,6 +219,8 @@ private slots:
     void companionsKeepTheirPermissions();
     void staleDebrisIsRemoved();
     void csvText();
+    void csvFormulas_data();
+    void csvFormulas();
     void landXml();
 };
 
@@ -465,6 +467,9 @@ void TestPointExport::refusedExportKeepsTheOldFile() {
     const IoStatus status = exportPoints(points, path, request(format, system));
     QVERIFY(!status.ok);
     QVERIFY(!status.message.isEmpty());
+    if (format == ExportFormat::GeoJson) // the numbers as they read, not 31 digits each
+        QVERIFY2(status.message.startsWith(u"row 1 (easting 1e+30, northing 1e+30) cannot be placed"),
+                 qPrintable(status.message));
     QCOMPARE(fileContents(path), QByteArray("the old file"));
     QCOMPARE(filesIn(dir.path()), QStringList{"old." + exportFormatExtension(format)});
 }
@@ -772,6 +777,47 @@ void TestPointExport::csvText() {
                                                    "\"a,b\",\"say \"\"hi\"\"\",500000,-0.001,\r\n"
                                                    "北,,1000,7,0\r\n")
                                      .toUtf8());
+}
+
+void TestPointExport::csvFormulas_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("guarded"); // as the cell is written with the guard
+    QTest::newRow("a formula") << "=cmd|' /C calc'!A0" << QByteArray("'=cmd|' /C calc'!A0");
+    QTest::newRow("plus") << "+HYPERLINK(\"http://x\")" << QByteArray("\"'+HYPERLINK(\"\"http://x\"\")\"");
+    QTest::newRow("at") << "@SUM(1+1)" << QByteArray("'@SUM(1+1)");
+    QTest::newRow("tab") << "\t=1" << QByteArray("'\t=1");
+    QTest::newRow("carriage return, quoted") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("minus, a formula") << "-2+3+cmd" << QByteArray("'-2+3+cmd");
+    QTest::newRow("minus alone") << "-" << QByteArray("'-");
+    QTest::newRow("a negative number") << "-12.5" << QByteArray("-12.5");
+    QTest::newRow("a negative number with an exponent") << "-1e3" << QByteArray("-1e3");
+    QTest::newRow("an apostrophe, so that one is always taken off") << "'=1" << QByteArray("''=1");
+    QTest::newRow("a formula with a comma, quoted") << "=A1,B1" << QByteArray("\"'=A1,B1\"");
+    QTest::newRow("an equals sign later") << "P=1" << QByteArray("P=1");
+    QTest::newRow("a blank first") << " =1" << QByteArray(" =1");
+    QTest::newRow("not ASCII") << QString::fromUtf8("＝1")
+                               << QByteArray("\xEF\xBC\x9D"
+                                             "1");
+}
+
+// Names and codes that a spreadsheet would run get an apostrophe before them, unless asked not to.
+void TestPointExport::csvFormulas() {
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, guarded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.csv");
+    const PointTable points = table({row("1", cell, "1", "2", "3", cell)});
+    QVERIFY(exportPoints(points, path, request(ExportFormat::Csv)).ok);
+    const QByteArray heading = "name,code,easting,northing,elevation\r\n";
+    QCOMPARE(fileContents(path), heading + guarded + ',' + guarded + ",1,2,3\r\n");
+
+    ExportRequest raw = request(ExportFormat::Csv);
+    raw.rawText = true;
+    QVERIFY(exportPoints(points, path, raw).ok);
+    QByteArray plain = cell.toUtf8();
+    if (plain.contains(',') || plain.contains('"') || plain.contains('\r'))
+        plain = '"' + plain.replace("\"", "\"\"") + '"';
+    QCOMPARE(fileContents(path), heading + plain + ',' + plain + ",1,2,3\r\n");
 }
 
 void TestPointExport::landXml() {
