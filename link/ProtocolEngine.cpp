@@ -37,13 +37,14 @@ bool isRefusal(QByteArrayView line) {
 
 } // namespace
 
-ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings,
-                               TransferSelection& selection, TransferControl& control, QObject* parent)
+ProtocolEngine::ProtocolEngine(SerialComponent& comm, TransferSession& session, QObject* parent)
     : QObject(parent)
     , m_comm(comm)
-    , m_settings(settings)
-    , m_selection(selection)
-    , m_control(control) {
+    , m_session(session)
+    , m_settings(session.settings)
+    , m_selection(session.selection)
+    , m_control(session.control) {
+    m_session.attach(this);
     m_linkTimer.setInterval(linkTimerInterval);
     connect(&m_linkTimer, &QTimer::timeout, this, [this] { handleLinkTimer(linkTimerId); });
     m_pauseTimer.setSingleShot(true);
@@ -60,10 +61,9 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
 
-ProtocolEngine::ProtocolEngine(SerialComponent& comm, QObject* parent)
-    : ProtocolEngine(comm, exchangeSettings(), transferSelection(), transferControl(), parent) {}
-
-ProtocolEngine::~ProtocolEngine() = default;
+ProtocolEngine::~ProtocolEngine() {
+    m_session.detach(this);
+}
 
 void ProtocolEngine::reset() {
     m_mode = EngineMode::ReadDirectory;

@@ -8,6 +8,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "TransferStatus.h"
 #include "UploadFile.h"
 
@@ -34,12 +35,13 @@ enum class LinkErrorKind { Port, TimeOut, File, Refused, Transfer };
 // turns a confirmed transfer (the pending action in TransferControl) into the first command of the
 // transfer. There is no reply time-out here; a host that wants one watches lineHandled().
 //
-// Hosts (the manager window, the command-line tool, tests) give it a serial component and the three
-// process-wide records, set the point kind from their selection, start exchanges with connectInstrument()
-// and begin...(), confirm them with the host methods (confirmDownload, confirmUpload, confirmErase,
-// cancelConnection) and observe the signals below. Only the engine writes TransferControl. Timer 1 belongs
-// to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal windows should be connected
-// queued: a reply that arrives while a slot runs waits until the engine has finished the line.
+// Hosts (the manager window, the command-line tool, tests) give it a serial component and their
+// TransferSession (settings, selection and transfer control), set the point kind from their selection, start
+// exchanges with connectInstrument() and begin...(), confirm them with the host methods (confirmDownload,
+// confirmUpload, confirmErase, cancelConnection) and observe the signals below. Only the engine writes
+// TransferControl. Timer 1 belongs to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal
+// windows should be connected queued: a reply that arrives while a slot runs waits until the engine has
+// finished the line.
 //
 // A line longer than the 512-byte buffer keeps its first 512 bytes; the rest up to the end mark is dropped.
 //
@@ -57,10 +59,8 @@ public:
     static constexpr int owedReplyLimit = ReplyGate::defaultLimit; // ms
     static constexpr int transferReplyLimit = 10000;               // ms
 
-    ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
-                   TransferControl& control, QObject* parent = nullptr);
-    // The process-wide records.
-    explicit ProtocolEngine(SerialComponent& comm, QObject* parent = nullptr);
+    // The engine becomes the session's host for as long as it lives.
+    ProtocolEngine(SerialComponent& comm, TransferSession& session, QObject* parent = nullptr);
     ~ProtocolEngine() override;
 
     // The state of a freshly opened manager window: ReadDirectory, step 0, empty line buffer, data type GSI.
@@ -199,6 +199,7 @@ private:
     void stopLinkTimer() { m_linkTimer.stop(); }
 
     SerialComponent& m_comm;
+    TransferSession& m_session;
     ExchangeSettings& m_settings;
     TransferSelection& m_selection;
     TransferControl& m_control;

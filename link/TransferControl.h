@@ -43,9 +43,9 @@ struct JobLabel {
     QString name;
 };
 
-// Where the transfer windows and the engine meet. One record for the whole process; it outlives the
-// manager window. Only the engine writes it: windows and hosts confirm through the engine's host methods
-// (ProtocolEngine::confirmDownload, confirmUpload, confirmErase, cancelConnection) and read it here.
+// Where the transfer windows and the engine meet, one per TransferSession. Only the engine writes it:
+// windows and hosts confirm through the engine's host methods (ProtocolEngine::confirmDownload,
+// confirmUpload, confirmErase, cancelConnection) and read it here.
 struct TransferControl {
     PendingAction pendingAction = PendingAction::None;
     DataType dataType = DataType::Gsi;
@@ -55,5 +55,3 @@ struct TransferControl {
     int directoryReady = 0; // directoryReadingDone once the first directory reading has ended
     std::array<JobLabel, jobListCount> jobLabels;
 };
-
-TransferControl& transferControl();

@@ -61,13 +61,14 @@ private:
 
 } // namespace
 
-// One engine with its own settings and records, a fake port and a scratch folder.
+// One engine on a session of its own, a fake port and a scratch folder.
 struct Link {
     FakeSerialComponent port;
-    ExchangeSettings settings;
-    TransferSelection selection;
-    TransferControl control;
-    ProtocolEngine engine{port, settings, selection, control};
+    TransferSession session;
+    ExchangeSettings& settings = session.settings;
+    TransferSelection& selection = session.selection;
+    TransferControl& control = session.control;
+    ProtocolEngine engine{port, session};
     QTemporaryDir dir;
 
     explicit Link(int endMarkIndex = 0) {

@@ -4,9 +4,9 @@
 // themselves.
 
 #include "ExchangeSettings.h"
-#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
 #include "ProtocolEngine.h"
+#include "SessionFixture.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "TransferTexts.h"
@@ -35,8 +35,7 @@ int bar(const QWidget& window, int id) {
 
 class TestProgress : public QObject {
     Q_OBJECT
-    FakeSerialComponent m_port;
-    ProtocolEngine m_engine{m_port};
+    std::unique_ptr<SessionOnFakePort> m_link;
 
 private slots:
     void init();
@@ -52,10 +51,8 @@ private slots:
 };
 
 void TestProgress::init() {
-    exchangeSettings() = ExchangeSettings();
+    m_link = std::make_unique<SessionOnFakePort>();
     setInterfaceLanguage(UiLanguage::English);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
     windowkit::useLanguage(UiLanguage::English);
 }
 
@@ -73,7 +70,7 @@ void TestProgress::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXDLGDWNWAIT window(m_engine);
+    VXDLGDWNWAIT window(m_link->session);
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE(text(&window, 1018), texts[1]);
     QCOMPARE(text(&window, 1019), texts[2]);
@@ -114,8 +111,7 @@ void TestProgress::shows() {
     QFETCH(QString, fileType);
     QFETCH(QString, destination);
     QFETCH(QString, count);
-    transferControl().jobLabels[1] = {QStringLiteral("JobList 2:"), QStringLiteral("ROAD12")}; // as read
-    transferSelection().pointCount = QStringLiteral("3042");
+    m_link->session.selection.pointCount = QStringLiteral("3042");
     QTemporaryDir dir;
     const QByteArray record =
         "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
@@ -123,46 +119,49 @@ void TestProgress::shows() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(record + "\r\n" + record + "\r\n");
     file.close();
-    transferSelection().pcPath = file.fileName();
-    if (m_engine.mode() == EngineMode::ReadDirectory) {
+    m_link->session.selection.pcPath = file.fileName();
+    if (m_link->engine.mode() == EngineMode::ReadDirectory) {
         // An upload begins only after a directory reading.
-        exchangeSettings().setEndMark(0);
-        QVERIFY(m_engine.connectInstrument());
+        m_link->session.settings.setEndMark(0);
+        QVERIFY(m_link->engine.connectInstrument());
         for (int i = 0; i < 33; ++i)
-            m_port.deliver(i >= 8 && i < 25 ? "J,1,0,0\r\n" : "OK\r\n");
-        QCOMPARE(m_engine.mode(), EngineMode::Idle);
+            m_link->port.deliver(i >= 8 && i < 25 ? "J,1,0,0\r\n" : "OK\r\n");
+        QCOMPARE(m_link->engine.mode(), EngineMode::Idle);
     }
-    QCOMPARE(m_engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
+    m_link->session.control.jobLabels[1] = {QStringLiteral("JobList 2:"),
+                                            QStringLiteral("ROAD12")}; // as read
+    QCOMPARE(m_link->engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
     switch (PendingAction(action)) {
     case PendingAction::StartUpload:
-        m_engine.confirmUpload(2);
+        m_link->engine.confirmUpload(2);
         break;
     case PendingAction::StartUploadNewJob:
-        m_engine.confirmUpload(2, QStringLiteral("ROAD12"));
+        m_link->engine.confirmUpload(2, QStringLiteral("ROAD12"));
         break;
     default:
-        m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType(dataType));
+        m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"),
+                                       DataType(dataType));
         if (PendingAction(action) == PendingAction::None)
-            m_engine.cancelTransfer();
+            m_link->engine.cancelTransfer();
         break;
     }
-    QCOMPARE(transferControl().pendingAction, PendingAction(action));
-    VXDLGDWNWAIT window(m_engine);
+    QCOMPARE(m_link->session.control.pendingAction, PendingAction(action));
+    VXDLGDWNWAIT window(m_link->session);
     QCOMPARE(edit(window, VXDLGDWNWAIT::FileType), fileType);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Destination), destination);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Count), count);
-    m_engine.cancelTransfer();
+    m_link->engine.cancelTransfer();
 }
 
 void TestProgress::followsTheTransfer() {
-    TransferControl& control = transferControl();
+    TransferControl& control = m_link->session.control;
     control.recordsDone = 7; // left from an earlier transfer
     control.transferDone = 1;
-    transferSelection().pointCount = QStringLiteral("3000");
-    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
+    m_link->session.selection.pointCount = QStringLiteral("3000");
+    m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
     QCOMPARE(control.recordsDone, 0);
     QCOMPARE(control.transferDone, 0);
-    VXDLGDWNWAIT window(m_engine, nullptr, 5);
+    VXDLGDWNWAIT window(m_link->session, nullptr, 5);
     window.show();
     control.recordsDone = 1500;
     // The bars fill towards the total, not towards 100 and 1000.
@@ -187,9 +186,9 @@ void TestProgress::closingStopsTheTransfer_data() {
 
 void TestProgress::closingStopsTheTransfer() {
     QFETCH(int, key);
-    TransferControl& control = transferControl();
-    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
-    VXDLGDWNWAIT window(m_engine);
+    TransferControl& control = m_link->session.control;
+    m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
+    VXDLGDWNWAIT window(m_link->session);
     QVERIFY(showActive(&window));
     if (key == 0)
         click(&window, VXDLGDWNWAIT::Cancel);
@@ -201,7 +200,7 @@ void TestProgress::closingStopsTheTransfer() {
     QVERIFY(!window.isVisible());
     QCOMPARE(control.pendingAction, PendingAction::None);
     QCOMPARE(control.transferDone, 1);
-    QVERIFY(!m_engine.transferStatus().running());
+    QVERIFY(!m_link->engine.transferStatus().running());
 }
 
 void TestProgress::transferTextsInBothLanguages_data() {

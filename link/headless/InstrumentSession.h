@@ -12,8 +12,8 @@
 // A headless host of the protocol engine: it makes exactly the exchanges the manager window makes, through
 // the same host methods, and never runs ahead of the instrument. The engine itself holds a new exchange back
 // until the reply to the last command has arrived; this host confirms a transfer only after the instrument
-// has answered "c", and waits for the last owed reply before it closes the port. Its transfer records are
-// its own, not the process-wide ones of the windows.
+// has answered "c", and waits for the last owed reply before it closes the port. It owns its
+// TransferSession.
 class InstrumentSession : public QObject {
     Q_OBJECT
 public:
@@ -79,8 +79,7 @@ private:
     void tickIfAtOnce();
 
     QtSerialComponent m_port;
-    TransferSelection m_selection;
-    TransferControl m_control;
+    TransferSession m_session;
     ProtocolEngine m_engine;
     int m_replyTimeoutMs = 10000;
     bool m_tickAtOnce = false;

@@ -4,14 +4,15 @@
 #include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "TransferHost.h"
+#include "TransferSession.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGCOMWAIT.h"
 
 #include <QKeyEvent>
 
-VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickIntervalMs)
+VXDLGCOMWAIT::VXDLGCOMWAIT(TransferSession& session, QWidget* parent, int tickIntervalMs)
     : QDialog(parent)
-    , m_host(host)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
@@ -31,7 +32,7 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickInterval
 VXDLGCOMWAIT::~VXDLGCOMWAIT() = default;
 
 void VXDLGCOMWAIT::tick() {
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     if (control.pendingAction == PendingAction::AwaitWakeReply) {
         if (m_tickCount < tickLimit) {
             ++m_tickCount;
@@ -53,7 +54,7 @@ void VXDLGCOMWAIT::tick() {
 
 void VXDLGCOMWAIT::reject() {
     m_timer.stop();
-    m_host.cancelConnection();
+    m_session.host().cancelConnection();
     QDialog::reject();
 }
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class TransferHost;
+class TransferSession;
 
 namespace Ui {
 class VXDLGCOMWAIT;
@@ -26,7 +26,8 @@ public:
     static constexpr int tickLimit = 10;      // ticks without a reply before the message
 
     // Tests shorten timer 2; the window keeps its eleven ticks.
-    explicit VXDLGCOMWAIT(TransferHost& host, QWidget* parent = nullptr, int tickIntervalMs = tickInterval);
+    explicit VXDLGCOMWAIT(TransferSession& session, QWidget* parent = nullptr,
+                          int tickIntervalMs = tickInterval);
     ~VXDLGCOMWAIT() override;
 
     int tickCount() const { return m_tickCount; }
@@ -41,7 +42,7 @@ protected:
 private:
     void tick();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGCOMWAIT> m_ui;
     QTimer m_timer;
     int m_tickCount = 0;

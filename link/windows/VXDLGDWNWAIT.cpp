@@ -6,6 +6,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "TransferTexts.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGDWNWAIT.h"
@@ -13,21 +14,21 @@
 #include <algorithm>
 #include <climits>
 
-VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollIntervalMs)
+VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent, int pollIntervalMs)
     : QDialog(parent)
-    , m_host(host)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGDWNWAIT::reject);
 
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
     const int slot = control.targetSlot;
     switch (control.pendingAction) {
     case PendingAction::StartDownload:
-        m_ui->destinationEdit->setText(transferSelection().pcPath);
+        m_ui->destinationEdit->setText(m_session.selection.pcPath);
         break;
     case PendingAction::StartUpload:
     case PendingAction::StartUploadNewJob:
@@ -38,7 +39,7 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollInterval
         break;
     }
     // The total: the directory's count for a download, the file's records for an upload.
-    if (const TransferStatus status = m_host.transferStatus(); status.running())
+    if (const TransferStatus status = m_session.host().transferStatus(); status.running())
         m_total = status.total;
     if (m_total > 0) {
         m_ui->thousandBar->setMaximum(int(std::min<long long>(m_total, INT_MAX)));
@@ -53,8 +54,8 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollInterval
 
 VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
 
-VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferHost& host, QWidget* parent, int pollIntervalMs) {
-    auto* progress = new VXDLGDWNWAIT(host, parent, pollIntervalMs);
+VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferSession& session, QWidget* parent, int pollIntervalMs) {
+    auto* progress = new VXDLGDWNWAIT(session, parent, pollIntervalMs);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setModal(false);
     progress->show();
@@ -74,7 +75,7 @@ void VXDLGDWNWAIT::showCount(long long done) {
 }
 
 void VXDLGDWNWAIT::poll() {
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     if (control.recordsDone > 0)
         showCount(control.recordsDone);
     if (control.transferDone == 1) {
@@ -84,14 +85,14 @@ void VXDLGDWNWAIT::poll() {
 }
 
 void VXDLGDWNWAIT::reject() {
-    if (transferControl().transferDone == 1 || !m_timer.isActive()) {
+    if (m_session.control.transferDone == 1 || !m_timer.isActive()) {
         QDialog::reject();
         return;
     }
     // An upload ends its job list first; the window closes once the engine says the transfer has ended.
     m_ui->cancelButton->setEnabled(false);
-    m_host.cancelTransfer();
-    if (transferControl().transferDone == 1) {
+    m_session.host().cancelTransfer();
+    if (m_session.control.transferDone == 1) {
         m_timer.stop();
         QDialog::reject();
     }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class TransferHost;
+class TransferSession;
 
 namespace Ui {
 class VXDLGDWNWAIT;
@@ -29,11 +29,12 @@ public:
     };
     static constexpr int pollInterval = 200; // ms, timer 2
 
-    explicit VXDLGDWNWAIT(TransferHost& host, QWidget* parent = nullptr, int pollIntervalMs = pollInterval);
+    explicit VXDLGDWNWAIT(TransferSession& session, QWidget* parent = nullptr,
+                          int pollIntervalMs = pollInterval);
     ~VXDLGDWNWAIT() override;
 
     // Shows the progress of the transfer just confirmed beside `parent`; it deletes itself when it closes.
-    static VXDLGDWNWAIT* showProgress(TransferHost& host, QWidget* parent, int pollIntervalMs);
+    static VXDLGDWNWAIT* showProgress(TransferSession& session, QWidget* parent, int pollIntervalMs);
 
     // CANCEL, Escape and the close box: stop the transfer; the window closes once it has ended.
     void reject() override;
@@ -42,7 +43,7 @@ private:
     void poll();
     void showCount(long long done);
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGDWNWAIT> m_ui;
     QTimer m_timer;
     long long m_total = -1;

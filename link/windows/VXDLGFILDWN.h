@@ -2,7 +2,7 @@
 
 #include "VXDLGDWNWAIT.h"
 
-class TransferHost;
+class TransferSession;
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ public:
         Fetches = 1022,
     };
 
-    explicit VXDLGFILDWN(TransferHost& host, QWidget* parent = nullptr,
+    explicit VXDLGFILDWN(TransferSession& session, QWidget* parent = nullptr,
                          int progressPollMs = VXDLGDWNWAIT::pollInterval);
     ~VXDLGFILDWN() override;
 
@@ -39,7 +39,7 @@ private:
     // True when the file is new, or the user agrees to replace it; No keeps the window open.
     bool mayWriteFile();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGFILDWN> m_ui;
     int m_progressPollMs;
 };
