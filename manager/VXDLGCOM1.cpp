@@ -424,7 +424,7 @@ void VXDLGCOM1::startDownload() {
     if (!choosePcFolder())
         return;
     m_engine->beginDownload();
-    VXDLGFILDWN window(m_session, this, m_progressPollInterval);
+    VXDLGFILDWN window(m_session, this);
     m_confirmWindow = &window;
     window.exec();
     m_engine->endConfirmation();
@@ -504,7 +504,7 @@ void VXDLGCOM1::beginUpload(FirstLineTest test) {
     case UploadFileCheck::Accepted:
         break;
     }
-    VXDLGPCTFD window(m_session, this, m_progressPollInterval);
+    VXDLGPCTFD window(m_session, this);
     m_confirmWindow = &window;
     window.exec();
     m_engine->endConfirmation();

@@ -23,9 +23,9 @@ class VXDLGCOM1;
 }
 
 // The data exchange manager: the instrument's job lists on the left, the PC's folders on the right. It hosts
-// the protocol engine on a serial component (the real port unless a test gives another) and the engine's
-// 500 ms timer 1. Everything the transfers need goes through the TransferSession it is given (its
-// ExchangeSettings, TransferSelection and TransferControl); the window itself only shows and chooses.
+// the protocol engine on a serial component (the real port unless a test gives another). Everything the
+// transfers need goes through the TransferSession it is given (its ExchangeSettings, TransferSelection and
+// TransferControl, and its signals); the window itself only shows and chooses.
 class VXDLGCOM1 : public QDialog {
     Q_OBJECT
 public:
@@ -110,9 +110,8 @@ public:
     using FileEditorOpener = std::function<void(QWidget* parent, const QString& path)>;
     void setFileEditorOpener(FileEditorOpener opener) { m_fileEditorOpener = std::move(opener); }
 
-    // Tests shorten the wait window's one-second ticks and the progress window's polling.
+    // Tests shorten the wait window's one-second ticks.
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
-    void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
     // Closing asks first while a transfer runs (RunningTransferQuestion).
     void done(int result) override;
@@ -176,5 +175,4 @@ private:
     QPointer<QDialog> m_confirmWindow; // the open download or upload window
     FileEditorOpener m_fileEditorOpener;
     int m_waitTickInterval = 1000;
-    int m_progressPollInterval = 200;
 };

@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace windowdriver;
 
@@ -86,10 +87,8 @@ void TestConnectionWait::texts() {
 
 void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
     Connection link;
-    TransferControl& control = link.control;
-    control.directoryReady = directoryReadingDone; // a reading of an earlier connection
     QVERIFY(link.engine.connectInstrument());
-    QCOMPARE(control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.engine.awaitingWakeReply());
     VXDLGCOMWAIT window(link.session, nullptr, fastTick);
     QString message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -109,21 +108,21 @@ void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(ticksBefore, 10); // ten ticks counted, the message on the eleventh
     QCOMPARE(window.tickCount(), 0);
-    QCOMPARE(control.directoryReady, 0);
     // The port stays open: the user may double-click the port node again.
-    QCOMPARE(control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.port.open);
+    QVERIFY(link.engine.awaitingWakeReply());
 }
 
 void TestConnectionWait::closesItselfWhenTheReadingHasEnded() {
     Connection link;
-    TransferControl& control = link.control;
     QVERIFY(link.engine.connectInstrument());
     VXDLGCOMWAIT window(link.session, nullptr, fastTick);
+    QSignalSpy read(&link.session, &TransferSession::directoryChanged);
     QTimer::singleShot(20, [&] { link.reply(); });
     QTimer::singleShot(60, [&] { link.replyRestOfReading(); });
     QCOMPARE(window.exec(), int(QDialog::Accepted));
-    QCOMPARE(control.directoryReady, directoryReadingDone);
-    QCOMPARE(control.pendingAction, PendingAction::None);
+    QCOMPARE(read.size(), 1);
+    QVERIFY(!link.engine.awaitingWakeReply());
 }
 
 void TestConnectionWait::waitsWithoutLimitOnceTheInstrumentAnswered() {
@@ -131,7 +130,7 @@ void TestConnectionWait::waitsWithoutLimitOnceTheInstrumentAnswered() {
     Connection link;
     QVERIFY(link.engine.connectInstrument());
     link.reply();
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(!link.engine.awaitingWakeReply());
     VXDLGCOMWAIT window(link.session, nullptr, 1);
     window.show();
     QTest::qWait(100);
@@ -159,8 +158,6 @@ void TestConnectionWait::cancelAndEscapeCloseThePort() {
         click(&window, VXDLGCOMWAIT::Cancel);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
-    QCOMPARE(link.control.pendingAction, PendingAction::ClosePort);
-    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
     QVERIFY(!link.port.open);
 }
 
@@ -175,7 +172,7 @@ void TestConnectionWait::enterOnlyClosesTheWindow() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(link.port.open); // the reading goes on
 }
 
 void TestConnectionWait::reconnectAfterACancelledWait() {
@@ -190,7 +187,6 @@ void TestConnectionWait::reconnectAfterACancelledWait() {
         click(&window, VXDLGCOMWAIT::Cancel);
         QVERIFY(!window.isVisible());
     }
-    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
     QVERIFY(!link.port.open);
 
     // The user double-clicks the port node again and the instrument answers the whole reading: the window

@@ -114,9 +114,7 @@ public:
 // null when a step failed.
 QTreeWidgetItem* showConnectedWithHomeListed(VXDLGCOM1& window) {
     window.resize(900, 600);
-    window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;

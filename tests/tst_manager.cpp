@@ -79,10 +79,8 @@ QByteArray gsiRecords(int count) {
 // The manager connected to the simulator on COM5, with the home folder listed in the PC tree; the link's
 // waits shortened.
 QTreeWidgetItem* connectToSimulator(VXDLGCOM1& window) {
-    window.engine().setLinkTimerInterval(20);
     window.engine().setOwedReplyLimit(300);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
     window.connectInstrument();
@@ -426,7 +424,6 @@ void TestManager::kplSimReading() {
     QVERIFY(sim.start(*m_session));
     {
         VXDLGCOM1 window(*m_session);
-        window.engine().setLinkTimerInterval(20);
         window.setWaitTickInterval(100);
         window.show();
         window.instrumentTree()->setCurrentItem(window.portItem());
@@ -449,7 +446,6 @@ void TestManager::silentInstrument() {
     SimulatorOnCom5 sim;
     QVERIFY(sim.start(*m_session, {"--silent"}));
     VXDLGCOM1 window(*m_session);
-    window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(10);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
@@ -468,11 +464,11 @@ void TestManager::silentInstrument() {
     QCOMPARE(message, QStringLiteral("Communication Err,Please Check Port!"));
     QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
 
-    // CANCEL of the wait window closes the port at the next tick of timer 1.
+    // CANCEL of the wait window closes the port.
     const auto cancelledWait = whenModalOpens([&](QWidget* wait) { click(wait, 2); });
     window.connectInstrument();
-    QCOMPARE(m_session->control.pendingAction, PendingAction::ClosePort);
-    QVERIFY(QTest::qWaitFor([&] { return m_session->control.pendingAction == PendingAction::None; }, 2000));
+    QVERIFY(!window.engine().awaitingWakeReply());
+    QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
 }
 
 void TestManager::launcherOpensTheManager() {
@@ -568,7 +564,6 @@ void TestManager::keyboardAgainstTheSimulator() {
     SimulatorOnCom5 sim;
     QVERIFY(sim.start(*m_session));
     VXDLGCOM1 window(*m_session);
-    window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(100);
     QVERIFY(showActive(&window));
     QTreeWidget* instruments = window.instrumentTree();
@@ -743,9 +738,7 @@ void TestManager::transfersAgainstTheSimulator() {
     QVERIFY(sim.start(*m_session, {"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--log", log}));
 
     VXDLGCOM1 window(*m_session);
-    window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     QTreeWidget* instruments = window.instrumentTree();
     instruments->setCurrentItem(window.portItem());
@@ -1011,7 +1004,7 @@ void TestManager::lostLinkEndsTheDownloadWindow() {
     QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
     QCOMPARE(message, QStringLiteral("Download failed.\nPort COM3 failed: No such device"));
     QVERIFY(!progressWindow());
-    QCOMPARE(m_session->control.pendingAction, PendingAction::None);
+    QVERIFY(!window.engine().transferStatus().running());
 }
 
 void TestManager::silenceEndsADownload() {

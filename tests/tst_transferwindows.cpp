@@ -1,4 +1,4 @@
-// The download, upload and new-name windows: what they show, what their OK leaves for the engine, the
+// The download, upload and new-name windows: what they show, what their OK starts on the instrument, the
 // progress window they open beside the manager, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
@@ -24,7 +24,9 @@ using namespace windowdriver;
 
 namespace {
 
-constexpr int fastPoll = 5; // ms
+const QByteArrayList nothingSent;
+const QByteArrayList downloadOrUploadStarted{"FORM/SET/0\r\n"};
+const QByteArrayList namingStarted{"JOB/SET/ROAD/5\r\n"};
 
 QLineEdit* lineEdit(const QWidget* window, int id) {
     return qobject_cast<QLineEdit*>(control(window, id));
@@ -32,7 +34,7 @@ QLineEdit* lineEdit(const QWidget* window, int id) {
 
 // The progress window that a confirmation left open beside its opener (not modal): what it shows. The
 // transfer then ends as the engine would end it, and the window closes.
-QStringList progressShown(TransferControl& control) {
+QStringList progressShown(TransferSession& session) {
     QStringList seen;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* progress = qobject_cast<VXDLGDWNWAIT*>(top);
@@ -42,8 +44,9 @@ QStringList progressShown(TransferControl& control) {
              << lineEdit(progress, VXDLGDWNWAIT::FileType)->text()
              << lineEdit(progress, VXDLGDWNWAIT::Destination)->text();
         seen.removeAll(QString());
-        control.transferDone = 1;
-        progress->close();
+        emit session.finished(TransferOutcome::Completed);
+        if (progress->isVisible())
+            seen << QStringLiteral("still open");
     }
     return seen;
 }
@@ -77,7 +80,9 @@ private slots:
 };
 
 void TestTransferWindows::init() {
+    // The instrument's side is scripted: a confirmed transfer sends its first command at once.
     m_link = std::make_unique<SessionOnFakePort>();
+    m_link->port.open = true;
     setInterfaceLanguage(UiLanguage::English);
     windowkit::useLanguage(UiLanguage::English);
     TransferControl& control = m_link->session.control;
@@ -124,16 +129,15 @@ void TestTransferWindows::downloadWindowTexts() {
 }
 
 void TestTransferWindows::downloadWindowConfirms() {
-    VXDLGFILDWN window(m_link->session, nullptr, fastPoll);
+    VXDLGFILDWN window(m_link->session);
     window.show();
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     click(&window, VXDLGFILDWN::Ok);
-    QCOMPARE(progressShown(m_link->session.control),
-             (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
+    QCOMPARE(progressShown(m_link->session), (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
     QCOMPARE(m_link->session.selection.jobName, QStringLiteral("bridge-day1"));
     QCOMPARE(m_link->session.control.dataType, DataType::Idex);
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction::StartDownload);
+    QCOMPARE(m_link->port.takeWritten(), downloadOrUploadStarted);
     QVERIFY(!window.isVisible()); // closed; the progress stays beside the manager
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
@@ -167,18 +171,18 @@ void TestTransferWindows::uploadWindowListsTheJobLists() {
 
 void TestTransferWindows::uploadIntoANamedList() {
     m_link->session.selection.pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
-    VXDLGPCTFD window(m_link->session, nullptr, fastPoll);
+    VXDLGPCTFD window(m_link->session);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
     click(&window, VXDLGPCTFD::Ok);
-    QCOMPARE(progressShown(m_link->session.control), (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
+    QCOMPARE(progressShown(m_link->session), (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
     QCOMPARE(m_link->session.control.targetSlot, 9);
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction::StartUpload);
+    QCOMPARE(m_link->port.takeWritten(), downloadOrUploadStarted);
     QVERIFY(!window.isVisible());
 }
 
 void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
-    VXDLGPCTFD window(m_link->session, nullptr, fastPoll);
+    VXDLGPCTFD window(m_link->session);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
     QStringList seen;
@@ -188,10 +192,10 @@ void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
         click(name, VXDLGNFNAM::Ok);
     });
     click(&window, VXDLGPCTFD::Ok);
-    seen << progressShown(m_link->session.control);
+    seen << progressShown(m_link->session);
     QCOMPARE(seen, (QStringList{"VXDLGNFNAM", "VXDLGDWNWAIT", "GSI(*.gsi)", "ROAD"}));
     QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("ROAD"));
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction::StartUploadNewJob);
+    QCOMPARE(m_link->port.takeWritten(), namingStarted);
     QVERIFY(!window.isVisible());
 }
 
@@ -208,14 +212,14 @@ void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
     QVERIFY2(message.contains(u"\",\""), qPrintable(message));
     QVERIFY(window.isVisible()); // the user may correct the name
     QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("<empty>"));
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction::None);
+    QCOMPARE(m_link->port.takeWritten(), nothingSent);
 }
 
 void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     QTemporaryDir dir;
     m_link->session.selection.pcPath = dir.path() + u'/';
     testfiles::writeFile(dir.filePath("BRIDGE.idex"), "yesterday");
-    VXDLGFILDWN window(m_link->session, nullptr, fastPoll);
+    VXDLGFILDWN window(m_link->session);
     window.show();
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     for (const bool yes : {false, true}) {
@@ -227,19 +231,17 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGFILDWN::Ok);
-        QCOMPARE(progressShown(m_link->session.control).value(0),
-                 yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
+        QCOMPARE(progressShown(m_link->session).value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(dir.filePath("BRIDGE.idex")), qPrintable(seen.value(0)));
         // No keeps the window open to change the name, and starts nothing.
         QCOMPARE(window.isVisible(), !yes);
-        QCOMPARE(m_link->session.control.pendingAction,
-                 yes ? PendingAction::StartDownload : PendingAction::None);
+        QCOMPARE(m_link->port.takeWritten(), yes ? downloadOrUploadStarted : nothingSent);
     }
     // Another type is another file: no question.
-    VXDLGFILDWN gsi(m_link->session, nullptr, fastPoll);
+    VXDLGFILDWN gsi(m_link->session);
     gsi.show();
     click(&gsi, VXDLGFILDWN::Ok);
-    QCOMPARE(progressShown(m_link->session.control).value(0), QStringLiteral("VXDLGDWNWAIT"));
+    QCOMPARE(progressShown(m_link->session).value(0), QStringLiteral("VXDLGDWNWAIT"));
 }
 
 void TestTransferWindows::partialUploadIsSaidFirst() {
@@ -249,7 +251,7 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
     testfiles::writeFile(dir.filePath("gap.gsi"), record + "\r\n" + record + "\r\n\r\n" + record + "\r\n");
     m_link->session.selection.pcPath = dir.filePath("gap.gsi");
     for (const bool yes : {false, true}) {
-        VXDLGPCTFD window(m_link->session, nullptr, fastPoll);
+        VXDLGPCTFD window(m_link->session);
         window.show();
         QStringList seen;
         const auto question = whenModalOpens([&](QWidget* modal) {
@@ -258,13 +260,11 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGPCTFD::Ok);
-        QCOMPARE(progressShown(m_link->session.control).value(0),
-                 yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
+        QCOMPARE(progressShown(m_link->session).value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(u"Line 3") && seen.value(0).contains(u"2 records"),
                  qPrintable(seen.value(0)));
         QVERIFY(!window.isVisible());
-        QCOMPARE(m_link->session.control.pendingAction,
-                 yes ? PendingAction::StartUpload : PendingAction::None);
+        QCOMPARE(m_link->port.takeWritten(), yes ? downloadOrUploadStarted : nothingSent);
     }
 }
 
@@ -295,7 +295,7 @@ void TestTransferWindows::keysThatStartNothing() {
     pressKey(dialog.get(), focusOn, Qt::Key(key));
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction::None);
+    QCOMPARE(m_link->port.takeWritten(), nothingSent);
     QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("<empty>"));
 }
 
@@ -345,12 +345,12 @@ void TestTransferWindows::downloadWindowSaysWhatItFetches() {
 void TestTransferWindows::enterConfirms_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("focusOn");
-    QTest::addColumn<QString>("typed");     // the new name of window 148
-    QTest::addColumn<int>("jobNumber");     // chosen when window 147 opens; 0: none
-    QTest::addColumn<int>("pendingAction"); // after Enter
-    const int upload = int(PendingAction::StartUpload);
-    const int newJob = int(PendingAction::StartUploadNewJob);
-    const int none = int(PendingAction::None);
+    QTest::addColumn<QString>("typed");       // the new name of window 148
+    QTest::addColumn<int>("jobNumber");       // chosen when window 147 opens; 0: none
+    QTest::addColumn<QByteArrayList>("sent"); // to the instrument after Enter
+    const QByteArrayList upload = downloadOrUploadStarted;
+    const QByteArrayList newJob = namingStarted;
+    const QByteArrayList none = nothingSent;
     QTest::newRow("upload, on the job list") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 7 << upload;
     QTest::newRow("upload, on OK") << "147" << int(VXDLGPCTFD::Ok) << "" << 7 << upload;
     QTest::newRow("upload, no job list chosen") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 0 << none;
@@ -365,18 +365,18 @@ void TestTransferWindows::enterConfirms() {
     QFETCH(int, focusOn);
     QFETCH(QString, typed);
     QFETCH(int, jobNumber);
-    QFETCH(int, pendingAction);
+    QFETCH(QByteArrayList, sent);
     m_link->session.selection.pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
     m_link->session.selection.jobNumber = jobNumber;
     std::unique_ptr<QDialog> dialog;
     if (window == u"147")
-        dialog = std::make_unique<VXDLGPCTFD>(m_link->session, nullptr, fastPoll);
+        dialog = std::make_unique<VXDLGPCTFD>(m_link->session);
     else
-        dialog = std::make_unique<VXDLGNFNAM>(m_link->session, 5, nullptr, fastPoll);
+        dialog = std::make_unique<VXDLGNFNAM>(m_link->session, 5);
     QVERIFY(showActive(dialog.get()));
     if (window == u"148")
         lineEdit(dialog.get(), VXDLGNFNAM::Name)->setText(typed);
-    const bool starts = PendingAction(pendingAction) != PendingAction::None;
+    const bool starts = !sent.isEmpty();
     QStringList seen;
     std::optional<ModalAnswer> answer;
     if (typed == u"A,B")
@@ -387,10 +387,9 @@ void TestTransferWindows::enterConfirms() {
     pressKey(dialog.get(), focusOn, Qt::Key_Return);
     if (answer)
         QVERIFY(answer->answered());
-    QCOMPARE(m_link->session.control.pendingAction, PendingAction(pendingAction));
+    QCOMPARE(m_link->port.takeWritten(), sent);
     QCOMPARE(dialog->isVisible(), !starts); // a refusal leaves the window open to correct the choice
-    QCOMPARE(progressShown(m_link->session.control).value(0),
-             starts ? QStringLiteral("VXDLGDWNWAIT") : QString());
+    QCOMPARE(progressShown(m_link->session).value(0), starts ? QStringLiteral("VXDLGDWNWAIT") : QString());
 }
 
 void TestTransferWindows::focusOnTheFirstUsefulField() {

@@ -58,6 +58,25 @@
 
 namespace {
 
+// A port that takes every command and never answers: the transfer windows show a transfer under way.
+class QuietPort : public SerialComponent {
+public:
+    bool portOpen() const override { return true; }
+    bool setPortOpen(bool) override { return true; }
+    void setCommPort(int) override {}
+    void setInputMode(int) override {}
+    void setInBufferSize(int) override {}
+    void setOutBufferSize(int) override {}
+    bool setSettings(const QString&) override { return true; }
+    void setRThreshold(int) override {}
+    void setInputLen(int) override {}
+    int inBufferCount() const override { return 0; }
+    QByteArray input() override { return {}; }
+    bool output(const QByteArray&) override { return true; }
+    int commEvent() const override { return 0; }
+    QString errorString() const override { return {}; }
+};
+
 void processEventsFor(int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
@@ -262,7 +281,6 @@ bool saveManager(const QString& folder, const QString& name, const QString& drag
     bool ok = false;
     {
         VXDLGCOM1 manager(session);
-        manager.engine().setLinkTimerInterval(20);
         manager.show();
         QTreeWidget* instruments = manager.instrumentTree();
         instruments->setCurrentItem(manager.portItem());
@@ -353,9 +371,10 @@ int main(int argc, char* argv[]) {
         ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix),
                           QStringLiteral("manager-drag-%1").arg(suffix));
 
-        // The transfer windows confirm to an engine whose port is never opened.
-        QtSerialComponent idlePort;
-        ProtocolEngine engine(idlePort, session);
+        // The transfer windows confirm to an engine whose port takes commands and never answers.
+        QuietPort quietPort;
+        ProtocolEngine engine(quietPort, session);
+        engine.setTransferReplyLimit(0);
         VXDLGCOMWAIT wait(session);
         ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
 
@@ -365,7 +384,7 @@ int main(int argc, char* argv[]) {
         engine.confirmDownload(QStringLiteral("/home/surveyor/jobs/bridge/"), QStringLiteral("BRIDGE"),
                                DataType::Gsi);
         VXDLGDWNWAIT progress(session);
-        session.control.recordsDone = 150;
+        emit session.progress(150, 214);
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
         // The download stopped there: the engine's notice as the manager shows it.
         ok &=

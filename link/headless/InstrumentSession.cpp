@@ -26,7 +26,7 @@ InstrumentSession::InstrumentSession()
     QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this, [this] { ++m_lines; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryReady, this, [this] { m_directoryReady = true; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryRefreshed, this, [this] { ++m_refreshed; });
-    QObject::connect(&m_engine, &ProtocolEngine::transferFinished, this, [this] { ++m_finished; });
+    QObject::connect(&m_session, &TransferSession::finished, this, [this] { ++m_finished; });
     QObject::connect(&m_engine, &ProtocolEngine::linkError, this,
                      [this](LinkErrorKind kind, const QString& message) { fail(kind, message); });
     QObject::connect(&m_engine, &ProtocolEngine::transferNotice, this,
@@ -111,8 +111,6 @@ bool InstrumentSession::connect(const LinkOptions& options) {
     settings.baudIndex = options.baudIndex;
     settings.setEndMark(options.endMarkIndex);
     m_replyTimeoutMs = options.replyTimeoutMs;
-    m_tickAtOnce = options.tickAtOnce;
-    m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
     m_engine.setOwedReplyLimit(
         millisecondsFromEnvironment("VORLIX_OWED_REPLY_LIMIT_MS", options.owedReplyLimitMs));
     // This host keeps its own reply limit (--timeout).
@@ -152,12 +150,11 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
         return false;
 
     const int finished = m_finished;
-    m_engine.confirmDownload(folder.endsWith(u'/') ? folder : folder + u'/', name, type);
-    tickIfAtOnce();
     QMetaObject::Connection reporter;
     if (progress)
-        reporter = QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this,
-                                    [&] { progress(m_session.control.recordsDone); });
+        reporter = QObject::connect(&m_session, &TransferSession::progress, this,
+                                    [&](long long done, long long) { progress(int(done)); });
+    m_engine.confirmDownload(folder.endsWith(u'/') ? folder : folder + u'/', name, type);
     const bool ok = waitUntil([&] { return m_finished > finished; }, noReplyMessage());
     QObject::disconnect(reporter);
     if (!ok)
@@ -185,7 +182,6 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
     const int finished = m_finished;
     const int refreshed = m_refreshed;
     m_engine.confirmUpload(k, newName);
-    tickIfAtOnce();
     if (!waitUntil([&] { return m_finished > finished; }, noReplyMessage()))
         return false;
     *records = m_session.control.recordsDone;
@@ -203,11 +199,6 @@ bool InstrumentSession::erase(int k) {
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
     return waitForLastReply();
-}
-
-void InstrumentSession::tickIfAtOnce() {
-    if (m_tickAtOnce)
-        m_engine.handleLinkTimer(ProtocolEngine::linkTimerId);
 }
 
 bool InstrumentSession::waitForLastReply() {

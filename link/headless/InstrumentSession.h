@@ -23,15 +23,11 @@ public:
         int baudIndex = 0;    // a position in baudRates (ExchangeSettings.h)
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
-        // The wait window gives the instrument 11 s to deliver its directory; timer 1 ticks every 500 ms.
-        // Tests shorten both (also through VORLIX_CONNECTION_LIMIT_MS and VORLIX_LINK_TIMER_MS), and the
-        // time after which a reply owed to the engine counts as lost (VORLIX_OWED_REPLY_LIMIT_MS).
+        // The wait window gives the instrument 11 s to deliver its directory. Tests shorten it (also
+        // through VORLIX_CONNECTION_LIMIT_MS), and the time after which a reply owed to the engine counts as
+        // lost (VORLIX_OWED_REPLY_LIMIT_MS).
         int connectionLimitMs = 11000;
-        int linkTimerMs = ProtocolEngine::linkTimerInterval;
         int owedReplyLimitMs = ProtocolEngine::owedReplyLimit;
-        // The manager window's timer 1 starts a confirmed transfer within 500 ms. A host may deliver that
-        // tick at once instead; the wire sequence is the same, only the wait before the first command goes.
-        bool tickAtOnce = false;
     };
     using PointKind = ::PointKind;
 
@@ -75,14 +71,11 @@ private:
     bool waitForLastReply();
     bool fail(LinkErrorKind kind, const QString& message);
     QString noReplyMessage() const;
-    // The transfer has been confirmed: timer 1 starts it, or the host's own tick does.
-    void tickIfAtOnce();
 
     QtSerialComponent m_port;
     TransferSession m_session;
     ProtocolEngine m_engine;
     int m_replyTimeoutMs = 10000;
-    bool m_tickAtOnce = false;
     long long m_lines = 0;
     int m_finished = 0;
     int m_refreshed = 0;

@@ -24,6 +24,11 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(TransferSession& session, QWidget* parent, int tickIn
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGCOMWAIT::reject);
     m_tickCount = 0;
+    connect(&m_session, &TransferSession::directoryChanged, this, [this] {
+        m_timer.stop();
+        QDialog::done(Accepted);
+        m_tickCount = 0;
+    });
     m_timer.setInterval(tickIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &VXDLGCOMWAIT::tick);
     m_timer.start();
@@ -32,24 +37,18 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(TransferSession& session, QWidget* parent, int tickIn
 VXDLGCOMWAIT::~VXDLGCOMWAIT() = default;
 
 void VXDLGCOMWAIT::tick() {
-    const TransferControl& control = m_session.control;
-    if (control.pendingAction == PendingAction::AwaitWakeReply) {
-        if (m_tickCount < tickLimit) {
-            ++m_tickCount;
-            return;
-        }
-        m_timer.stop();
-        windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
-                               QMessageBox::Warning);
-        QDialog::done(Rejected);
-        m_tickCount = 0;
+    // Once the instrument has answered, the reading may take as long as it takes.
+    if (!m_session.host().awaitingWakeReply())
+        return;
+    if (m_tickCount < tickLimit) {
+        ++m_tickCount;
         return;
     }
-    if (control.pendingAction == PendingAction::None && control.directoryReady >= directoryReadingDone) {
-        m_timer.stop();
-        QDialog::done(Accepted);
-        m_tickCount = 0;
-    }
+    m_timer.stop();
+    windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
+                           QMessageBox::Warning);
+    QDialog::done(Rejected);
+    m_tickCount = 0;
 }
 
 void VXDLGCOMWAIT::reject() {

@@ -12,9 +12,9 @@ class VXDLGCOMWAIT;
 }
 
 // The small window a connection shows while it waits for the instrument's first reply and the first reading
-// of the job directory. Timer 2 reads pendingAction and directoryReady in TransferControl, and CANCEL asks
-// the engine to cancel the connection (its timer 1 closes the port). Without a reply to "a" it gives up on
-// the eleventh tick with "Communication Err,Please Check Port!".
+// of the job directory. It closes when the session says the directory has been read (directoryChanged);
+// timer 2 is its watchdog: without a reply to "a" it gives up on the eleventh tick with "Communication
+// Err,Please Check Port!". CANCEL asks the engine to cancel the connection, which closes the port.
 class VXDLGCOMWAIT : public QDialog {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <climits>
 
-VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent, int pollIntervalMs)
+VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
@@ -26,12 +26,12 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent, int pollIn
     const TransferControl& control = m_session.control;
     m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
     const int slot = control.targetSlot;
-    switch (control.pendingAction) {
-    case PendingAction::StartDownload:
+    const TransferStatus status = m_session.host().transferStatus();
+    switch (status.kind) {
+    case TransferKind::Download:
         m_ui->destinationEdit->setText(m_session.selection.pcPath);
         break;
-    case PendingAction::StartUpload:
-    case PendingAction::StartUploadNewJob:
+    case TransferKind::Upload:
         if (slot >= 0 && slot < jobListCount)
             m_ui->destinationEdit->setText(control.jobLabels[size_t(slot)].name);
         break;
@@ -39,7 +39,7 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent, int pollIn
         break;
     }
     // The total: the directory's count for a download, the file's records for an upload.
-    if (const TransferStatus status = m_session.host().transferStatus(); status.running())
+    if (status.running())
         m_total = status.total;
     if (m_total > 0) {
         m_ui->thousandBar->setMaximum(int(std::min<long long>(m_total, INT_MAX)));
@@ -47,15 +47,16 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent, int pollIn
         m_ui->thousandScale2->setText(transfertexts::countText(m_total));
     }
     showCount(0);
-    m_timer.setInterval(pollIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &VXDLGDWNWAIT::poll);
-    m_timer.start();
+    connect(&m_session, &TransferSession::progress, this, [this](long long done) { showCount(done); });
+    connect(&m_session, &TransferSession::finished, this, &VXDLGDWNWAIT::transferEnded);
 }
 
 VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
 
-VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferSession& session, QWidget* parent, int pollIntervalMs) {
-    auto* progress = new VXDLGDWNWAIT(session, parent, pollIntervalMs);
+VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferSession& session, QWidget* parent) {
+    if (!session.host().transferStatus().running())
+        return nullptr;
+    auto* progress = new VXDLGDWNWAIT(session, parent);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setModal(false);
     progress->show();
@@ -74,26 +75,24 @@ void VXDLGDWNWAIT::showCount(long long done) {
     }
 }
 
-void VXDLGDWNWAIT::poll() {
-    const TransferControl& control = m_session.control;
-    if (control.recordsDone > 0)
-        showCount(control.recordsDone);
-    if (control.transferDone == 1) {
-        m_timer.stop();
+void VXDLGDWNWAIT::transferEnded(TransferOutcome) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    // A stop the user asked for closes the window as CANCEL does; any other end as done.
+    if (m_ui->cancelButton->isEnabled())
         accept();
-    }
+    else
+        QDialog::reject();
 }
 
 void VXDLGDWNWAIT::reject() {
-    if (m_session.control.transferDone == 1 || !m_timer.isActive()) {
+    if (m_ended || !m_session.host().transferStatus().running()) {
+        m_ended = true;
         QDialog::reject();
         return;
     }
-    // An upload ends its job list first; the window closes once the engine says the transfer has ended.
+    // A download stops at once; an upload ends its job list first. The window closes on finished().
     m_ui->cancelButton->setEnabled(false);
     m_session.host().cancelTransfer();
-    if (m_session.control.transferDone == 1) {
-        m_timer.stop();
-        QDialog::reject();
-    }
 }

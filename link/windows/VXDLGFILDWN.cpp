@@ -16,11 +16,10 @@
 
 #include <sys/stat.h>
 
-VXDLGFILDWN::VXDLGFILDWN(TransferSession& session, QWidget* parent, int progressPollMs)
+VXDLGFILDWN::VXDLGFILDWN(TransferSession& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
-    , m_progressPollMs(progressPollMs) {
+    , m_ui(std::make_unique<Ui::VXDLGFILDWN>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -92,6 +91,6 @@ void VXDLGFILDWN::confirm() {
     m_session.host().confirmDownload(m_session.selection.pcPath, m_ui->fileNameEdit->text(),
                                      DataType(m_ui->dataTypeBox->currentIndex()));
     // The progress stays beside the manager; this window's work is done.
-    VXDLGDWNWAIT::showProgress(m_session, parentWidget(), m_progressPollMs);
+    VXDLGDWNWAIT::showProgress(m_session, parentWidget());
     accept();
 }

@@ -9,12 +9,11 @@
 #include "WindowTexts.h"
 #include "ui_VXDLGNFNAM.h"
 
-VXDLGNFNAM::VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent, int progressPollMs)
+VXDLGNFNAM::VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_jobNumber(jobNumber)
-    , m_ui(std::make_unique<Ui::VXDLGNFNAM>())
-    , m_progressPollMs(progressPollMs) {
+    , m_ui(std::make_unique<Ui::VXDLGNFNAM>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -41,6 +40,6 @@ void VXDLGNFNAM::confirm() {
     m_session.host().confirmUpload(m_jobNumber, name);
     // Beside the manager, not over the upload window, which closes with this one.
     QWidget* manager = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-    VXDLGDWNWAIT::showProgress(m_session, manager, m_progressPollMs);
+    VXDLGDWNWAIT::showProgress(m_session, manager);
     accept();
 }

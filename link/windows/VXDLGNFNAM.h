@@ -22,8 +22,7 @@ public:
     enum Control { Ok = 1000, Cancel = 2, Name = 1005 };
 
     // jobNumber: the job list (1..17) chosen in the upload window.
-    VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent = nullptr,
-               int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent = nullptr);
     ~VXDLGNFNAM() override;
 
 private:
@@ -32,5 +31,4 @@ private:
     TransferSession& m_session;
     int m_jobNumber;
     std::unique_ptr<Ui::VXDLGNFNAM> m_ui;
-    int m_progressPollMs;
 };

@@ -13,11 +13,10 @@
 
 #include <QMessageBox>
 
-VXDLGPCTFD::VXDLGPCTFD(TransferSession& session, QWidget* parent, int progressPollMs)
+VXDLGPCTFD::VXDLGPCTFD(TransferSession& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_ui(std::make_unique<Ui::VXDLGPCTFD>())
-    , m_progressPollMs(progressPollMs) {
+    , m_ui(std::make_unique<Ui::VXDLGPCTFD>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -62,11 +61,11 @@ void VXDLGPCTFD::confirm() {
     }
     // This window closes once the window opened next has closed.
     if (m_session.control.jobLabels[size_t(slot)].name == u"<empty>") {
-        VXDLGNFNAM name(m_session, slot + 1, this, m_progressPollMs);
+        VXDLGNFNAM name(m_session, slot + 1, this);
         name.exec();
     } else {
         m_session.host().confirmUpload(slot + 1);
-        VXDLGDWNWAIT::showProgress(m_session, parentWidget(), m_progressPollMs);
+        VXDLGDWNWAIT::showProgress(m_session, parentWidget());
     }
     accept();
 }

@@ -20,8 +20,7 @@ class VXDLGPCTFD : public QDialog {
 public:
     enum Control { Ok = 1000, Cancel = 2, From = 1005, JobListBox = 1007, DataTypeBox = 1009 };
 
-    explicit VXDLGPCTFD(TransferSession& session, QWidget* parent = nullptr,
-                        int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    explicit VXDLGPCTFD(TransferSession& session, QWidget* parent = nullptr);
     ~VXDLGPCTFD() override;
 
 private:
@@ -29,5 +28,4 @@ private:
 
     TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGPCTFD> m_ui;
-    int m_progressPollMs;
 };
