@@ -797,6 +797,11 @@ void ProtocolEngine::stepSendCoordinates(QByteArrayView line) {
         finishUpload();
         return;
     }
+    if (m_step >= 3) {
+        // The instrument has taken record step - 2: the count says what it holds, never a record in flight.
+        m_control.recordsDone = m_step - 2;
+        announceProgress();
+    }
     if (m_stopRequested) {
         finishUpload();
         return;
@@ -861,12 +866,10 @@ void ProtocolEngine::endPause() {
     m_pause = Pause::None;
     switch (pause) {
     case Pause::BeforeRecord:
-        m_control.recordsDone = m_step - 1;
         ++m_step;
         m_pause = Pause::AfterRecord;
         m_pauseTimer.start();
-        if (sendCommand(m_pendingRecord))
-            announceProgress();
+        sendCommand(m_pendingRecord);
         return;
     case Pause::BeforeEnd:
         finishUpload();

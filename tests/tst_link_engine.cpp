@@ -159,6 +159,8 @@ private slots:
     void uploadLineRules();
     void uploadUnnamedJob();
     void uploadHoldsRepliesDuringPause();
+    void uploadCountsWhatTheInstrumentTook_data();
+    void uploadCountsWhatTheInstrumentTook();
     void erase_data();
     void erase();
     void jobNameCannotLeaveTheFolder_data();
@@ -649,7 +651,44 @@ void TestLinkEngine::uploadHoldsRepliesDuringPause() {
     QCOMPARE(link.port.written.size(), 1);
     QVERIFY(QTest::qWaitFor([&] { return link.port.written.size() == 2; }, 2000));
     QVERIFY(link.settle());
+    QCOMPARE(link.control.recordsDone, 1); // the reply to the second record is still owed
+    link.reply();
+    QVERIFY(link.settle());
     QCOMPARE(link.control.recordsDone, 2);
+}
+
+void TestLinkEngine::uploadCountsWhatTheInstrumentTook_data() {
+    // The instrument stops answering after taking `taken` of three records; the next one is in flight.
+    QTest::addColumn<int>("taken");
+    QTest::newRow("none taken") << 0;
+    QTest::newRow("one taken") << 1;
+    QTest::newRow("two taken") << 2;
+}
+
+void TestLinkEngine::uploadCountsWhatTheInstrumentTook() {
+    QFETCH(int, taken);
+    Link link;
+    link.connectAndRead();
+    const QString path = link.dir.filePath("three.gsi");
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n" +
+                        gsi16("P3", "1", "2", "3") + "\r\n");
+    link.startUpload(path, 1);
+    link.reply(); // to "FORM/SET/0"
+    link.reply(); // to "JOB/SND/COORD/1": the first record goes
+    QVERIFY(link.settle());
+    for (int i = 0; i < taken; ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    // The record in flight has gone out; its reply has not come.
+    const QByteArray inFlight = gsi16("P" + QByteArray::number(taken + 1), "1", "2", "3") + "\r\n";
+    QCOMPARE(link.port.takeWritten().count(inFlight), 1);
+    QCOMPARE(link.control.recordsDone, taken);
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    link.engine.failTransfer(QStringLiteral("No reply."));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(1).toString(),
+             QStringLiteral("Upload failed: %1 of 3 records were sent to job list 1.\nNo reply.").arg(taken));
 }
 
 void TestLinkEngine::erase_data() {
