@@ -2,7 +2,6 @@
 
 #include "ASListctrl.h"
 #include "CVORLIXDlg.h"
-#include "ExchangeSettings.h"
 #include "FifoGuard.h"
 #include "InterfaceLanguage.h"
 #include "NativeName.h"
@@ -161,7 +160,6 @@ private:
 };
 
 void TestEditor::init() {
-    exchangeSettings() = ExchangeSettings();
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
