@@ -6,6 +6,7 @@
 #include "EditorFiles.h"
 #include "FileExtension.h"
 #include "GsiToDxf.h"
+#include "Interrupt.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
 #include "PointExport.h"
@@ -434,7 +435,16 @@ int runExport(const QStringList& arguments) {
     PointTable table;
     if (!readTable(input, table))
         return 1;
-    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system});
+    // Ctrl-C or SIGTERM cancels the export at its next chunk, so that its temporary files go with it.
+    catchInterrupts();
+    WorkProgress progress;
+    progress.setCheckpointHook([&progress] {
+        if (interruptRequested())
+            progress.cancel();
+    });
+    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system}, &progress);
+    if (status.cancelled && interruptRequested())
+        return interruptExitStatus();
     if (!status) {
         printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot export: %2").arg(output, status.message));

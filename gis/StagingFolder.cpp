@@ -1,10 +1,13 @@
 #include "StagingFolder.h"
 
+#include "LinkFollowing.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -20,10 +24,20 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The companion files a shapefile may have beside its .shp; spatial indexes and metadata of other programs
-// included, since they would not match the new points.
-constexpr std::array<const char*, 9> shapefileCompanions{"shx", "dbf", "prj", "cpg",    "qix",
-                                                         "sbn", "sbx", "qpj", "shp.xml"};
+// The companion files a shapefile may have beside its .shp, by their extensions in lower case: spatial and
+// attribute indexes, metadata and side files of other programs included, since they would not match the new
+// points.
+constexpr std::array<const char*, 19> shapefileCompanions{
+    "shx", "dbf", "prj", "cpg", "qix", "sbn", "sbx",     "fbn",     "fbx",        "ain",
+    "aih", "atx", "ixs", "mxs", "qpj", "fix", "shp.xml", "aux.xml", "shp.aux.xml"};
+
+bool isShapefileCompanion(const QString& extension) {
+    for (const char* companion : shapefileCompanions) {
+        if (extension.compare(QLatin1StringView(companion), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 bool syncFile(const QByteArray& path, bool folder) {
     const int fd = ::open(path.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
@@ -34,22 +48,42 @@ bool syncFile(const QByteArray& path, bool folder) {
     return synced;
 }
 
-// The file a path names once symbolic links are followed; a link to a missing file names that file.
-QString followLinks(const QString& path) {
-    QString current = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
+constexpr char stagingPrefix[] = ".vorlix-export-";
+
+// Staging folders that an export killed halfway left behind (kill -9, a power cut): ours by name and owner,
+// and older than a day, so that no export still running elsewhere loses its folder.
+void removeStaleStagingFolders(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    const qsizetype length = qsizetype(sizeof stagingPrefix - 1) + 6;
+    QStringList stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (qsizetype(std::strlen(entry->d_name)) != length ||
+            std::strncmp(entry->d_name, stagingPrefix, sizeof stagingPrefix - 1) != 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && info.st_mtime < dayAgo)
+            stale.append(QFile::decodeName(entry->d_name));
     }
-    return current;
+    ::closedir(dir);
+    for (const QString& name : stale)
+        QDir(folder + u'/' + name).removeRecursively();
 }
 
 } // namespace
 
-StagingFolder::StagingFolder(const QString& target)
-    : m_target(QFileInfo(followLinks(target)).absoluteFilePath()) {
+StagingFolder::StagingFolder(const QString& target) {
+    const FollowedLinks followed = followLinks(QFile::encodeName(target));
+    if (followed.refused) {
+        m_problem = QCoreApplication::translate(
+            "pointexport", "it is a link of another user in a folder everyone may write to, "
+                           "and such a link is not followed");
+        return;
+    }
+    m_target = QFileInfo(QFile::decodeName(followed.path)).absoluteFilePath();
     const QFileInfo info(m_target);
     const QByteArray encoded = QFile::encodeName(m_target);
     struct stat old {};
@@ -71,7 +105,9 @@ StagingFolder::StagingFolder(const QString& target)
         m_problem = systemReason(errno);
         return;
     }
-    m_folder.emplace(info.absolutePath() + QStringLiteral("/.vorlix-export-XXXXXX"));
+    removeStaleStagingFolders(info.absolutePath());
+    m_folder.emplace(info.absolutePath() + u'/' + QLatin1StringView(stagingPrefix) +
+                     QStringLiteral("XXXXXX"));
     if (!m_folder->isValid()) {
         m_problem = QCoreApplication::translate("pointexport", "its folder takes no new file (%1)")
                         .arg(m_folder->errorString());
@@ -86,42 +122,66 @@ IoStatus StagingFolder::moveIntoPlace() {
         return IoStatus::failure(m_problem.value_or(QString()));
     const QFileInfo target(m_target);
     const QDir folder = target.absoluteDir();
-    const QString mainName = QFileInfo(m_stagedPath).fileName();
-    const QStringList staged = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
-    if (!staged.contains(mainName))
+    const QString mainName = target.fileName();
+    const bool isShapefile = target.suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) == 0;
+    const QString base = target.completeBaseName() + u'.';
+    // GDAL gives a shapefile's files lower-case extensions whatever was typed: the main file takes the name
+    // as typed, and beside an upper-case .SHP the companions take upper-case extensions, where GIS programs
+    // look for them.
+    const bool upperCase = isShapefile && target.suffix() == target.suffix().toUpper();
+    QString stagedMain;
+    QList<std::pair<QString, QString>> moves; // staged name, name beside the target; the main file last
+    for (const QString& name : QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.compare(mainName, isShapefile ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+            stagedMain = name;
+            continue;
+        }
+        QString placed = name;
+        if (isShapefile && name.startsWith(base)) {
+            const QString extension = name.mid(base.size());
+            placed = base + (upperCase ? extension.toUpper() : extension.toLower());
+        }
+        moves.append({name, placed});
+    }
+    if (stagedMain.isEmpty())
         return IoStatus::failure(QCoreApplication::translate("pointexport", "the file was not written"));
-    for (const QString& name : staged) {
-        if (!syncFile(QFile::encodeName(m_folder->filePath(name)), false))
+    moves.append({stagedMain, mainName});
+    for (const auto& [staged, placed] : moves) {
+        if (!syncFile(QFile::encodeName(m_folder->filePath(staged)), false))
             return IoStatus::failure(systemReason(errno));
     }
-    // The new file keeps the permission bits of the old one.
-    struct stat old {};
-    if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
-        ::chmod(QFile::encodeName(m_stagedPath).constData(), old.st_mode & 07777);
+    // Each file keeps the permission bits of the one it replaces (a private shapefile stays private); a new
+    // companion takes those of the old main file.
+    struct stat oldMain {};
+    const bool hadMain = ::stat(QFile::encodeName(m_target).constData(), &oldMain) == 0;
+    for (const auto& [staged, placed] : moves) {
+        const QByteArray stagedFile = QFile::encodeName(m_folder->filePath(staged));
+        struct stat old {};
+        if (::lstat(QFile::encodeName(folder.filePath(placed)).constData(), &old) == 0 &&
+            S_ISREG(old.st_mode))
+            ::chmod(stagedFile.constData(), old.st_mode & 07777);
+        else if (hadMain)
+            ::chmod(stagedFile.constData(), oldMain.st_mode & 07777);
+    }
 
-    const bool isShapefile = target.suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) == 0;
     if (isShapefile) {
-        const QString base = target.completeBaseName();
-        for (const char* companion : shapefileCompanions) {
-            for (const QString& suffix :
-                 {QString::fromLatin1(companion), QString::fromLatin1(companion).toUpper()}) {
-                const QString name = base + u'.' + suffix;
-                if (!staged.contains(name, Qt::CaseSensitive) && QFileInfo(folder.filePath(name)).isFile())
-                    QFile::remove(folder.filePath(name));
-            }
+        QStringList placedNames;
+        for (const auto& [staged, placed] : moves)
+            placedNames.append(placed);
+        const QStringList beside =
+            folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : beside) {
+            if (name.startsWith(base) && isShapefileCompanion(name.mid(base.size())) &&
+                !placedNames.contains(name) && !QFileInfo(folder.filePath(name)).isDir())
+                QFile::remove(folder.filePath(name));
         }
     }
-    for (const QString& name : staged) {
-        if (name == mainName)
-            continue;
-        const QByteArray from = QFile::encodeName(m_folder->filePath(name));
-        const QByteArray to = QFile::encodeName(folder.filePath(name));
+    for (const auto& [staged, placed] : moves) {
+        const QByteArray from = QFile::encodeName(m_folder->filePath(staged));
+        const QByteArray to = QFile::encodeName(folder.filePath(placed));
         if (std::rename(from.constData(), to.constData()) != 0)
             return IoStatus::failure(systemReason(errno));
     }
-    if (std::rename(QFile::encodeName(m_stagedPath).constData(), QFile::encodeName(m_target).constData()) !=
-        0)
-        return IoStatus::failure(systemReason(errno));
     syncFile(QFile::encodeName(folder.absolutePath()), true);
     return IoStatus::success();
 }

@@ -12,10 +12,14 @@
 // complete: each file in one rename, the main file (the one a GIS opens) last. Until then the old files are
 // there as they were; a failed or cancelled export leaves nothing behind (the folder goes with its owner).
 // Companion files of an old shapefile that the new one does not have (an old .prj when the new points have no
-// coordinate system, an old spatial index) are removed, or they would describe the new file wrongly.
+// coordinate system, an old spatial index, another program's .fix or .aux.xml) are removed, or they would
+// describe the new file wrongly. Each file keeps the permissions of the one it replaces; a new companion
+// takes those of the old main file. Staging folders that a killed export left behind are removed by the next
+// export into their folder once they are a day old.
 class StagingFolder {
 public:
-    // `target` is the file the user named; a symbolic link is followed, as saving does.
+    // `target` is the file the user named; a symbolic link is followed, as saving does (and by the same rule:
+    // not a link of another user in a sticky folder that everyone may write to).
     explicit StagingFolder(const QString& target);
 
     // Why the target cannot be replaced (a folder, not a regular file, read-only, its folder takes no new

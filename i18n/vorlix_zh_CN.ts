@@ -1363,6 +1363,18 @@ Replace it?</source>
         <source>the spatial index cannot be made: %1</source>
         <translation>无法建立空间索引：%1</translation>
     </message>
+    <message>
+        <source>row %1: the name is longer than the %2 bytes a shapefile holds</source>
+        <translation>第 %1 行：点名超过了 Shapefile 所能容纳的 %2 字节</translation>
+    </message>
+    <message>
+        <source>row %1: the code is longer than the %2 bytes a shapefile holds</source>
+        <translation>第 %1 行：编码超过了 Shapefile 所能容纳的 %2 字节</translation>
+    </message>
+    <message>
+        <source>it is a link of another user in a folder everyone may write to, and such a link is not followed</source>
+        <translation>它是其他用户在所有人都可写入的文件夹中创建的链接，此类链接不会被跟随</translation>
+    </message>
 </context>
 <context>
     <name>pointexportcommand</name>

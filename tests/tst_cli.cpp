@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 using namespace testsupport;
 using namespace testfiles;
 
@@ -53,6 +55,8 @@ private slots:
     void exportsPoints();
     void exportRefusals_data();
     void exportRefusals();
+    void interruptedExportLeavesNothing_data();
+    void interruptedExportLeavesNothing();
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
@@ -342,6 +346,48 @@ void TestCli::exportRefusals() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err);
     QVERIFY(!QFile::exists(dir.filePath("out.kml")));
+}
+
+void TestCli::interruptedExportLeavesNothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("GeoPackage, Ctrl-C") << "gpkg" << SIGINT;
+    QTest::newRow("CSV, SIGTERM") << "csv" << SIGTERM;
+}
+
+// Ctrl-C or SIGTERM while an export writes cancels it: its staging folder or temporary file goes with it, an
+// older file stays, and the exit status says which signal came.
+void TestCli::interruptedExportLeavesNothing() {
+    QFETCH(QString, format);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QByteArray points;
+    for (int i = 0; i < 600000; ++i)
+        points += "P" + QByteArray::number(i) + ",TREE," + QByteArray::number(601000 + i % 1000) + ".5," +
+                  QByteArray::number(5340000 + i / 1000) + ".25,100\r\n";
+    writeFile(dir.filePath("site.dat"), points);
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    const QString output = dir.filePath("out/site." + format);
+    writeFile(output, "the old file");
+    QProcess process;
+    process.start(QStringLiteral(VORLIX_CLI),
+                  {"export", "--format", format, "--crs", "EPSG:32633", dir.filePath("site.dat"), output});
+    QVERIFY(process.waitForStarted(5000));
+    // The signal comes once the export writes beside the file.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QDir(dir.filePath("out"))
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .size() > 1;
+        },
+        60000));
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"site." + format});
+    QCOMPARE(fileContents(output), QByteArray("the old file"));
 }
 
 void TestCli::failures_data() {
