@@ -38,6 +38,14 @@ void printNotes(const QString& path, const QList<FileNote>& notes) {
         printError(QStringLiteral("warning: ") + fileNoteText(path, note));
 }
 
+// A writer that refused rows wrote nothing: each listed row a line, then how many more there are.
+void printRefused(const QString& path, const RefusedRows& refused) {
+    for (const RefusedCell& cell : refused.listed())
+        printError(QStringLiteral("%1: %2").arg(path, refusedCellText(cell)));
+    if (const qint64 more = refused.count() - refused.listed().size(); more > 0)
+        printError(QStringLiteral("%1: and %2 more rows").arg(path).arg(more));
+}
+
 bool readTable(const QString& path, PointTable& table) {
     LoadedFile loaded = loadCoordinateFile(path);
     switch (loaded.outcome) {
@@ -380,9 +388,9 @@ int runConvert(const QStringList& arguments) {
     if (!readTable(input, table))
         return 1;
 
-    const IoStatus status =
-        replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
+    const IoStatus status = saveCoordinateFile(output, *format, table);
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
         return 1;
     }
@@ -461,6 +469,7 @@ int runExport(const QStringList& arguments) {
     if (status.cancelled && interruptRequested())
         return interruptExitStatus();
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot export: %2").arg(output, status.message));
         return 1;
     }

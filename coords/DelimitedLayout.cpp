@@ -12,10 +12,6 @@ bool isBlankByte(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 char separatorByte(FieldSeparator separator) {
     switch (separator) {
     case FieldSeparator::Comma:
@@ -92,35 +88,7 @@ int delimited::splitFields(QByteArrayView line, FieldSeparator separator, QByteA
 }
 
 bool delimited::isNumber(QByteArrayView field) {
-    qsizetype i = 0;
-    const qsizetype n = field.size();
-    if (i < n && (field[i] == '+' || field[i] == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(field[i]))
-        ++i, ++digits;
-    if (i < n && field[i] == '.') {
-        ++i;
-        while (i < n && isDigit(field[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < n && (field[i] == '+' || field[i] == '-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < n && isDigit(field[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (i != n)
-        return false;
-    // "1e999" or 400 digits have the form but no value a coordinate could take.
-    const bool plain = digits < 16 && field.indexOf('e') < 0 && field.indexOf('E') < 0;
-    return plain || std::isfinite(textToNumber(field));
+    return wholeNumber(field).has_value();
 }
 
 bool delimited::isBlank(QByteArrayView line) {

@@ -33,6 +33,8 @@ QString reasonOf(FileNote::Kind kind) {
     case FileNote::ValuesZeroInGsi16:
     case FileNote::RowsWithoutCoordinates:
     case FileNote::NamesMadeUnique:
+    case FileNote::RowsWithoutPosition:
+    case FileNote::ElevationWrittenAsZero:
         break; // notes about the whole file, worded below
     case FileNote::LongLineWritten:
         return QStringLiteral("the line is longer than 99 bytes; reading the file stops there");
@@ -73,9 +75,17 @@ QString valuesWrittenAsZero(qint64 count, bool gsi8) {
 QString exportCount(FileNote::Kind kind, qint64 count) {
     if (kind == FileNote::RowsWithoutCoordinates)
         return count == 1
-                   ? QStringLiteral("1 row without a number in easting or northing was not exported.")
-                   : QStringLiteral("%1 rows without a number in easting or northing were not exported.")
+                   ? QStringLiteral("1 row without easting and northing was not exported.")
+                   : QStringLiteral("%1 rows without easting and northing were not exported.").arg(count);
+    if (kind == FileNote::RowsWithoutPosition)
+        return count == 1
+                   ? QStringLiteral("1 row without easting and northing is no point and was left out.")
+                   : QStringLiteral("%1 rows without easting and northing are no points and were left out.")
                          .arg(count);
+    if (kind == FileNote::ElevationWrittenAsZero)
+        return count == 1
+                   ? QStringLiteral("1 point without elevation was written with elevation 0")
+                   : QStringLiteral("%1 points without elevation were written with elevation 0").arg(count);
     return count == 1
                ? QStringLiteral("1 point name was taken already and got a suffix (\"_2\", …).")
                : QStringLiteral("%1 point names were taken already and got a suffix (\"_2\", …).").arg(count);
@@ -93,6 +103,8 @@ QString fileNoteText(const QString& fileName, const FileNote& note) {
             fileName, valuesWrittenAsZero(note.count, note.kind == FileNote::ValuesZeroInGsi8));
     case FileNote::RowsWithoutCoordinates:
     case FileNote::NamesMadeUnique:
+    case FileNote::RowsWithoutPosition:
+    case FileNote::ElevationWrittenAsZero:
         return QStringLiteral("%1: %2").arg(fileName, exportCount(note.kind, note.count));
     default:
         break;

@@ -86,6 +86,9 @@ IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPo
 
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
     const QByteArrayView headerLines(header, sizeof header - 1);
+    // The point line's fields are split at commas when read: a comma in a cell is refused.
+    if (RefusedRows refused = textlines::rowsWithCommas(table, pointLine); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
     IoStatus status = textlines::writeLines(out, table, 6, pointLine, headerLines,
                                             QByteArrayView(closing, sizeof closing - 1));
     // The number is the fifth character of its line, where a "T" closes the points block.

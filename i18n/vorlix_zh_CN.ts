@@ -191,6 +191,13 @@
     </message>
 </context>
 <context>
+    <name>QIODevice</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+<context>
     <name>QtSerialComponent</name>
     <message>
         <source>Port %1 is already open.</source>
@@ -820,6 +827,34 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>&amp;Export...</source>
         <translation>导出(&amp;E)...</translation>
     </message>
+    <message>
+        <source>Nothing was exported.</source>
+        <translation>未导出任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 was not saved; the file is as it was.</source>
+        <translation>%1 未保存；文件保持原样。</translation>
+    </message>
+    <message>
+        <source>1 row without easting and northing is no point and was left out.</source>
+        <translation>1 行没有东坐标和北坐标，不是点，已略去。</translation>
+    </message>
+    <message>
+        <source>%1 rows without easting and northing are no points and were left out.</source>
+        <translation>%1 行没有东坐标和北坐标，不是点，已略去。</translation>
+    </message>
+    <message>
+        <source>1 point without elevation was written with elevation 0</source>
+        <translation>1 个没有高程的点以高程 0 写入</translation>
+    </message>
+    <message>
+        <source>%1 points without elevation were written with elevation 0</source>
+        <translation>%1 个没有高程的点以高程 0 写入</translation>
+    </message>
+    <message>
+        <source>%1 was saved.</source>
+        <translation>%1 已保存。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGEXPORT</name>
@@ -1360,12 +1395,79 @@ Replace it?</source>
         <translation>已将 %1 个点导出到 %2。</translation>
     </message>
     <message>
-        <source>1 row was left out: its easting or northing is not a number.</source>
-        <translation>有 1 行被略过：其东坐标或北坐标不是数字。</translation>
+        <source>%1 was not exported.</source>
+        <translation>%1 未导出。</translation>
     </message>
     <message>
-        <source>%1 rows were left out: their easting or northing is not a number.</source>
-        <translation>有 %1 行被略过：其东坐标或北坐标不是数字。</translation>
+        <source>1 row was left out: it has no easting and no northing.</source>
+        <translation>1 行已略去：它没有东坐标和北坐标。</translation>
+    </message>
+    <message>
+        <source>%1 rows were left out: they have no easting and no northing.</source>
+        <translation>%1 行已略去：它们没有东坐标和北坐标。</translation>
+    </message>
+</context>
+<context>
+    <name>refusedrows</name>
+    <message>
+        <source>point number</source>
+        <translation>点号</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>easting</source>
+        <translation>东坐标</translation>
+    </message>
+    <message>
+        <source>northing</source>
+        <translation>北坐标</translation>
+    </message>
+    <message>
+        <source>elevation</source>
+        <translation>高程</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>row %1 (no name)</source>
+        <translation>第 %1 行（无点名）</translation>
+    </message>
+    <message>
+        <source>row %1 (%2)</source>
+        <translation>第 %1 行（%2）</translation>
+    </message>
+    <message>
+        <source>%1: the %2 is not a number: %3</source>
+        <translation>%1：%2不是数字：%3</translation>
+    </message>
+    <message>
+        <source>%1: the %2 is empty</source>
+        <translation>%1：%2为空</translation>
+    </message>
+    <message>
+        <source>%1: the %2 holds a comma, which would read back as a field separator: %3</source>
+        <translation>%1：%2含有逗号，读回时会被当作字段分隔符：%3</translation>
+    </message>
+    <message>
+        <source>1 row cannot be written as it stands</source>
+        <translation>1 行无法按原样写入</translation>
+    </message>
+    <message>
+        <source>%1 rows cannot be written as they stand</source>
+        <translation>%1 行无法按原样写入</translation>
+    </message>
+    <message>
+        <source>and 1 more row</source>
+        <translation>另有 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more rows</source>
+        <translation>另有 %1 行</translation>
     </message>
 </context>
 <context>

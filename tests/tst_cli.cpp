@@ -78,6 +78,8 @@ private slots:
     void warnsWhereReadingStopped_data();
     void warnsWhereReadingStopped();
     void warnsOfValuesWrittenAsZero();
+    void refusesCellsThatAreNoNumbers_data();
+    void refusesCellsThatAreNoNumbers();
     void warnsWhenOutputWillNotReadBack();
     void readErrorFailsAndWritesNothing_data();
     void readErrorFailsAndWritesNothing();
@@ -318,13 +320,20 @@ void TestCli::drawsLayersByCode() {
 void TestCli::exportsPoints() {
     QTemporaryDir dir;
     writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\nP2,,x,1,2\r\n");
+    // A row whose easting is no number refuses the export, names the row, and leaves no file.
+    const ProgramRun refused = cli({"export", "--format", "csv", "--crs", "EPSG:32633",
+                                    dir.filePath("site.dat"), dir.filePath("site.csv")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("site.csv: row 2 (P2): the easting is not a number: x\n"), refused.err);
+    QVERIFY(!QFile::exists(dir.filePath("site.csv")));
+    writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\n");
     const ProgramRun run = cli({"export", "--format", "csv", "--crs", "EPSG:32633", dir.filePath("site.dat"),
                                 dir.filePath("site.csv")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(
         fileContents(dir.filePath("site.csv")),
         QByteArray("name,code,easting,northing,elevation\r\nP1,TREE,601000.123,5340000.456,182.345\r\n"));
-    QVERIFY2(run.err.contains("1 row without a number in easting or northing was not exported"), run.err);
+    QCOMPARE(run.err, QByteArray());
 }
 
 // A name that a spreadsheet would take for a formula gets an apostrophe; --raw-text leaves it.
@@ -794,6 +803,48 @@ void TestCli::warnsOfValuesWrittenAsZero() {
     QCOMPARE(cli({"convert", "--no-range-check", orv, gsi16}).err, QByteArray());
 }
 
+void TestCli::refusesCellsThatAreNoNumbers_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("two points") << QByteArray("P2,,100.5.3,200,3")
+                                << QByteArray("row 2 (P2): the easting is not a number: 100.5.3");
+    QTest::newRow("thousands blank") << QByteArray("P2,,100,12 345.6,3")
+                                     << QByteArray("row 2 (P2): the northing is not a number: 12 345.6");
+    QTest::newRow("hexadecimal") << QByteArray("P2,,100,200,0x10")
+                                 << QByteArray("row 2 (P2): the elevation is not a number: 0x10");
+    QTest::newRow("letters, no name")
+        << QByteArray(",,XX,200,3") << QByteArray("row 2 (no name): the easting is not a number: XX");
+}
+
+void TestCli::refusesCellsThatAreNoNumbers() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, said);
+    // Where a cell must become digits (GSI, the exports) the whole run is refused and the earlier file stays;
+    // the comma formats keep the text as it is.
+    QTemporaryDir dir;
+    const QString dat = dir.filePath("in.dat");
+    writeFile(dat, "P1,,1,2,3\r\n" + line + "\r\nP3,,4,5,6\r\n");
+    for (const QStringList& options :
+         {QStringList{}, QStringList{"--gsi8"}, QStringList{"--no-range-check"}}) {
+        const QString gsi = dir.filePath("out.gsi");
+        writeFile(gsi, "the earlier file");
+        const ProgramRun run = cli(QStringList{"convert"} + options + QStringList{dat, gsi});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "vorlix-cli: " + gsi.toUtf8() + ": " + said + "\nvorlix-cli: " + gsi.toUtf8() +
+                              ": cannot write: 1 row cannot be written as it stands\n");
+        QCOMPARE(fileContents(gsi), QByteArray("the earlier file"));
+    }
+    const QString csv = dir.filePath("out.csv");
+    writeFile(csv, "the earlier file");
+    const ProgramRun exported = cli({"export", "--format", "csv", dat, csv});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.startsWith("vorlix-cli: " + csv.toUtf8() + ": " + said + "\n"), exported.err);
+    QCOMPARE(fileContents(csv), QByteArray("the earlier file"));
+    const QString copy = dir.filePath("out.dat");
+    QCOMPARE(cli({"convert", dat, copy}).exitCode, 0);
+    QVERIFY(fileContents(copy).contains("\r\n" + line + "\r\n"));
+}
+
 void TestCli::warnsWhenOutputWillNotReadBack() {
     // Every ORV line fits in 99 bytes; the IDX line of the second point does not, so reading stops there.
     QTemporaryDir dir;
@@ -813,12 +864,16 @@ void TestCli::warnsWhenOutputWillNotReadBack() {
     QCOMPARE(show.err, "vorlix-cli: warning: " + idx.toUtf8() +
                            ", line 19: the line is longer than 99 bytes; reading stopped there\n");
 
-    // A comma in a GSI name is name data; in the ORV file it splits the name.
+    // A comma in a GSI name is name data; in the ORV file it would split the name, so the row is refused.
     const QString gsi = dir.filePath("b.gsi");
     writeFile(gsi, dataFile("p1-gsi16.gsi").replace(8, 16, "0000000000000A,B"));
     const ProgramRun comma = cli({"convert", gsi, dir.filePath("b.orv")});
-    QCOMPARE(comma.exitCode, 0);
-    QVERIFY2(comma.err.contains("b.orv, line 1: a cell holds a comma"), comma.err.constData());
+    QCOMPARE(comma.exitCode, 1);
+    QVERIFY2(
+        comma.err.contains("b.orv: row 1 (A,B): the name holds a comma, which would read back as a field "
+                           "separator: A,B\n"),
+        comma.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("b.orv")));
 }
 
 void TestCli::readErrorFailsAndWritesNothing_data() {

@@ -127,6 +127,36 @@ QStringList dump(const PointTable& table, const IoStatus& status) {
     return lines;
 }
 
+// The edge table without the rows the format refuses (cells that are no numbers for GSI, commas for the
+// comma formats), and a line per refused row for the notes: what each writer takes, and what it will not.
+PointTable writableRows(CoordinateFormat format, QStringList& refusals) {
+    PointTable table = edgeTable();
+    std::vector<bool> refused(size_t(table.size()), false);
+    for (;;) {
+        PointTable rows;
+        std::vector<qsizetype> original;
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            if (!refused[size_t(i)]) {
+                rows.append(table.row(i));
+                original.push_back(i);
+            }
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, rows);
+        if (status.refused.isEmpty()) {
+            refusals.clear();
+            for (qsizetype i = 0; i < table.size(); ++i) {
+                if (refused[size_t(i)])
+                    refusals << QStringLiteral("refused: row %1").arg(i + 1);
+            }
+            return rows;
+        }
+        for (const RefusedCell& cell : status.refused.listed())
+            refused[size_t(original[size_t(cell.row)])] = true;
+    }
+}
+
 QStringList readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -157,9 +187,11 @@ void TestWrittenBytes::writersKeepTheirBytes_data() {
 void TestWrittenBytes::writersKeepTheirBytes() {
     QFETCH(int, format);
     QFETCH(QString, file);
+    QStringList refusals;
+    const PointTable rows = writableRows(CoordinateFormat(format), refusals);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, edgeTable());
+    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
     QVERIFY(status.ok);
     QFile reference(referencePath(file));
     QVERIFY(reference.open(QIODevice::ReadOnly));
@@ -168,7 +200,7 @@ void TestWrittenBytes::writersKeepTheirBytes() {
     for (qsizetype i = 0; i < qMin(expected.size(), written.size()); ++i)
         QCOMPARE(written[i], expected[i]);
     QCOMPARE(written.size(), expected.size());
-    QCOMPARE(noteTexts(status.notes), readLines(referencePath(file + ".notes")));
+    QCOMPARE(refusals + noteTexts(status.notes), readLines(referencePath(file + ".notes")));
 }
 
 void TestWrittenBytes::readersKeepTheirTables_data() {

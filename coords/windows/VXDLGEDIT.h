@@ -138,6 +138,9 @@ private:
     void runWork(const QString& label, WorkProgress& progress, const std::function<void()>& work);
     void setWorking(bool working);
     bool write(const QString& path, CoordinateFormat format);
+    // Names the rows that stopped a save or an export under `heading`, and makes the first refused cell
+    // current.
+    void showRefusal(const QString& heading, const RefusedRows& refused);
     bool keepOrSaveChanges();
     void markSaved();
     void showTitle();
