@@ -36,7 +36,7 @@ void printNotes(const QString& path, const QList<FileNote>& notes) {
         printError(QStringLiteral("warning: ") + fileNoteText(path, note));
 }
 
-bool readTable(const QString& path, PointTable& table) {
+bool readTable(const QString& path, PointTable& table, QByteArray* codePage = nullptr) {
     LoadedFile loaded = loadCoordinateFile(path);
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
@@ -58,6 +58,8 @@ bool readTable(const QString& path, PointTable& table) {
     }
     printNotes(path, loaded.notes);
     table = std::move(loaded.table);
+    if (codePage)
+        *codePage = loaded.codePage;
     return true;
 }
 
@@ -367,11 +369,11 @@ int runConvert(const QStringList& arguments) {
     }
 
     PointTable table;
-    if (!readTable(input, table))
+    QByteArray codePage; // a UTF-8 file is converted into a UTF-8 file
+    if (!readTable(input, table, &codePage))
         return 1;
 
-    const IoStatus status =
-        replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
+    const IoStatus status = saveCoordinateFile(output, *format, table, nullptr, codePage);
     if (!status) {
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
         return 1;

@@ -16,6 +16,7 @@ struct FileNote {
         NotFiniteCoordinate, // GSI: a coordinate too large for a number; taken as no record
         FieldLineTooLong,    // field GSI: a line longer than the cap gives no point; reading goes on
         FieldGsiRead,        // field GSI: what word reading made of the file (line 0, `field`)
+        ReadAsUtf8,          // the file is UTF-8, not the code page: read so, and saved back so (line 0)
         // Writing.
         LongLineWritten,   // more than 99 bytes: reading the file back stops there
         CommaInCell,       // reads back as a field separator
