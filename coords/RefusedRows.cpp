@@ -1,0 +1,66 @@
+#include "RefusedRows.h"
+
+#include "PointRow.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("refusedrows", text);
+}
+
+} // namespace
+
+void RefusedRows::add(RefusedCell cell) {
+    if (m_listed.size() < listedLimit)
+        m_listed.append(std::move(cell));
+    ++m_count;
+}
+
+QString columnWord(int column) {
+    switch (column) {
+    case PointRow::NumberColumn:
+        return tr("point number");
+    case PointRow::NameColumn:
+        return tr("name");
+    case PointRow::EastingColumn:
+        return tr("easting");
+    case PointRow::NorthingColumn:
+        return tr("northing");
+    case PointRow::ElevationColumn:
+        return tr("elevation");
+    default:
+        break;
+    }
+    return tr("code");
+}
+
+QString refusedCellText(const RefusedCell& cell) {
+    const QString row = cell.name.isEmpty() ? tr("row %1 (no name)").arg(cell.row + 1)
+                                            : tr("row %1 (%2)").arg(QString::number(cell.row + 1), cell.name);
+    switch (cell.reason) {
+    case RefusedCell::NotANumber:
+        return tr("%1: the %2 is not a number: %3").arg(row, columnWord(cell.column), cell.text);
+    case RefusedCell::MissingCoordinate:
+        return tr("%1: the %2 is empty").arg(row, columnWord(cell.column));
+    case RefusedCell::CommaInCell:
+        return tr("%1: the %2 holds a comma, which would read back as a field separator: %3")
+            .arg(row, columnWord(cell.column), cell.text);
+    }
+    return row;
+}
+
+QString refusedRowsSummary(const RefusedRows& rows) {
+    return rows.count() == 1 ? tr("1 row cannot be written as it stands")
+                             : tr("%1 rows cannot be written as they stand").arg(rows.count());
+}
+
+QString refusedRowsText(const RefusedRows& rows) {
+    QStringList lines{refusedRowsSummary(rows) + u':'};
+    for (const RefusedCell& cell : rows.listed())
+        lines << refusedCellText(cell);
+    if (const qint64 more = rows.count() - rows.listed().size(); more > 0)
+        lines << (more == 1 ? tr("and 1 more row") : tr("and %1 more rows").arg(more));
+    return lines.join(u'\n');
+}
