@@ -1,10 +1,10 @@
 #include "EditorFiles.h"
 
+#include "CodePageRefusal.h"
 #include "FileExtension.h"
 #include "OutputFile.h"
 #include "ProgressDevice.h"
 #include "RegularFile.h"
-#include "UnencodableCell.h"
 #include "Utf8Detection.h"
 
 #include <QFile>
@@ -91,8 +91,12 @@ IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const 
                             WorkProgress* progress, const QByteArray& codePage) {
     const CodePage::FileScope fileCodePage(codePage);
     const CodePage target = CodePage::ansi();
-    if (const auto cell = findUnencodableCell(table, target, formatInfo(format).keepsCode))
-        return IoStatus::failure(unencodableCellText(*cell, target.name()));
+    if (RefusedRows refused = rowsNotInCodePage(table, target, formatInfo(format).keepsCode);
+        !refused.isEmpty()) {
+        IoStatus status = IoStatus::refusal(refused);
+        status.message = refusedRowsText(refused) + u'\n' + codePageAdvice(target.name());
+        return status;
+    }
     if (progress)
         progress->setTotal(table.size());
     return replaceFile(

@@ -302,14 +302,14 @@ void TestEditorFiles::nameTheCodePageCannotHoldIsRefused_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("refusal"); // empty: saved
-    const QString name = QString::fromUtf8("row 2 (point 控制1), Name \"控制1\": \"控\" (U+63A7) has no "
-                                           "place in the code page windows-1252");
+    const QString name = QString::fromUtf8("row 2 (控制1): the name holds \"控\" (U+63A7), which the code "
+                                           "page cannot hold");
     QTest::newRow("name, SOUTH") << int(CoordinateFormat::South) << int(PointRow::NameColumn) << name;
     QTest::newRow("name, GSI-16") << int(CoordinateFormat::Gsi16) << int(PointRow::NameColumn) << name;
     QTest::newRow("name, IDX") << int(CoordinateFormat::Idx) << int(PointRow::NameColumn) << name;
     QTest::newRow("code, SOUTH keeps codes")
         << int(CoordinateFormat::South) << int(PointRow::CodeColumn)
-        << QString::fromUtf8("row 2 (point P2), Code \"控制1\": \"控\" (U+63A7)");
+        << QString::fromUtf8("row 2 (P2): the code holds \"控\" (U+63A7)");
     QTest::newRow("code, ORV writes none")
         << int(CoordinateFormat::Orv) << int(PointRow::CodeColumn) << QString();
 }
@@ -332,8 +332,12 @@ void TestEditorFiles::nameTheCodePageCannotHoldIsRefused() {
         return;
     }
     QVERIFY(!status.ok);
+    QCOMPARE(status.refused.count(), 1);
+    QCOMPARE(status.refused.listed().front().reason, RefusedCell::NotInCodePage);
     QVERIFY2(status.message.contains(refusal), qPrintable(status.message));
-    QVERIFY2(status.message.contains("VORLIX_ANSI_CODEPAGE"), qPrintable(status.message));
+    QVERIFY2(status.message.contains("The code page of the file is windows-1252; choose another with "
+                                     "VORLIX_ANSI_CODEPAGE"),
+             qPrintable(status.message));
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"points.file"});
 }

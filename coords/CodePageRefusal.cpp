@@ -1,27 +1,8 @@
-#include "UnencodableCell.h"
-
-#include <QStringList>
+#include "CodePageRefusal.h"
 
 #include <type_traits>
 
 namespace {
-
-const char* columnWord(int column) {
-    switch (column) {
-    case PointRow::NumberColumn:
-        return "Number";
-    case PointRow::NameColumn:
-        return "Name";
-    case PointRow::EastingColumn:
-        return "Easting";
-    case PointRow::NorthingColumn:
-        return "Northing";
-    case PointRow::ElevationColumn:
-        return "Elevation";
-    default:
-        return "Code";
-    }
-}
 
 bool isAsciiView(QAnyStringView text) {
     return text.visit([](auto view) {
@@ -53,9 +34,9 @@ QString firstUnencodableCharacter(const QString& text, const CodePage& codePage)
 
 } // namespace
 
-std::optional<UnencodableCell> findUnencodableCell(const PointTable& table, const CodePage& codePage,
-                                                   bool withCode) {
+RefusedRows rowsNotInCodePage(const PointTable& table, const CodePage& codePage, bool withCode) {
     const int lastColumn = withCode ? PointRow::CodeColumn : PointRow::ElevationColumn;
+    RefusedRows refused;
     PointTable::NumberDigits digits;
     for (qsizetype row = 0; row < table.size(); ++row) {
         const PointTable::CellViews cells = table.cellViews(row, digits);
@@ -66,22 +47,22 @@ std::optional<UnencodableCell> findUnencodableCell(const PointTable& table, cons
             const QString text = cell.toString();
             if (codePage.canEncode(text))
                 continue;
-            return UnencodableCell{row, column, text, cells[PointRow::NameColumn].toString(),
-                                   firstUnencodableCharacter(text, codePage)};
+            RefusedCell refusal;
+            refusal.row = row;
+            refusal.column = column;
+            refusal.text = firstUnencodableCharacter(text, codePage);
+            refusal.name = cells[PointRow::NameColumn].toString();
+            refusal.reason = RefusedCell::NotInCodePage;
+            refused.add(std::move(refusal));
+            break; // one cell a row
         }
     }
-    return std::nullopt;
+    return refused;
 }
 
-QString unencodableCellText(const UnencodableCell& cell, const QByteArray& codePage) {
-    QStringList codes;
-    for (char32_t c : cell.character.toUcs4())
-        codes << QStringLiteral("U+%1").arg(
-            QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0'));
+QString codePageAdvice(const QByteArray& codePage) {
     return QStringLiteral(
-               "row %1 (point %2), %3 \"%4\": \"%5\" (%6) has no place in the code page %7; choose "
-               "another with VORLIX_ANSI_CODEPAGE (see \"Code pages\" in the README), such as GBK or "
-               "UTF-8")
-        .arg(QString::number(cell.row + 1), cell.name, QLatin1String(columnWord(cell.column)), cell.text,
-             cell.character, codes.join(u' '), QString::fromLatin1(codePage));
+               "The code page of the file is %1; choose another with VORLIX_ANSI_CODEPAGE (see \"Code "
+               "pages\" in the README), such as GBK or UTF-8.")
+        .arg(QString::fromLatin1(codePage));
 }
