@@ -46,7 +46,7 @@ void printRefused(const QString& path, const RefusedRows& refused) {
         printError(QStringLiteral("%1: and %2 more rows").arg(path).arg(more));
 }
 
-bool readTable(const QString& path, PointTable& table) {
+bool readTable(const QString& path, PointTable& table, QByteArray* codePage = nullptr) {
     LoadedFile loaded = loadCoordinateFile(path);
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
@@ -68,6 +68,8 @@ bool readTable(const QString& path, PointTable& table) {
     }
     printNotes(path, loaded.notes);
     table = std::move(loaded.table);
+    if (codePage)
+        *codePage = loaded.codePage;
     return true;
 }
 
@@ -385,10 +387,11 @@ int runConvert(const QStringList& arguments) {
     }
 
     PointTable table;
-    if (!readTable(input, table))
+    QByteArray codePage; // a UTF-8 file is converted into a UTF-8 file
+    if (!readTable(input, table, &codePage))
         return 1;
 
-    const IoStatus status = saveCoordinateFile(output, *format, table);
+    const IoStatus status = saveCoordinateFile(output, *format, table, nullptr, codePage);
     if (!status) {
         printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));

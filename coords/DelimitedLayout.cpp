@@ -143,6 +143,66 @@ std::optional<QList<ColumnRole>> delimited::columnsFromLetters(QStringView lette
     return columns;
 }
 
+std::optional<ColumnRole> delimited::roleFromHeading(QStringView word) {
+    word = word.trimmed();
+    // "Y(Easting)": the word in brackets says more than the letter before it.
+    const qsizetype open = word.indexOf(u'(');
+    if (open >= 0 && word.endsWith(u')')) {
+        if (const auto inner = roleFromHeading(word.sliced(open + 1).chopped(1)))
+            return inner;
+        word = word.first(open);
+    }
+    struct Spelling {
+        const char16_t* word;
+        ColumnRole role;
+    };
+    static constexpr Spelling spellings[] = {
+        {u"name", ColumnRole::Name},
+        {u"point", ColumnRole::Name},
+        {u"pt", ColumnRole::Name},
+        {u"id", ColumnRole::Name},
+        {u"点名", ColumnRole::Name},
+        {u"northing", ColumnRole::Northing},
+        {u"north", ColumnRole::Northing},
+        {u"n", ColumnRole::Northing},
+        {u"x", ColumnRole::Northing},
+        {u"北", ColumnRole::Northing},
+        {u"北坐标", ColumnRole::Northing},
+        {u"easting", ColumnRole::Easting},
+        {u"east", ColumnRole::Easting},
+        {u"e", ColumnRole::Easting},
+        {u"y", ColumnRole::Easting},
+        {u"东", ColumnRole::Easting},
+        {u"东坐标", ColumnRole::Easting},
+        {u"height", ColumnRole::Elevation},
+        {u"elevation", ColumnRole::Elevation},
+        {u"h", ColumnRole::Elevation},
+        {u"z", ColumnRole::Elevation},
+        {u"高程", ColumnRole::Elevation},
+        {u"code", ColumnRole::Code},
+        {u"desc", ColumnRole::Code},
+        {u"编码", ColumnRole::Code},
+    };
+    for (const Spelling& spelling : spellings) {
+        if (word.compare(QStringView(spelling.word), Qt::CaseInsensitive) == 0)
+            return spelling.role;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<ColumnRole>> delimited::columnsFromHeading(const QList<QString>& words) {
+    QList<ColumnRole> columns;
+    for (const QString& word : words) {
+        const std::optional<ColumnRole> role = roleFromHeading(word);
+        if (role && columns.contains(*role))
+            return std::nullopt; // "E;E": not a heading we understand
+        columns << role.value_or(ColumnRole::Skip);
+    }
+    if (!columns.contains(ColumnRole::Easting) || !columns.contains(ColumnRole::Northing))
+        return std::nullopt;
+    return columns;
+}
+
 std::optional<FieldSeparator> delimited::separatorFromName(QStringView name) {
     if (name == u"," || name.compare(u"comma", Qt::CaseInsensitive) == 0)
         return FieldSeparator::Comma;

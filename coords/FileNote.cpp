@@ -29,6 +29,7 @@ QString reasonOf(FileNote::Kind kind) {
         return QStringLiteral("an angle in degrees, minutes and seconds has 60 or more minutes or seconds; "
                               "the line gave no point, reading went on");
     case FileNote::FieldGsiRead:
+    case FileNote::ReadAsUtf8:
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:
     case FileNote::RowsWithoutCoordinates:
@@ -97,6 +98,11 @@ QString fileNoteText(const QString& fileName, const FileNote& note) {
     switch (note.kind) {
     case FileNote::FieldGsiRead:
         return QStringLiteral("%1: %2").arg(fileName, fieldSummary(note.field));
+    case FileNote::ReadAsUtf8:
+        return QStringLiteral(
+                   "%1: read as UTF-8, as its characters beyond ASCII are UTF-8; Save writes it as "
+                   "UTF-8 again (VORLIX_ANSI_CODEPAGE chooses one code page for every file)")
+            .arg(fileName);
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:
         return QStringLiteral("%1: %2").arg(

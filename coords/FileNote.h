@@ -18,6 +18,7 @@ struct FileNote {
         FieldAngleUnits,     // field GSI: an angle's units code names no angle unit; the line gives no point
         FieldAngleBeyond60,  // field GSI: minutes or seconds of 60 or more; the line gives no point
         FieldGsiRead,        // field GSI: what word reading made of the file (line 0, `field`)
+        ReadAsUtf8,          // the file is UTF-8, not the code page: read so, and saved back so (line 0)
         // Writing.
         LongLineWritten,     // more than 99 bytes: reading the file back stops there
         CommaInCell,         // reads back as a field separator

@@ -12,6 +12,7 @@ struct RefusedCell {
         NotANumber,        // a coordinate that is not wholly a number ("12,5", "100.5.3", "0x10")
         MissingCoordinate, // the easting or the northing is empty while the other is not
         CommaInCell,       // a comma in a comma-separated file reads back as a separator
+        NotInCodePage,     // `text` is the first character of the cell that the file's code page cannot hold
     };
     qsizetype row = 0; // 0-based row of the table
     int column = 0;    // PointRow column

@@ -97,12 +97,12 @@
         <translation>作业名不能含有“/”、“,”或制表符等控制字符。</translation>
     </message>
     <message>
-        <source>The job name &quot;%1&quot; holds characters that the instrument&apos;s code page (%2) cannot hold.</source>
-        <translation>作业名“%1”含有仪器代码页（%2）无法表示的字符。</translation>
-    </message>
-    <message>
         <source>The job name &quot;%1&quot; is too long: the instrument takes at most %2 bytes, this name needs %3.</source>
         <translation>作业名“%1”太长：仪器最多接受 %2 个字节，此名称需要 %3 个。</translation>
+    </message>
+    <message>
+        <source>The job name &quot;%1&quot; holds &quot;%2&quot;, which the instrument&apos;s code page (%3) cannot hold. Another code page is chosen with VORLIX_OEM_CODEPAGE, for example GBK (see &quot;Code pages&quot; in the README).</source>
+        <translation>作业名“%1”含有“%2”，仪器代码页（%3）无法表示该字符。可用 VORLIX_OEM_CODEPAGE 选择其他代码页，例如 GBK（见 README 的“Code pages”一节）。</translation>
     </message>
 </context>
 <context>
@@ -1160,6 +1160,22 @@ Replace it?</source>
     <message>
         <source>Rows marked red are not taken: their easting, northing or elevation is not a number.</source>
         <translation>红色标记的行不会导入：其东坐标、北坐标或高程不是数字。</translation>
+    </message>
+    <message>
+        <source>The heading names the columns: %1.</source>
+        <translation>标题行指明了各列：%1。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 (skipped)</source>
+        <translation>%1（跳过）</translation>
+    </message>
+    <message>
+        <source>A heading line: skipped, not imported.</source>
+        <translation>标题行：跳过，不导入。</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,7 @@ private slots:
     void refusesCellsThatAreNoNumbers_data();
     void refusesCellsThatAreNoNumbers();
     void warnsWhenOutputWillNotReadBack();
+    void namesKeepTheirCharacters();
     void readErrorFailsAndWritesNothing_data();
     void readErrorFailsAndWritesNothing();
     void refusesArgumentsThatAreNotUtf8_data();
@@ -843,6 +844,28 @@ void TestCli::refusesCellsThatAreNoNumbers() {
     const QString copy = dir.filePath("out.dat");
     QCOMPARE(cli({"convert", dat, copy}).exitCode, 0);
     QVERIFY(fileContents(copy).contains("\r\n" + line + "\r\n"));
+}
+
+void TestCli::namesKeepTheirCharacters() {
+    // The tests' C locale gives windows-1252, which has no 控: a UTF-8 list is converted into UTF-8, with a
+    // word about it, never into "??1".
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath("utf8.dat");
+    const QString orv = dir.filePath("out.orv");
+    const QByteArray written = QString::fromUtf8("1,控制1,2345.678,1234.567,12.345\r\n").toUtf8();
+    writeFile(utf8, QString::fromUtf8("控制1,,1234.567,2345.678,12.345\r\n").toUtf8());
+    const ProgramRun converted = cli({"convert", utf8, orv});
+    QCOMPARE(converted.exitCode, 0);
+    QVERIFY2(converted.err.contains("read as UTF-8"), converted.err.constData());
+    QCOMPARE(fileContents(orv), written);
+
+    // With a code page chosen, every file is in it: the bytes go through as they are, without a word.
+    qputenv("VORLIX_ANSI_CODEPAGE", "windows-1252");
+    const ProgramRun chosen = cli({"convert", utf8, orv});
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    QCOMPARE(chosen.exitCode, 0);
+    QCOMPARE(chosen.err, QByteArray());
+    QCOMPARE(fileContents(orv), written);
 }
 
 void TestCli::warnsWhenOutputWillNotReadBack() {

@@ -264,6 +264,7 @@ bool VXDLGEDIT::openFile(const QString& path) {
     m_currentExt = extensionOf(path);
     m_saveFormat.reset();
     m_fieldGsi = readAsFieldGsi(loaded.notes);
+    m_fileCodePage = loaded.codePage;
     markSaved();
     showTitle();
     if (!loaded.notes.isEmpty())
@@ -374,6 +375,7 @@ bool VXDLGEDIT::importTextFile(const QString& path) {
     }
     grid()->setTable(std::move(read.table));
     m_currentPath.clear();
+    m_fileCodePage.clear();
     m_currentExt.clear();
     m_saveFormat.reset();
     m_fieldGsi = false;
@@ -415,7 +417,7 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
         const PointTable snapshot = grid()->pointModel()->table();
         WorkProgress progress;
         runWork(tr("Saving %1").arg(QFileInfo(nativename::displayName(path)).fileName()), progress,
-                [&] { status = saveCoordinateFile(path, format, snapshot, &progress); });
+                [&] { status = saveCoordinateFile(path, format, snapshot, &progress, m_fileCodePage); });
     }
     if (status.cancelled)
         return false; // the file is as it was; the user knows
