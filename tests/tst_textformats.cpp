@@ -1,6 +1,7 @@
 #include "EditorFiles.h"
 #include "FileExtension.h"
 #include "IdxFile.h"
+#include "OutputFile.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
@@ -25,6 +26,8 @@ private slots:
     void idxReadingRules_data();
     void idxReadingRules();
     void idxRoundTrip();
+    void idxRefusesRepeatedNumbers_data();
+    void idxRefusesRepeatedNumbers();
     void codesComeBackWhereTheFormatHasAPlace_data();
     void codesComeBackWhereTheFormatHasAPlace();
     void codeFields();
@@ -191,6 +194,65 @@ void TestTextFormats::idxRoundTrip() {
     const QByteArray open = "DATABASE\r\n  POINTS (x)\r\n";
     QCOMPARE(readAs("idx", open), PointTable());
     QCOMPARE(readAs("idx", "    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n"), PointTable());
+}
+
+// PointNo names a point: a table whose numbers repeat (a file read that way, or rows numbered twice before
+// numbers were kept unique) is refused with the rows, and an earlier file stays as it was. Renumbering would
+// change the surveyor's numbers without a word.
+void TestTextFormats::idxRefusesRepeatedNumbers_data() {
+    QTest::addColumn<PointTable>("rows");
+    QTest::addColumn<QString>("message"); // empty: written
+    PointTable numberedTwice;
+    for (const char* number : {"1", "2", "3", "4", "5", "6", "7", "6", "7", "8"})
+        numberedTwice.append(row(number, QStringLiteral("P%1").arg(numberedTwice.size() + 1), "1", "2", "3"));
+    QTest::newRow("6 and 7 twice, as the old insert numbered them")
+        << numberedTwice
+        << "an IDX file takes each point number once: row 8 (P8) repeats the number 6 of row 6 (P6); row 9 "
+           "(P9) "
+           "repeats the number 7 of row 7 (P7)";
+    QTest::newRow("007 is 7; a row without a name")
+        << table({row("7", "A", "1", "2", "3"), row("007", "", "1", "2", "3")})
+        << "an IDX file takes each point number once: row 2 repeats the number 007 of row 1 (A)";
+    PointTable many;
+    for (int i = 0; i < 23; ++i)
+        many.append(row("9", QStringLiteral("Q%1").arg(i + 1), "1", "2", "3"));
+    QString first20;
+    for (int i = 1; i <= 20; ++i)
+        first20 += QStringLiteral("%1row %2 (Q%2) repeats the number 9 of row 1 (Q1)")
+                       .arg(i == 1 ? "" : "; ")
+                       .arg(i + 1);
+    QTest::newRow("the first 20, then the count")
+        << many << "an IDX file takes each point number once: " + first20 + "; and 2 more rows";
+    QTest::newRow("rows without a number, and names, are no repeats")
+        << table({row("", "A", "1", "2", "3"), row("", "B", "1", "2", "3"), row("A1", "C", "1", "2", "3"),
+                  row("1", "A1", "1", "2", "3")})
+        << "";
+}
+
+void TestTextFormats::idxRefusesRepeatedNumbers() {
+    QFETCH(PointTable, rows);
+    QFETCH(QString, message);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat::Idx, out, rows);
+    QCOMPARE(status.message, message);
+    QCOMPARE(status.ok, message.isEmpty());
+    if (status.ok)
+        return;
+    QCOMPARE(out.data(), QByteArray()); // nothing written at all
+    // Saved over an earlier file, the refusal leaves it byte for byte.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.idx");
+    const QByteArray earlier = writeAs(CoordinateFormat::Idx, p1Table());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    file.close();
+    const IoStatus saved = replaceFile(
+        path, [&](QIODevice& device) { return writeCoordinateFile(CoordinateFormat::Idx, device, rows); });
+    QCOMPARE(saved.message, message);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"points.idx"});
 }
 
 void TestTextFormats::codesComeBackWhereTheFormatHasAPlace_data() {
@@ -479,7 +541,9 @@ void TestTextFormats::writingNotes_data() {
         << QList<FileNote>{{1, FileNote::LongLineWritten}, {2, FileNote::LineBreakInCell}};
     QTest::newRow("IDX, reads back") << idx << table({p1, named("2", "P2")}) << QList<FileNote>{};
     QTest::newRow("IDX, long cells")
-        << idx << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"), p1})
+        << idx
+        << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"),
+                  row("3", "P1", "1234.567", "2345.678", "12.345")})
         << QList<FileNote>{{19, FileNote::LongLineWritten}};
     QTest::newRow("IDX, point number T5 after a long line")
         << idx << table({named("1", QString(90, 'N')), named("T5", "A"), named("6", "B")})

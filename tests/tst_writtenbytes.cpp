@@ -94,9 +94,23 @@ PointTable edgeTable() {
     return table;
 }
 
+// The edge table with a number of its own in every row after the first nine (the kinds of number cells),
+// as IDX takes each point number once; empty numbers stay empty.
+PointTable uniquelyNumbered(const PointTable& table) {
+    PointTable unique;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        PointRow row = table.row(i);
+        if (i >= 9 && i < 56 && !row.number.isEmpty())
+            row.number = QString::number(1000 + i);
+        unique.append(row);
+    }
+    return unique;
+}
+
 struct WrittenFormat {
     CoordinateFormat format;
-    const char* file;
+    const char* file;         // what the writer wrote, and the reader reads
+    const char* written = {}; // what the writer writes now, when that differs
 };
 
 const WrittenFormat writtenFormats[] = {
@@ -106,7 +120,8 @@ const WrittenFormat writtenFormats[] = {
     {CoordinateFormat::Orv, "edges.orv"},
     {CoordinateFormat::South, "edges.dat"},
     {CoordinateFormat::Topcon, "edges.pts"},
-    {CoordinateFormat::Idx, "edges.idx"},
+    // The same bytes but for the numbers of the rows that repeated one.
+    {CoordinateFormat::Idx, "edges.idx", "edges-unique-numbers.idx"},
 };
 
 QString referencePath(const QString& name) {
@@ -130,7 +145,7 @@ QStringList dump(const PointTable& table, const IoStatus& status) {
 // The edge table without the rows the format refuses (cells that are no numbers for GSI, commas for the
 // comma formats), and a line per refused row for the notes: what each writer takes, and what it will not.
 PointTable writableRows(CoordinateFormat format, QStringList& refusals) {
-    PointTable table = edgeTable();
+    const PointTable table = format == CoordinateFormat::Idx ? uniquelyNumbered(edgeTable()) : edgeTable();
     std::vector<bool> refused(size_t(table.size()), false);
     for (;;) {
         PointTable rows;
@@ -180,8 +195,10 @@ private slots:
 void TestWrittenBytes::writersKeepTheirBytes_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("file");
-    for (const WrittenFormat& written : writtenFormats)
-        QTest::newRow(written.file) << int(written.format) << QString::fromLatin1(written.file);
+    for (const WrittenFormat& written : writtenFormats) {
+        const char* file = written.written ? written.written : written.file;
+        QTest::newRow(file) << int(written.format) << QString::fromLatin1(file);
+    }
 }
 
 void TestWrittenBytes::writersKeepTheirBytes() {
@@ -192,7 +209,7 @@ void TestWrittenBytes::writersKeepTheirBytes() {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
-    QVERIFY(status.ok);
+    QVERIFY2(status.ok, qPrintable(status.message));
     QFile reference(referencePath(file));
     QVERIFY(reference.open(QIODevice::ReadOnly));
     const QList<QByteArray> expected = reference.readAll().split('\n');
