@@ -49,7 +49,8 @@ QString refusedCellText(const RefusedCell& cell) {
         for (char32_t c : cell.text.toUcs4())
             codes << QStringLiteral("U+%1").arg(
                 QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0'));
-        return tr("%1: the %2 holds \"%3\" (%4), which the code page cannot hold")
+        return QCoreApplication::translate("refusedrows",
+                                           "%1: the %2 holds \"%3\" (%4), which the code page cannot hold")
             .arg(row, columnWord(cell.column), cell.text, codes.join(u' '));
     }
     }
