@@ -3,9 +3,11 @@
 #include "CliOutput.h"
 #include "CoordinateFiles.h"
 #include "DelimitedText.h"
+#include "DrawingTarget.h"
 #include "EditorFiles.h"
 #include "FileExtension.h"
 #include "GsiToDxf.h"
+#include "Interrupt.h"
 #include "LabelHeight.h"
 #include "OutputFile.h"
 #include "PointExport.h"
@@ -36,7 +38,15 @@ void printNotes(const QString& path, const QList<FileNote>& notes) {
         printError(QStringLiteral("warning: ") + fileNoteText(path, note));
 }
 
-bool readTable(const QString& path, PointTable& table) {
+// A writer that refused rows wrote nothing: each listed row a line, then how many more there are.
+void printRefused(const QString& path, const RefusedRows& refused) {
+    for (const RefusedCell& cell : refused.listed())
+        printError(QStringLiteral("%1: %2").arg(path, refusedCellText(cell)));
+    if (const qint64 more = refused.count() - refused.listed().size(); more > 0)
+        printError(QStringLiteral("%1: and %2 more rows").arg(path).arg(more));
+}
+
+bool readTable(const QString& path, PointTable& table, QByteArray* codePage = nullptr) {
     LoadedFile loaded = loadCoordinateFile(path);
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
@@ -58,6 +68,8 @@ bool readTable(const QString& path, PointTable& table) {
     }
     printNotes(path, loaded.notes);
     table = std::move(loaded.table);
+    if (codePage)
+        *codePage = loaded.codePage;
     return true;
 }
 
@@ -239,6 +251,14 @@ int runShow(const QStringList& arguments) {
         if (argument == u"--columns") {
             const QString value = hasValue ? arguments[++i] : QString();
             const auto columns = delimited::columnsFromLetters(value);
+            // Fields past the limit are never looked at: a role there could not be read.
+            if (columns && columns->size() > delimited::maxColumns) {
+                printError(QStringLiteral("show: --columns names %1 columns; a list is read up to its "
+                                          "first %2")
+                               .arg(columns->size())
+                               .arg(delimited::maxColumns));
+                return 2;
+            }
             list = DelimitedLayout{};
             if (columns)
                 list->columns = *columns;
@@ -367,12 +387,13 @@ int runConvert(const QStringList& arguments) {
     }
 
     PointTable table;
-    if (!readTable(input, table))
+    QByteArray codePage; // a UTF-8 file is converted into a UTF-8 file
+    if (!readTable(input, table, &codePage))
         return 1;
 
-    const IoStatus status =
-        replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
+    const IoStatus status = saveCoordinateFile(output, *format, table, nullptr, codePage);
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
         return 1;
     }
@@ -383,6 +404,7 @@ int runConvert(const QStringList& arguments) {
 int runExport(const QStringList& arguments) {
     std::optional<ExportFormat> format;
     QString system;
+    bool rawText = false;
     QStringList paths;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -404,6 +426,8 @@ int runExport(const QStringList& arguments) {
                 return 2;
             }
             system = *checked;
+        } else if (argument == u"--raw-text") {
+            rawText = true;
         } else if (argument.startsWith(u"--")) {
             printError(QStringLiteral("export: unknown option %1").arg(argument));
             return 2;
@@ -412,7 +436,11 @@ int runExport(const QStringList& arguments) {
     }
     if (!format || paths.size() != 2) {
         printError(QStringLiteral("usage: vorlix-cli export --format gpkg|shp|geojson|kml|csv|landxml "
-                                  "[--crs EPSG:NNNN] INPUT OUTPUT"));
+                                  "[--crs EPSG:NNNN] [--raw-text] INPUT OUTPUT"));
+        return 2;
+    }
+    if (rawText && *format != ExportFormat::Csv) {
+        printError(QStringLiteral("export: --raw-text applies to --format csv only"));
         return 2;
     }
     const QString& input = paths[0];
@@ -423,11 +451,28 @@ int runExport(const QStringList& arguments) {
                        .arg(exportFormatName(*format)));
         return 1;
     }
+    // The editor's export window refuses the same: the points would be lost with the file they come from.
+    if (drawingtarget::isSameFile(input, output)) {
+        printError(QStringLiteral("%1: cannot export: it is the file the points are read from (%2); the "
+                                  "export would replace it")
+                       .arg(output, input));
+        return 1;
+    }
     PointTable table;
     if (!readTable(input, table))
         return 1;
-    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system});
+    // Ctrl-C or SIGTERM cancels the export at its next chunk, so that its temporary files go with it.
+    catchInterrupts();
+    WorkProgress progress;
+    progress.setCheckpointHook([&progress] {
+        if (interruptRequested())
+            progress.cancel();
+    });
+    const IoStatus status = exportPoints(table, output, ExportRequest{*format, system, rawText}, &progress);
+    if (status.cancelled && interruptRequested())
+        return interruptExitStatus();
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot export: %2").arg(output, status.message));
         return 1;
     }

@@ -27,7 +27,7 @@ Coordinate files (format by extension, in any case: %1):
       its columns named by letters: P name, E easting, N northing,
       H elevation, C code, - a skipped column (PNEZD works too); fields
       split by --separator (default ,; blanks: any run of spaces and tabs);
-      the first N lines passed over. Numbers take a decimal point. Rows
+      at most 64 columns; the first N lines passed over. Numbers take a decimal point. Rows
       whose easting, northing or elevation is not a number are named on
       stderr with their line numbers and not printed; the exit status is
       then 1, after the good rows.
@@ -41,7 +41,7 @@ Coordinate files (format by extension, in any case: %1):
              GSI file; points without a code stay on layer POINT)
       OUTPUT is replaced only once its new content is completely written.
   export --format gpkg|shp|geojson|kml|csv|landxml [--crs EPSG:NNNN]
-         INPUT OUTPUT
+         [--raw-text] INPUT OUTPUT
       Writes the points of INPUT for GIS and CAD programs: GeoPackage,
       Shapefile (OUTPUT ends in .shp), GeoJSON, KML, CSV (name, code,
       easting, northing, elevation) or LandXML 1.2; 3D points with name,
@@ -49,7 +49,10 @@ Coordinate files (format by extension, in any case: %1):
       EPSG code (default: local, none); GeoPackage, Shapefile and LandXML
       carry it, GeoJSON and KML need it, as they are written in WGS 84
       longitude and latitude. Rows without numbers for easting and northing
-      are left out, with a warning.
+      are left out, with a warning. In CSV a name or code that a spreadsheet
+      would take for a formula (=, +, @, a tab, a CR or - not followed by a
+      number first) gets an apostrophe before it; --raw-text writes them as
+      they are. OUTPUT must not be INPUT, under any name.
 
 The instrument (KPL-310 over a serial port):
   ports

@@ -110,15 +110,38 @@ bool readAngle(const GsiFieldWord* word, double& value) {
     return given.has_value();
 }
 
+// The fault of the line's angle words, if one has any.
+std::optional<FileNote::Kind> angleFaultOf(const LineWords& w) {
+    for (const GsiFieldWord* word : {w.horizontalAngle, w.zenithAngle}) {
+        switch (word ? gsi::angleFault(*word) : gsi::AngleFault::None) {
+        case gsi::AngleFault::None:
+            break;
+        case gsi::AngleFault::Units:
+            return FileNote::FieldAngleUnits;
+        case gsi::AngleFault::Sexagesimal:
+            return FileNote::FieldAngleBeyond60;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool FieldGsiReader::pointOf(QByteArrayView line, GsiPoint& point) {
+    m_lineFault.reset();
     GsiFieldWords words;
     if (!gsi::splitWords(line, words)) {
         ++m_counts.linesWithoutPoint;
         return false;
     }
     const LineWords w = sortWords(words);
+    // Nothing of a line with an impossible angle is taken, its station values included: the line is
+    // damaged or of another kind than it looks.
+    m_lineFault = angleFaultOf(w);
+    if (m_lineFault) {
+        ++m_counts.linesWithoutPoint;
+        return false;
+    }
     bool& feet = m_counts.feet;
 
     // Station values take effect on their own line, before its measurement is reduced.

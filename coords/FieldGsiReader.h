@@ -5,6 +5,8 @@
 
 #include <QByteArrayView>
 
+#include <optional>
+
 struct GsiPoint;
 
 // The points of a GSI file written by a field instrument, line by line, words in any order (GsiWords.h):
@@ -21,6 +23,9 @@ struct GsiPoint;
 //    with 21 and 32 (horizontal distance) and no 31: hd = 32, H = H0 + ih + 33 - th (33 = 0 when absent).
 //    A distance of 0 (an angle-only sighting) gives no row.
 //
+// An angle word (21, 22) that cannot be an angle (GsiWords.h: angleFault) makes the whole line a bad line:
+// it gives no row and changes no station value, and lineFault() says why, so the reader can note it.
+//
 // A row needs word 11, its name; word 71 on its line is the row's code (both without their "0" padding). A
 // value of dashes is no value: an empty elevation, a station value left as it was, a coordinate or a
 // measurement that gives no row. Any other line (code blocks, a header, text that is not GSI words) gives no
@@ -33,6 +38,8 @@ public:
     void countLineWithoutPoint() { ++m_counts.linesWithoutPoint; }
 
     const FileNote::FieldCounts& counts() const { return m_counts; }
+    // Why the last line given to pointOf was refused (FieldAngleUnits, FieldAngleBeyond60), if it was.
+    std::optional<FileNote::Kind> lineFault() const { return m_lineFault; }
 
 private:
     struct Station {
@@ -46,4 +53,5 @@ private:
 
     Station m_station;
     FileNote::FieldCounts m_counts;
+    std::optional<FileNote::Kind> m_lineFault;
 };

@@ -109,6 +109,7 @@ bool GsiRecordReader::startFieldReading() {
         }
         m_field = true;
         m_holdsFirstFieldPoint = m_fieldReader.pointOf(line, m_firstFieldPoint);
+        noteFieldFault();
         return true;
     }
     m_ended = true;
@@ -137,6 +138,7 @@ bool GsiRecordReader::nextFieldPoint(GsiPoint& point) {
             continue;
         if (m_fieldReader.pointOf(line, point))
             return true;
+        noteFieldFault();
     }
     m_ended = true;
     if (m_reader.failed()) {
@@ -148,6 +150,11 @@ bool GsiRecordReader::nextFieldPoint(GsiPoint& point) {
     summary.field = m_fieldReader.counts();
     m_status.notes.append(summary);
     return false;
+}
+
+void GsiRecordReader::noteFieldFault() {
+    if (const std::optional<FileNote::Kind> fault = m_fieldReader.lineFault())
+        m_status.note(m_reader.lineNumber(), *fault);
 }
 
 bool GsiRecordReader::stopAt(QByteArrayView line, bool tooLong, FileNote::Kind why) {

@@ -50,6 +50,8 @@ private:
     // Reads the file again as field lines; false when it cannot (then the first line is judged as before).
     bool startFieldReading();
     bool nextFieldPoint(GsiPoint& point);
+    // Notes why the field reader refused the line just read, if it did.
+    void noteFieldFault();
     bool stopAt(QByteArrayView line, bool tooLong, FileNote::Kind why);
     bool onlyBlankLinesFollow();
 

@@ -121,8 +121,27 @@ std::int64_t sexagesimalTenths(QByteArrayView eightDigits) {
     return ((degrees * 60 + minutes) * 60 + seconds) * 10 + tenths;
 }
 
-std::optional<double> angleOf(const GsiFieldWord& word) {
+AngleFault angleFault(const GsiFieldWord& word) {
     if (isNoValue(word.data))
+        return AngleFault::None;
+    switch (word.units) {
+    case '2':
+    case '3':
+    case '5':
+    case '.':
+        return AngleFault::None;
+    case '4': {
+        const QByteArrayView digits = word.data.last(8); // dddmmsst
+        const bool fits = digitsValue(digits.sliced(3, 2)) < 60 && digitsValue(digits.sliced(5, 2)) < 60;
+        return fits ? AngleFault::None : AngleFault::Sexagesimal;
+    }
+    default:
+        return AngleFault::Units;
+    }
+}
+
+std::optional<double> angleOf(const GsiFieldWord& word) {
+    if (isNoValue(word.data) || angleFault(word) != AngleFault::None)
         return std::nullopt;
     constexpr double pi = std::numbers::pi;
     double radians;
@@ -136,7 +155,7 @@ std::optional<double> angleOf(const GsiFieldWord& word) {
     case '5':
         radians = double(digitsValue(word.data)) * pi / 32000000.0;
         break;
-    default: // '2', or not given: gon
+    default: // '2', or "." (not given): gon
         radians = double(digitsValue(word.data)) * pi / 20000000.0;
         break;
     }

@@ -1,10 +1,13 @@
 #include "OutputFile.h"
 
 #include "DeviceError.h"
+#include "LinkFollowing.h"
+#include "NativeName.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +16,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
+
+constexpr int randomLetters = 6;
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -28,48 +34,59 @@ QString refusalFor(const struct stat& info) {
                                  : QStringLiteral("it is not a regular file");
 }
 
-// The file a path names once symbolic links are followed. A link whose file is missing names the file it
-// would create; a chain too long stays a link, which is then refused as no regular file.
-QByteArray followLinks(QByteArray path) {
-    for (int depth = 0; depth < 40; ++depth) {
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
-        if (size < 0 || size_t(size) >= sizeof target)
-            return path;
-        QByteArray next(target, size);
-        if (!next.startsWith('/'))
-            next.prepend(path.left(path.lastIndexOf('/') + 1)); // relative to the link's folder
-        path = next;
-    }
-    return path;
-}
-
 // The longest name the folder takes; 255 where the system does not say.
 qsizetype nameLimit(const QByteArray& folder) {
     const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
     return limit > 0 ? qsizetype(limit) : 255;
 }
 
-// The target's name with a random suffix, the name cut short (never inside a UTF-8 character) so that the
-// whole fits the folder's limit.
-QByteArray temporaryName(const QByteArray& name, qsizetype limit) {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray suffix(".");
-    for (int i = 0; i < 6; ++i)
-        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    qsizetype keep = qBound(qsizetype(0), limit - suffix.size(), name.size());
+// The start of the target's temporary names: the target's name, cut short (never inside a UTF-8 character) so
+// that the whole name with its random letters fits the folder's limit, and a mark that says whose it is.
+QByteArray temporaryPrefix(const QByteArray& name, qsizetype limit) {
+    static constexpr char mark[] = ".vorlix-";
+    const qsizetype suffix = qsizetype(sizeof mark - 1) + randomLetters;
+    qsizetype keep = qBound(qsizetype(0), limit - suffix, name.size());
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
-    return name.left(keep) + suffix;
+    return name.left(keep) + mark;
+}
+
+QByteArray temporaryName(const QByteArray& prefix) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = prefix;
+    for (int i = 0; i < randomLetters; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+// Temporary files of this target that a write killed halfway left behind (kill -9, a power cut): ours by
+// name and owner, and older than a day, so that no write still running elsewhere loses its file.
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix) {
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + randomLetters || !name.startsWith(prefix))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_mtime < dayAgo)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // Creates a new temporary file beside the target; -1 with errno when that fails.
 int createTemporary(const QByteArray& target, QByteArray& temporary) {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = target.left(slash + 1);
-    const qsizetype limit = nameLimit(slash > 0 ? target.left(slash) : folder);
+    const QByteArray prefix =
+        temporaryPrefix(target.mid(slash + 1), nameLimit(slash > 0 ? target.left(slash) : folder));
+    removeStaleTemporaries(folder, prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + temporaryName(target.mid(slash + 1), limit);
+        temporary = folder + temporaryName(prefix);
         const int fd =
             ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -108,7 +125,11 @@ void syncFolder(const QByteArray& target) {
 } // namespace
 
 IoStatus replaceFile(const QString& path, const ContentWriter& writeContent, WorkProgress* progress) {
-    const QByteArray target = followLinks(QFile::encodeName(path));
+    const FollowedLinks followed = followLinks(nativename::encodeName(path));
+    if (followed.refused)
+        return IoStatus::failure(QStringLiteral("it is a link of another user in a folder everyone may write "
+                                                "to, and such a link is not followed"));
+    const QByteArray& target = followed.path;
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)

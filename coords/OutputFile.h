@@ -12,11 +12,13 @@
 // leaves half a file:
 // - the new content goes into a temporary file in the target's folder, synced to disk, and is then renamed
 //   over the target in one step: until then the old file is there as it was;
-// - the temporary name is the target's name and a random suffix, the name cut short where the whole would
-//   pass the folder's name limit, so a target whose name is 250 to 255 bytes long is replaced too;
+// - the temporary name is the target's name, ".vorlix-" and six random letters, the name cut short where the
+//   whole would pass the folder's name limit, so a target whose name is 250 to 255 bytes long is replaced
+//   too; such files of the target that a killed write left behind are removed once they are a day old;
 // - only a regular file is replaced, checked before writing and again before the rename: renaming over a
 //   device such as /dev/null, or a pipe, would replace the device itself. A symbolic link is followed: the
-//   file it names is replaced and the link stays. A file that is not writable is not replaced; the new
+//   file it names is replaced and the link stays; not so a link of another user in a sticky folder that
+//   everyone may write to (LinkFollowing.h). A file that is not writable is not replaced; the new
 //   file keeps the permission bits of the old one;
 // - when writing fails, or the content writer reports a failure, the temporary file is removed and the
 //   target stays as it was.

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     fuzzCheck(whole == pieces, "reading does not depend on how the bytes arrive");
     for (qsizetype i = 0; i < whole.size(); ++i) {
         const PointRow row = whole.row(i);
-        fuzzCheck(!row.easting.isEmpty() && !row.northing.isEmpty() && row.code.isEmpty(),
-                  "a row has easting and northing and never a code");
+        fuzzCheck(!row.easting.isEmpty() && !row.northing.isEmpty(), "a row has easting and northing");
+        fuzzCheck(format == TextFormat::South || row.code.isEmpty(), "only SOUTH keeps a code");
     }
 
     QBuffer out;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs each one for SECONDS (default 60). The readers
+# Builds the libFuzzer targets with clang in build-fuzz and runs each one for SECONDS (default 60), after its
+# seeds (every target must pass its own seeds; the test command runs this for a few seconds each). The readers
 # that decode text run a second time with the GBK code page, whose decoder takes another path. Seeds come from
 # fuzz/corpus/<target>/ and are never changed; what the fuzzer learns collects in build-fuzz/corpus/<target>/,
 # so a later run goes on from there. A crash, a hang (10 s) or a broken promise leaves its input in
@@ -32,11 +33,13 @@ run() { # target, code page ("" for windows-1252, as in a C locale), then any fu
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ +DONE' "$build/findings/$target.log"
 }
 
-for target in fuzz_gsi fuzz_textlines fuzz_idx fuzz_gsi_dxf; do
+for target in fuzz_gsi fuzz_textlines fuzz_idx fuzz_gsi_dxf fuzz_delimited fuzz_code_layers fuzz_export_text; do
     run "$target" ""
 done
-# The converter copies name bytes without decoding them, so only the readers run again with GBK.
-for target in fuzz_gsi fuzz_textlines fuzz_idx; do
+# The converter copies name bytes without decoding them, and the exports write UTF-8, so only the readers run
+# again with GBK. (Layer names are checked byte by byte for characters that CAD programs refuse, which a GBK
+# name may hold as its second byte.)
+for target in fuzz_gsi fuzz_textlines fuzz_idx fuzz_delimited; do
     run "$target" GBK
 done
 

@@ -1,5 +1,6 @@
 #include "CsvPointWriter.h"
 
+#include "DelimitedLayout.h"
 #include "DeviceError.h"
 #include "ExportRows.h"
 
@@ -16,12 +17,17 @@ void appendNumber(QByteArray& out, double value) {
     out.append(buffer, result.ptr - buffer);
 }
 
-void appendText(QByteArray& out, const std::string& text) {
+void appendText(QByteArray& out, const std::string& text, CsvText mode) {
+    const bool guard = mode == CsvText::Guarded && csvTextNeedsGuard(text);
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        if (guard)
+            out.append('\'');
         out.append(text.data(), qsizetype(text.size()));
         return;
     }
     out.append('"');
+    if (guard)
+        out.append('\'');
     for (const char c : text) {
         if (c == '"')
             out.append('"');
@@ -32,7 +38,26 @@ void appendText(QByteArray& out, const std::string& text) {
 
 } // namespace
 
-IoStatus writePointsAsCsv(const PointTable& table, QIODevice& out, WorkProgress* progress, qint64& skipped) {
+bool csvTextNeedsGuard(const std::string& text) {
+    if (text.empty())
+        return false;
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '@':
+    case '\t':
+    case '\r':
+    case '\'':
+        return true;
+    case '-':
+        return !delimited::isNumber(QByteArrayView(text.data(), qsizetype(text.size())));
+    default:
+        return false;
+    }
+}
+
+IoStatus writePointsAsCsv(const PointTable& table, QIODevice& out, WorkProgress* progress, qint64& skipped,
+                          CsvText text) {
     skipped = 0;
     constexpr qsizetype piece = 1 << 20;
     constexpr qsizetype rowsBetweenReports = 1 << 16;
@@ -60,9 +85,9 @@ IoStatus writePointsAsCsv(const PointTable& table, QIODevice& out, WorkProgress*
         }
         assignUtf8(name, point->name);
         assignUtf8(code, point->code);
-        appendText(buffer, name);
+        appendText(buffer, name, text);
         buffer.append(',');
-        appendText(buffer, code);
+        appendText(buffer, code, text);
         buffer.append(',');
         appendNumber(buffer, point->easting);
         buffer.append(',');

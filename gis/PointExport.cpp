@@ -4,6 +4,7 @@
 #include "GdalModule.h"
 #include "LandXmlWriter.h"
 #include "OutputFile.h"
+#include "RowChecks.h"
 #include "StagingFolder.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,11 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         return IoStatus::failure(
             QCoreApplication::translate("pointexport", "the name of a shapefile ends in .shp"));
 
+    // Coordinates go out as digits: a row whose cells are not wholly numbers stops the export before a file
+    // is made, and the rows are named.
+    if (RefusedRows refused = rowchecks::rowsWithoutNumbers(table); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
+
     const ExportRequest checked{request.format, *system};
     switch (request.format) {
     case ExportFormat::Csv: {
@@ -73,7 +79,8 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         IoStatus status = replaceFile(
             outputPath,
             [&](QIODevice& out) {
-                const IoStatus written = writePointsAsCsv(table, out, progress, skipped);
+                const IoStatus written = writePointsAsCsv(table, out, progress, skipped,
+                                                          request.rawText ? CsvText::Raw : CsvText::Guarded);
                 return unlessEmpty(written, table, skipped);
             },
             progress);

@@ -26,6 +26,9 @@ std::optional<QString> checkCoordinateSystem(const QString& text, QString* why);
 struct ExportRequest {
     ExportFormat format = ExportFormat::GeoPackage;
     QString coordinateSystem; // "EPSG:NNNN", or empty for local (no system)
+    // CSV: names and codes exactly as they are, without the apostrophe that keeps a spreadsheet from taking
+    // one for a formula (CsvPointWriter.h).
+    bool rawText = false;
 };
 // Writes every row of `table` whose easting and northing are numbers as a 3D point with name, code and
 // elevation attributes. Replaces an existing file only once the new one is complete (as saving does). With

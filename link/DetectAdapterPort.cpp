@@ -36,6 +36,6 @@ void detectAdapterPort(ExchangeSettings& settings, const QList<SerialPortEntry>&
     std::fflush(out);
 }
 
-void detectAdapterPort() {
-    detectAdapterPort(exchangeSettings(), enumerateSerialPorts(), stdout);
+void detectAdapterPort(ExchangeSettings& settings) {
+    detectAdapterPort(settings, enumerateSerialPorts(), stdout);
 }

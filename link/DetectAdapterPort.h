@@ -15,5 +15,5 @@
 // "%03d   :   FriendName   =   %s" with its position in the list, counted from 0.
 void detectAdapterPort(ExchangeSettings& settings, const QList<SerialPortEntry>& ports, std::FILE* out);
 
-// The same on the machine's present ports and the process-wide settings, writing to standard output.
-void detectAdapterPort();
+// The same on the machine's present ports, writing to standard output.
+void detectAdapterPort(ExchangeSettings& settings);

@@ -27,8 +27,7 @@ inline constexpr std::array<const char*, 6> tailCommands = {
 };
 inline constexpr int firstTail = lastEntry + 1;                       // 25
 inline constexpr int lastStep = firstTail + int(tailCommands.size()); // 31: "?" and the reading is done
-// The step after the reading; TransferControl.directoryReady takes the same value.
-inline constexpr int done = directoryReadingDone;
-static_assert(done == lastStep + 1);
+// The step after the reading.
+inline constexpr int done = lastStep + 1;
 
 } // namespace directoryreading

@@ -5,11 +5,6 @@ void ExchangeSettings::setEndMark(int index) {
     endMarkChar = index == 1 ? '\r' : '\n';
 }
 
-ExchangeSettings& exchangeSettings() {
-    static ExchangeSettings settings;
-    return settings;
-}
-
 bool isBaudIndex(int baudIndex) {
     return baudIndex >= 0 && baudIndex < int(baudRates.size());
 }

@@ -5,7 +5,7 @@
 
 #include <array>
 
-// How the program reaches the instrument. One record for the whole process, zero at start, never saved.
+// How the program reaches the instrument. One record per TransferSession, zero at start, never saved.
 // endMarkChar always pairs with endMarkIndex: LF (10) for 0 = CR LF, CR (13) for 1 = CR. Use setEndMark to
 // change them together; commands end by the index, replies are recognised by the character.
 // The language of the windows is not a link setting: see interfaceLanguage().
@@ -17,9 +17,6 @@ struct ExchangeSettings {
 
     void setEndMark(int index);
 };
-
-// The process-wide record.
-ExchangeSettings& exchangeSettings();
 
 // The line speeds the instrument offers, in bit/s, in the order of baudIndex; the first is what every
 // instrument starts with. The settings window, the command line and the engine all take them from here.

@@ -37,15 +37,14 @@ bool isRefusal(QByteArrayView line) {
 
 } // namespace
 
-ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings,
-                               TransferSelection& selection, TransferControl& control, QObject* parent)
+ProtocolEngine::ProtocolEngine(SerialComponent& comm, TransferSession& session, QObject* parent)
     : QObject(parent)
     , m_comm(comm)
-    , m_settings(settings)
-    , m_selection(selection)
-    , m_control(control) {
-    m_linkTimer.setInterval(linkTimerInterval);
-    connect(&m_linkTimer, &QTimer::timeout, this, [this] { handleLinkTimer(linkTimerId); });
+    , m_session(session)
+    , m_settings(session.settings)
+    , m_selection(session.selection)
+    , m_control(session.control) {
+    m_session.attach(this);
     m_pauseTimer.setSingleShot(true);
     m_pauseTimer.setTimerType(Qt::PreciseTimer);
     m_pauseTimer.setInterval(uploadPause);
@@ -60,10 +59,9 @@ ProtocolEngine::ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings
     connect(&m_comm, &SerialComponent::failed, this, &ProtocolEngine::giveUpLink);
 }
 
-ProtocolEngine::ProtocolEngine(SerialComponent& comm, QObject* parent)
-    : ProtocolEngine(comm, exchangeSettings(), transferSelection(), transferControl(), parent) {}
-
-ProtocolEngine::~ProtocolEngine() = default;
+ProtocolEngine::~ProtocolEngine() {
+    m_session.detach(this);
+}
 
 void ProtocolEngine::reset() {
     m_mode = EngineMode::ReadDirectory;
@@ -71,6 +69,8 @@ void ProtocolEngine::reset() {
     m_rxLength = 0;
     m_directoryBuilt = false;
     m_gate.clear();
+    m_confirmed = TransferKind::None;
+    m_awaitingWake = false;
     endTransferState();
     m_afterReading = nullptr;
     // The download window offers GSI first; the progress window of an upload shows that type too.
@@ -123,9 +123,7 @@ bool ProtocolEngine::connectInstrument() {
     // wait or a silent instrument would otherwise take the reply to "a" for a directory entry.
     m_step = directoryreading::wakeReply;
     m_rxLength = 0;
-    m_control.directoryReady = 0;
-    m_control.pendingAction = PendingAction::AwaitWakeReply;
-    startLinkTimer();
+    m_awaitingWake = true;
     return sendCommand("a");
 }
 
@@ -136,7 +134,6 @@ void ProtocolEngine::beginDownload() {
     startWhenLineIsFree([this] {
         m_mode = EngineMode::Idle;
         m_step = 0;
-        startLinkTimer();
         sendCommand("a");
     });
 }
@@ -153,7 +150,6 @@ UploadFileCheck ProtocolEngine::beginUpload(FirstLineTest test) {
     startWhenLineIsFree([this] {
         m_mode = EngineMode::Idle;
         m_step = 0;
-        startLinkTimer();
         sendCommand("a");
     });
     return check;
@@ -166,29 +162,110 @@ void ProtocolEngine::confirmDownload(const QString& folder, const QString& fileN
     m_selection.jobName = fileName;
     m_control.dataType = type;
     m_control.recordsDone = 0;
-    m_control.transferDone = 0;
-    m_control.pendingAction = PendingAction::StartDownload;
+    m_finishAnnounced = false;
+    m_confirmed = TransferKind::Download;
     m_total = countOf(m_selection.pointCount);
+    startConfirmed([this] { startDownload(); });
 }
 
 void ProtocolEngine::confirmUpload(int jobNumber, const QString& newName) {
     m_control.targetSlot = jobNumber - 1;
     m_control.recordsDone = 0;
-    m_control.transferDone = 0;
+    m_finishAnnounced = false;
+    m_confirmed = TransferKind::Upload;
     m_total = surveyUploadFile(m_transfer.pcPath).records;
     m_newList = !newName.isEmpty();
-    if (newName.isEmpty()) {
-        m_control.pendingAction = PendingAction::StartUpload;
+    // The name labels the job list at once, before the instrument has answered.
+    if (m_newList && isJobNumber(jobNumber))
+        m_control.jobLabels[size_t(jobNumber - 1)].name = newName;
+    startConfirmed([this, named = m_newList] { startUpload(named); });
+}
+
+void ProtocolEngine::startConfirmed(std::function<void()> start) {
+    // The first command of a confirmed transfer follows the instrument's answer to the command before it.
+    // A user quicker than the instrument confirms while the wake-up ("a", then "c") is still under way, or
+    // before it has begun (behind a directory reading): the start then waits behind it.
+    if (m_afterReading) {
+        m_afterReading = [this, first = std::move(m_afterReading), start = std::move(start)]() mutable {
+            first();
+            startConfirmed(std::move(start));
+        };
         return;
     }
-    // The name labels the job list at once, before the instrument has answered.
-    if (isJobNumber(jobNumber))
-        m_control.jobLabels[size_t(jobNumber - 1)].name = newName;
-    m_control.pendingAction = PendingAction::StartUploadNewJob;
+    if (std::function<void()> first = m_gate.takeWaitingStart()) {
+        m_gate.startWhenFree([this, first = std::move(first), start = std::move(start)]() mutable {
+            first();
+            startConfirmed(std::move(start));
+        });
+        return;
+    }
+    m_gate.startWhenFree(std::move(start));
+}
+
+void ProtocolEngine::startDownload() {
+    m_confirmed = TransferKind::None;
+    m_transfer = m_selection;
+    m_downloadType = m_control.dataType;
+    m_begun = TransferKind::None;
+    // A point kind that is neither (never set by a host) starts nothing.
+    if (m_selectedPointKind != PointKind::Fixed && m_selectedPointKind != PointKind::Measurement)
+        return;
+    m_running = TransferKind::Download;
+    m_mode = m_selectedPointKind == PointKind::Fixed ? EngineMode::ReceiveCoordinates
+                                                     : EngineMode::ReceiveObservations;
+    m_step = 0;
+    sendCommand("FORM/SET/0");
+}
+
+void ProtocolEngine::startUpload(bool newJob) {
+    m_confirmed = TransferKind::None;
+    const int slot = m_control.targetSlot;
+    if (slot < 0 || slot >= jobListCount) {
+        refuseTransfer(tr("No job list was chosen for the upload."));
+        return;
+    }
+    QByteArray name;
+    if (newJob) {
+        // A name that would break the naming command, or that the instrument refuses, is not sent.
+        const QString& typed = m_control.jobLabels[size_t(slot)].name;
+        if (const JobNameCheck check = checkJobName(typed); check != JobNameCheck::Accepted) {
+            refuseTransfer(jobNameMessage(check, typed));
+            return;
+        }
+        name = CodePage::oem().encode(typed);
+        emit jobListRenamed(slot + 1);
+        m_transfer.jobName = typed;
+    }
+    m_uploadSlot = slot;
+    m_transfer.jobNumber = slot + 1;
+    m_earlierCount = countOf(m_directory.fixPointCounts[size_t(slot)]);
+    m_begun = TransferKind::None;
+    m_running = TransferKind::Upload;
+    m_mode = EngineMode::SendCoordinates;
+    if (newJob) {
+        m_step = 0;
+        sendCommand("JOB/SET/" + name + '/' + formatJobNumber(slot + 1));
+    } else {
+        m_step = 1;
+        sendCommand("FORM/SET/0");
+    }
+}
+
+void ProtocolEngine::announceFinished(TransferOutcome outcome) {
+    m_finishAnnounced = true;
+    emit m_session.finished(outcome);
+}
+
+void ProtocolEngine::announceProgress() {
+    emit m_session.progress(m_control.recordsDone, m_total);
 }
 
 void ProtocolEngine::cancelConnection() {
-    m_control.pendingAction = PendingAction::ClosePort;
+    // Nothing more is asked of the instrument: the port closes now, and the next connection reads the
+    // directory from its beginning.
+    m_awaitingWake = false;
+    m_gate.clear();
+    m_comm.setPortOpen(false);
     if (m_mode == EngineMode::ReadDirectory) {
         m_step = directoryreading::wakeReply;
         m_rxLength = 0;
@@ -216,23 +293,18 @@ bool ProtocolEngine::confirmErase(int jobNumber) {
 }
 
 QString ProtocolEngine::cancelTransfer() {
-    switch (m_control.pendingAction) {
-    case PendingAction::StartDownload:
-    case PendingAction::StartUpload:
-    case PendingAction::StartUploadNewJob:
+    if (m_confirmed != TransferKind::None) {
         // Confirmed, not begun: nothing of it was asked of the instrument.
-        m_control.pendingAction = PendingAction::None;
-        stopLinkTimer();
+        m_confirmed = TransferKind::None;
+        m_gate.dropWaitingStart();
+        m_afterReading = nullptr;
         endTransferState();
         if (m_mode != EngineMode::ReadDirectory) {
             m_mode = EngineMode::Idle;
             m_step = -1;
         }
-        m_control.transferDone = 1;
-        emit transferFinished();
+        announceFinished(TransferOutcome::Stopped);
         return {};
-    default:
-        break;
     }
     if (m_running == TransferKind::Upload) {
         stopUpload();
@@ -244,7 +316,6 @@ QString ProtocolEngine::cancelTransfer() {
     const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
     abandonTransfer();
-    stopLinkTimer();
     if (m_mode != EngineMode::ReadDirectory) {
         // The reply to the "?" in flight arrives in Idle and is dropped.
         m_mode = EngineMode::Idle;
@@ -253,9 +324,8 @@ QString ProtocolEngine::cancelTransfer() {
     const long long total = m_total;
     endTransferState();
     if (downloading) {
-        m_control.transferDone = 1;
         emit transferNotice(transfertexts::downloadStopped(received, total, kept));
-        emit transferFinished();
+        announceFinished(TransferOutcome::Stopped);
     }
     return kept;
 }
@@ -265,8 +335,11 @@ QString ProtocolEngine::failTransfer(const QString& reason) {
     const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
     abandonTransfer();
-    m_control.pendingAction = PendingAction::None;
-    stopLinkTimer();
+    if (m_confirmed != TransferKind::None) {
+        m_confirmed = TransferKind::None;
+        m_gate.dropWaitingStart();
+        m_afterReading = nullptr;
+    }
     if (m_mode != EngineMode::ReadDirectory) {
         m_mode = EngineMode::Idle;
         m_step = -1;
@@ -286,22 +359,20 @@ QString ProtocolEngine::failTransfer(const QString& reason) {
         text = transfertexts::eraseFailed(status.jobNumber, reason);
         break;
     }
-    m_control.transferDone = 1;
     emit linkError(LinkErrorKind::Transfer, text);
-    emit transferFinished();
+    announceFinished(TransferOutcome::Failed);
     return kept;
 }
 
 TransferStatus ProtocolEngine::transferStatus() const {
     TransferStatus status;
-    switch (m_control.pendingAction) {
-    case PendingAction::StartDownload:
+    switch (m_confirmed) {
+    case TransferKind::Download:
         status.kind = TransferKind::Download;
         status.jobNumber = m_selection.jobNumber;
         status.total = m_total;
         return status;
-    case PendingAction::StartUpload:
-    case PendingAction::StartUploadNewJob:
+    case TransferKind::Upload:
         status.kind = TransferKind::Upload;
         status.jobNumber = m_control.targetSlot + 1;
         status.total = m_total;
@@ -382,87 +453,6 @@ void ProtocolEngine::receiveChunk(QByteArrayView chunk) {
     m_gate.runWaitingStartIfFree();
 }
 
-void ProtocolEngine::handleLinkTimer(int id) {
-    if (id != linkTimerId)
-        return;
-    // A transfer starts only once the instrument has answered the command before it.
-    const bool lineBusy = replyOwed() || startWaiting();
-    switch (m_control.pendingAction) {
-    case PendingAction::StartDownload:
-        if (lineBusy)
-            break;
-        m_control.pendingAction = PendingAction::None;
-        m_transfer = m_selection;
-        m_downloadType = m_control.dataType;
-        m_begun = TransferKind::None;
-        m_running = TransferKind::Download;
-        // A point kind that is neither (never set by a host) starts nothing; the timer keeps running.
-        if (m_selectedPointKind == PointKind::Fixed || m_selectedPointKind == PointKind::Measurement) {
-            stopLinkTimer();
-            m_mode = m_selectedPointKind == PointKind::Fixed ? EngineMode::ReceiveCoordinates
-                                                             : EngineMode::ReceiveObservations;
-            m_step = 0;
-            sendCommand("FORM/SET/0");
-        }
-        break;
-    case PendingAction::StartUploadNewJob: {
-        if (lineBusy)
-            break;
-        const int slot = m_control.targetSlot;
-        if (slot < 0 || slot >= jobListCount) {
-            refuseTransfer(tr("No job list was chosen for the upload."));
-            break;
-        }
-        // A name that would break the naming command, or that the instrument refuses, is not sent.
-        const QString& typed = m_control.jobLabels[size_t(slot)].name;
-        if (const JobNameCheck check = checkJobName(typed); check != JobNameCheck::Accepted) {
-            refuseTransfer(jobNameMessage(check, typed));
-            break;
-        }
-        const QByteArray name = CodePage::oem().encode(typed);
-        emit jobListRenamed(slot + 1);
-        m_uploadSlot = slot;
-        m_transfer.jobNumber = slot + 1;
-        m_transfer.jobName = typed;
-        m_earlierCount = countOf(m_directory.fixPointCounts[size_t(slot)]);
-        m_begun = TransferKind::None;
-        m_running = TransferKind::Upload;
-        m_control.pendingAction = PendingAction::None;
-        m_mode = EngineMode::SendCoordinates;
-        m_step = 0;
-        stopLinkTimer();
-        sendCommand("JOB/SET/" + name + '/' + formatJobNumber(slot + 1));
-        break;
-    }
-    case PendingAction::StartUpload:
-        if (lineBusy)
-            break;
-        if (m_control.targetSlot < 0 || m_control.targetSlot >= jobListCount) {
-            refuseTransfer(tr("No job list was chosen for the upload."));
-            break;
-        }
-        m_uploadSlot = m_control.targetSlot;
-        m_transfer.jobNumber = m_uploadSlot + 1;
-        m_earlierCount = countOf(m_directory.fixPointCounts[size_t(m_uploadSlot)]);
-        m_begun = TransferKind::None;
-        m_running = TransferKind::Upload;
-        m_control.pendingAction = PendingAction::None;
-        m_mode = EngineMode::SendCoordinates;
-        m_step = 1;
-        stopLinkTimer();
-        sendCommand("FORM/SET/0");
-        break;
-    case PendingAction::ClosePort:
-        m_control.pendingAction = PendingAction::None;
-        m_comm.setPortOpen(false);
-        stopLinkTimer();
-        break;
-    case PendingAction::None:
-    case PendingAction::AwaitWakeReply:
-        break;
-    }
-}
-
 // ---- dispatch by mode and step
 
 void ProtocolEngine::dispatch(QByteArrayView line) {
@@ -504,7 +494,7 @@ void ProtocolEngine::stepReadDirectory(QByteArrayView line) {
     namespace reading = directoryreading;
     const int step = m_step;
     if (step == reading::wakeReply)
-        m_control.pendingAction = PendingAction::None;
+        m_awaitingWake = false;
     if (step >= reading::wakeReply && step < reading::firstEntry) {
         m_step = step + 1;
         sendCommand(reading::headCommands[size_t(step)]);
@@ -522,7 +512,6 @@ void ProtocolEngine::stepReadDirectory(QByteArrayView line) {
 
 void ProtocolEngine::finishReading() {
     m_step = directoryreading::done;
-    m_control.directoryReady = directoryReadingDone;
     for (int k = 1; k <= jobListCount; ++k)
         m_control.jobLabels[size_t(k - 1)] = {jobLabelPrefix(k), m_directory.jobNames[size_t(k - 1)]};
     m_mode = EngineMode::Idle;
@@ -535,6 +524,7 @@ void ProtocolEngine::finishReading() {
         m_directoryBuilt = true;
         emit directoryReady();
     }
+    emit m_session.directoryChanged();
 }
 
 void ProtocolEngine::stepIdle() {
@@ -565,6 +555,7 @@ void ProtocolEngine::stepRefreshDirectory(QByteArrayView line) {
     if (!sendCommand("?"))
         return;
     emit directoryRefreshed();
+    emit m_session.directoryChanged();
     reportOutcome();
     if (m_afterReading)
         startWhenLineIsFree(std::exchange(m_afterReading, nullptr));
@@ -654,8 +645,11 @@ void ProtocolEngine::startDownloadFile(bool observations) {
 
 void ProtocolEngine::storeRecord(QByteArrayView line) {
     m_control.recordsDone = m_step - 1;
-    if (!m_download.writeRecord(line, m_settings.endMarkIndex))
+    if (!m_download.writeRecord(line, m_settings.endMarkIndex)) {
         failDownload(m_download.errorString());
+        return;
+    }
+    announceProgress();
 }
 
 QString ProtocolEngine::withKeptFile(const QString& message, const QString& kept) {
@@ -666,8 +660,7 @@ QString ProtocolEngine::keepReceived() {
     return m_download.keep();
 }
 
-void ProtocolEngine::finishDownload() {
-    m_control.transferDone = 1;
+TransferOutcome ProtocolEngine::finishDownload() {
     m_mode = EngineMode::Idle;
     const long long total = m_total;
     endTransferState();
@@ -676,23 +669,23 @@ void ProtocolEngine::finishDownload() {
         const long long received = m_download.outcome().recordsReceived;
         if (total >= 0 && received != total)
             emit transferNotice(transfertexts::downloadShorter(total, received));
-        return;
+        return TransferOutcome::Completed;
     }
     const QString why = m_download.errorString();
     const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
     emit linkError(LinkErrorKind::File, transfertexts::downloadFailed(received, total, kept, why));
+    return TransferOutcome::Failed;
 }
 
 void ProtocolEngine::failDownload(const QString& message) {
     const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
-    m_control.transferDone = 1;
     m_mode = EngineMode::Idle;
     const long long total = m_total;
     endTransferState();
     emit linkError(LinkErrorKind::File, transfertexts::downloadFailed(received, total, kept, message));
-    emit transferFinished();
+    announceFinished(TransferOutcome::Failed);
 }
 
 void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
@@ -707,9 +700,9 @@ void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
         // The instrument answers a "?" beyond its last record with the end-of-data byte: the list is shorter
         // than the directory said. That reply is not a record.
         if (line.front() == endOfData) {
-            finishDownload();
+            const TransferOutcome outcome = finishDownload();
             ++m_step;
-            emit transferFinished();
+            announceFinished(outcome);
             return;
         }
         storeRecord(line);
@@ -717,15 +710,16 @@ void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
             return;
     }
     const bool last = bounded && m_step >= m_recordCount + 1;
+    TransferOutcome outcome = TransferOutcome::Completed;
     if (last) {
-        finishDownload();
+        outcome = finishDownload();
         m_surplusCheck = m_download.outcome().complete;
     }
     ++m_step;
     // One more "?" follows the last record; its reply arrives in Idle and is dropped.
     const bool sent = sendCommand("?");
     if (last && sent)
-        emit transferFinished();
+        announceFinished(outcome);
 }
 
 void ProtocolEngine::stepReceiveObservations(QByteArrayView line) {
@@ -742,9 +736,9 @@ void ProtocolEngine::stepReceiveObservations(QByteArrayView line) {
         return;
     // The instrument ends the list with a line that starts with the byte 1A.
     if (line.front() == endOfData) {
-        finishDownload();
+        const TransferOutcome outcome = finishDownload();
         ++m_step;
-        emit transferFinished();
+        announceFinished(outcome);
         return;
     }
     storeRecord(line);
@@ -803,6 +797,11 @@ void ProtocolEngine::stepSendCoordinates(QByteArrayView line) {
         finishUpload();
         return;
     }
+    if (m_step >= 3) {
+        // The instrument has taken record step - 2: the count says what it holds, never a record in flight.
+        m_control.recordsDone = m_step - 2;
+        announceProgress();
+    }
     if (m_stopRequested) {
         finishUpload();
         return;
@@ -820,11 +819,11 @@ void ProtocolEngine::stepSendCoordinates(QByteArrayView line) {
 
 void ProtocolEngine::readAgainAfterUpload(QByteArrayView line) {
     m_uploadFile.close();
-    m_control.transferDone = 1;
     m_mode = EngineMode::RefreshDirectory;
     m_step = 0;
+    const TransferOutcome outcome = m_stopRequested ? TransferOutcome::Stopped : TransferOutcome::Failed;
     stepRefreshDirectory(line);
-    emit transferFinished();
+    announceFinished(outcome);
 }
 
 void ProtocolEngine::stopUpload() {
@@ -854,13 +853,12 @@ void ProtocolEngine::stopUnanswered() {
     m_mode = EngineMode::Idle;
     m_step = -1;
     endTransferState();
-    const bool ended = m_control.transferDone == 1;
-    m_control.transferDone = 1;
+    const bool ended = m_finishAnnounced;
     emit linkError(LinkErrorKind::Transfer,
                    transfertexts::uploadFailed(status.done, status.total, status.jobNumber,
                                                transfertexts::noStopReply()));
     if (!ended)
-        emit transferFinished();
+        announceFinished(TransferOutcome::Failed);
 }
 
 void ProtocolEngine::endPause() {
@@ -868,7 +866,6 @@ void ProtocolEngine::endPause() {
     m_pause = Pause::None;
     switch (pause) {
     case Pause::BeforeRecord:
-        m_control.recordsDone = m_step - 1;
         ++m_step;
         m_pause = Pause::AfterRecord;
         m_pauseTimer.start();
@@ -887,21 +884,21 @@ void ProtocolEngine::endPause() {
 
 void ProtocolEngine::finishUpload() {
     m_uploadFile.close();
-    m_control.transferDone = 1;
     m_mode = EngineMode::RefreshDirectory;
     m_step = 0;
+    const TransferOutcome outcome = m_stopRequested       ? TransferOutcome::Stopped
+                                    : m_failure.isEmpty() ? TransferOutcome::Completed
+                                                          : TransferOutcome::Failed;
     if (sendCommand(QByteArrayView(&endOfData, 1)))
-        emit transferFinished();
+        announceFinished(outcome);
 }
 
 // ---- giving up
 
 void ProtocolEngine::refuseTransfer(const QString& message) {
-    m_control.pendingAction = PendingAction::None;
-    stopLinkTimer();
-    m_control.transferDone = 1;
+    m_confirmed = TransferKind::None;
     emit linkError(LinkErrorKind::Refused, message);
-    emit transferFinished();
+    announceFinished(TransferOutcome::Failed);
 }
 
 void ProtocolEngine::abandonTransfer() {
@@ -921,20 +918,17 @@ void ProtocolEngine::giveUpLink(const QString& message) {
         m_mode == EngineMode::SendCoordinates || m_download.isActive() || status.running();
     const QString kept = keepReceived();
     abandonTransfer();
+    // A confirmed transfer waiting for the line must not start on the next connection (the gate forgets it);
+    // the wait window keeps its own time limit.
     m_gate.clear();
+    m_confirmed = TransferKind::None;
     if (m_comm.portOpen())
         m_comm.setPortOpen(false);
-    stopLinkTimer();
-    // A pending transfer must not start on the next connection; the wait window keeps its own time limit.
-    if (m_control.pendingAction != PendingAction::AwaitWakeReply)
-        m_control.pendingAction = PendingAction::None;
     m_mode = EngineMode::ReadDirectory;
     m_step = 0;
     m_rxLength = 0;
     m_afterReading = nullptr;
     endTransferState();
-    if (transferRunning)
-        m_control.transferDone = 1;
     // A fault during a transfer is headed by what failed, with its counts; a window waiting for the user's
     // confirmation ends with it.
     switch (status.kind) {
@@ -957,5 +951,5 @@ void ProtocolEngine::giveUpLink(const QString& message) {
         break;
     }
     if (transferRunning)
-        emit transferFinished();
+        announceFinished(TransferOutcome::Failed);
 }

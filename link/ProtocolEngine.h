@@ -8,6 +8,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "TransferStatus.h"
 #include "UploadFile.h"
 
@@ -29,38 +30,35 @@ enum class LinkErrorKind { Port, TimeOut, File, Refused, Transfer };
 //
 // The instrument answers every command with one line ended by the end mark. The engine sends one command,
 // waits for one complete reply line and lets the line choose the next command by `mode` and `step`; apart
-// from directory entries and downloaded records the content of a reply is not examined. Two events drive
-// it: the serial component's communication event (handleCommEvent) and timer 1 (handleLinkTimer), which
-// turns a confirmed transfer (the pending action in TransferControl) into the first command of the
-// transfer. There is no reply time-out here; a host that wants one watches lineHandled().
+// from directory entries and downloaded records the content of a reply is not examined. One event drives
+// it: the serial component's communication event (handleCommEvent). A confirmed transfer starts at once, as
+// soon as the line is free (ReplyGate); nothing polls.
 //
-// Hosts (the manager window, the command-line tool, tests) give it a serial component and the three
-// process-wide records, set the point kind from their selection, start exchanges with connectInstrument()
-// and begin...(), confirm them with the host methods (confirmDownload, confirmUpload, confirmErase,
-// cancelConnection) and observe the signals below. Only the engine writes TransferControl. Timer 1 belongs
-// to the engine (500 ms); it calls handleLinkTimer(1). Slots that open modal windows should be connected
-// queued: a reply that arrives while a slot runs waits until the engine has finished the line.
+// Hosts (the manager window, the command-line tool, tests) give it a serial component and their
+// TransferSession (settings, selection and transfer control), set the point kind from their selection,
+// start exchanges with connectInstrument() and begin...(), confirm them with the host methods
+// (confirmDownload, confirmUpload, confirmErase, cancelConnection) and listen to the session's signals
+// (progress, finished, directoryChanged) and the engine's own below. Only the engine writes TransferControl.
+// Slots that open modal windows should be connected queued: a reply that arrives while a slot runs waits
+// until the engine has finished the line.
 //
 // A line longer than the 512-byte buffer keeps its first 512 bytes; the rest up to the end mark is dropped.
 //
 // The engine keeps track of a reply still owed to its last command. A new exchange (download, upload,
-// erase) and a pending transfer action wait for that reply, so a late reply (the one to the final "?" of a
+// erase) and a confirmed transfer wait for that reply, so a late reply (the one to the final "?" of a
 // reading) can never be taken for the first reply of the next exchange. A reply that does not come within
-// the owed-reply limit counts as lost (ReplyGate).
+// the owed-reply limit counts as lost (ReplyGate). Its watchdogs: a transfer whose reply does not come within
+// setTransferReplyLimit fails, and a stop whose replies do not come ends without them.
 class ProtocolEngine : public QObject, public TransferHost {
     Q_OBJECT
 public:
-    static constexpr int linkTimerId = 1;
-    static constexpr int linkTimerInterval = 500; // ms
-    static constexpr int uploadPause = 10;        // ms, before and after each uploaded record
+    static constexpr int uploadPause = 10; // ms, before and after each uploaded record
     static constexpr qsizetype rxCapacity = 512;
     static constexpr int owedReplyLimit = ReplyGate::defaultLimit; // ms
     static constexpr int transferReplyLimit = 10000;               // ms
 
-    ProtocolEngine(SerialComponent& comm, ExchangeSettings& settings, TransferSelection& selection,
-                   TransferControl& control, QObject* parent = nullptr);
-    // The process-wide records.
-    explicit ProtocolEngine(SerialComponent& comm, QObject* parent = nullptr);
+    // The engine becomes the session's host for as long as it lives.
+    ProtocolEngine(SerialComponent& comm, TransferSession& session, QObject* parent = nullptr);
     ~ProtocolEngine() override;
 
     // The state of a freshly opened manager window: ReadDirectory, step 0, empty line buffer, data type GSI.
@@ -103,7 +101,6 @@ public:
     TransferStatus transferStatus() const override;
 
     void handleCommEvent();
-    void handleLinkTimer(int id);
     // The text followed by the end mark, one output. False (and the link is given up) when the port fails.
     bool sendCommand(QByteArrayView text);
 
@@ -111,9 +108,6 @@ public:
     int step() const { return m_step; }
     int rxLength() const { return int(m_rxLength); }
     int chunkLength() const { return m_chunkLength; }
-    bool linkTimerActive() const { return m_linkTimer.isActive(); }
-    // Hosts and tests may shorten timer 1 (the manager window's is 500 ms).
-    void setLinkTimerInterval(int ms) { m_linkTimer.setInterval(ms); }
     // Hosts and tests may shorten the time after which an owed reply counts as lost (owedReplyLimit).
     void setOwedReplyLimit(int ms) { m_gate.setLimit(ms); }
     // A transfer whose reply does not come within this limit fails (linkError Transfer, "No reply ...");
@@ -130,6 +124,9 @@ public:
     const DownloadOutcome& lastDownload() const { return m_download.outcome(); }
     // Whether an upload pause is running (replies wait in the component until it ends).
     bool pausing() const { return m_pause != Pause::None; }
+
+    // The connection has sent "a" and no reply has come yet (the wait window counts its ticks meanwhile).
+    bool awaitingWakeReply() const override { return m_awaitingWake; }
 
     // Point kind chosen in the instrument tree.
     PointKind selectedPointKind() const override { return m_selectedPointKind; }
@@ -150,8 +147,6 @@ signals:
     void jobListRenamed(int jobNumber);
     // A download has created its file; label is the file name shown in the PC tree.
     void downloadFileCreated(const QString& path, const QString& label);
-    // TransferControl.transferDone has become 1 (the transfer ended, or was given up after linkError).
-    void transferFinished();
     // A complete reply line has been dispatched.
     void lineHandled();
     // A communication event has been handled: refresh the controls.
@@ -184,7 +179,7 @@ private:
     void finishReading();
     void startDownloadFile(bool observations);
     void storeRecord(QByteArrayView line);
-    void finishDownload();
+    TransferOutcome finishDownload();
     void failDownload(const QString& message);
     QString keepReceived();
     static QString withKeptFile(const QString& message, const QString& kept);
@@ -195,10 +190,15 @@ private:
     void giveUpLink(const QString& message);
     // Runs `start` now, or once the owed reply has come (or counts as lost); meanwhile replies are dropped.
     void startWhenLineIsFree(std::function<void()> start);
-    void startLinkTimer() { m_linkTimer.start(); }
-    void stopLinkTimer() { m_linkTimer.stop(); }
+    // Runs the first command of a confirmed transfer once the line is free, behind a wake-up under way.
+    void startConfirmed(std::function<void()> start);
+    void startDownload();
+    void startUpload(bool newJob);
+    void announceFinished(TransferOutcome outcome);
+    void announceProgress();
 
     SerialComponent& m_comm;
+    TransferSession& m_session;
     ExchangeSettings& m_settings;
     TransferSelection& m_selection;
     TransferControl& m_control;
@@ -212,7 +212,7 @@ private:
     PointKind m_selectedPointKind = PointKind::Fixed;
     JobDirectory m_directory;
     bool m_directoryBuilt = false;
-    QTimer m_linkTimer;
+    bool m_awaitingWake = false;
 
     ReplyGate m_gate;
 
@@ -233,6 +233,8 @@ private:
     // directory has been read again); the exchange begun and waiting for the user's confirmation.
     TransferKind m_running = TransferKind::None;
     TransferKind m_begun = TransferKind::None;
+    TransferKind m_confirmed = TransferKind::None; // confirmed, its first command waiting for the line
+    bool m_finishAnnounced = false;                // the session heard finished() for this transfer
     long long m_total = -1;
     bool m_stopRequested = false;
     QTimer m_stopWatch;  // a stop whose replies do not come ends without them

@@ -1,6 +1,7 @@
 #include "ReplyGate.h"
 
 #include <algorithm>
+#include <utility>
 
 ReplyGate::ReplyGate(QObject* parent)
     : QObject(parent) {
@@ -36,6 +37,16 @@ bool ReplyGate::startWhenFree(std::function<void()> start) {
     m_waitingStart = std::move(start);
     m_timer.start(int(std::max<qint64>(1, m_limit - m_owedSince.elapsed())));
     return false;
+}
+
+std::function<void()> ReplyGate::takeWaitingStart() {
+    m_timer.stop();
+    return std::exchange(m_waitingStart, nullptr);
+}
+
+void ReplyGate::dropWaitingStart() {
+    m_timer.stop();
+    m_waitingStart = nullptr;
 }
 
 void ReplyGate::clear() {

@@ -33,6 +33,10 @@ public:
     bool startWhenFree(std::function<void()> start);
     // Whether a start waits for an owed reply.
     bool startWaiting() const { return bool(m_waitingStart); }
+    // Hands over the start that waits (nothing when none does), so that another can be queued behind it.
+    std::function<void()> takeWaitingStart();
+    // Forgets the start that waits; the owed reply stays owed.
+    void dropWaitingStart();
     // Forgets the owed reply and any waiting start (the port was reopened, or the link given up).
     void clear();
 

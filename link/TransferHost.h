@@ -11,14 +11,17 @@
 class TransferHost {
 public:
     // The download window was confirmed: the file is `fileName` made safe, plus the extension of `type`
-    // (always ".gsi" for measurement points), in `folder` (ending with a separator). Timer 1 starts it.
+    // (always ".gsi" for measurement points), in `folder` (ending with a separator). It starts at once, as
+    // soon as the instrument has answered the wake-up; the session hears progress() and finished().
     virtual void confirmDownload(const QString& folder, const QString& fileName, DataType type) = 0;
     // The upload window was confirmed: into job list `jobNumber` (1..17). A job list without a name is named
-    // `newName` first; its label carries the name at once. Timer 1 starts it.
+    // `newName` first; its label carries the name at once. It starts as a download does.
     virtual void confirmUpload(int jobNumber, const QString& newName = {}) = 0;
-    // The connection wait was cancelled: the port closes on the next tick of timer 1, and the next
-    // connection reads the directory from its beginning.
+    // The connection wait was cancelled: the port closes, and the next connection reads the directory from
+    // its beginning.
     virtual void cancelConnection() = 0;
+    // The connection has sent "a" and the instrument has not answered yet.
+    virtual bool awaitingWakeReply() const = 0;
     // The user stops the transfer: a download keeps what it received in NAME.part (its path is returned), an
     // upload ends its job list with the records sent so far. An erase cannot be stopped.
     virtual QString cancelTransfer() = 0;

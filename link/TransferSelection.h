@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The user's last choice for a transfer, kept for the whole process (also across manager windows).
+// The user's last choice for a transfer, kept in the TransferSession (which outlives one manager window).
 struct TransferSelection {
     QString pcPath;     // a folder's path ends with a separator
     QString portName;   // text of the port node, "COM1"
@@ -10,5 +10,3 @@ struct TransferSelection {
     int jobNumber = 0;  // 1..17, 0 before any choice
     QString pointCount; // count text as the instrument sent it
 };
-
-TransferSelection& transferSelection();

@@ -4,6 +4,10 @@
 // takes the line: the kind of transfer, its job list and how far it has come.
 enum class TransferKind { None, Download, Upload, Erase };
 
+// How a download or an upload ended: all its records, stopped by the user, or failed (the reason goes out
+// as a linkError first).
+enum class TransferOutcome { Completed, Stopped, Failed };
+
 struct TransferStatus {
     TransferKind kind = TransferKind::None;
     int jobNumber = 0;     // 1..17

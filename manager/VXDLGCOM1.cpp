@@ -63,10 +63,11 @@ QAction* addCommand(QMenu* menu, int command) {
 
 } // namespace
 
-VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
+VXDLGCOM1::VXDLGCOM1(TransferSession& session, QWidget* parent, SerialComponent* comm)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGCOM1>()) {
-    ExchangeSettings& settings = exchangeSettings();
+    ExchangeSettings& settings = m_session.settings;
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -79,7 +80,7 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
         comm = m_ownPort.get();
     }
     m_comm = comm;
-    m_engine = std::make_unique<ProtocolEngine>(*m_comm);
+    m_engine = std::make_unique<ProtocolEngine>(*m_comm, m_session);
 
     // Opening, in order: a port outside 1..16 becomes COM1; texts; pictures; the status field; the trees.
     if (settings.portNumber <= 0 || settings.portNumber > 16)
@@ -116,7 +117,7 @@ VXDLGCOM1::VXDLGCOM1(QWidget* parent, SerialComponent* comm)
     connect(m_engine.get(), &ProtocolEngine::directoryRefreshed, this, &VXDLGCOM1::refreshJobTree);
     connect(m_engine.get(), &ProtocolEngine::jobListRenamed, this, [this](int k) {
         if (QTreeWidgetItem* item = m_jobListItems[size_t(k - 1)]) {
-            const JobLabel& label = transferControl().jobLabels[size_t(k - 1)];
+            const JobLabel& label = m_session.control.jobLabels[size_t(k - 1)];
             item->setText(0, label.prefix + label.name);
         }
     });
@@ -308,7 +309,7 @@ QMenu* VXDLGCOM1::makePcContextMenu() {
         // Qt's file dialog cannot show a name that is not UTF-8: the editor opens the node's file as it is.
         QAction* edit = addCommand(menu, PcOpenInEditor);
         edit->setText(tr("Open in &Editor"));
-        const QString path = transferSelection().pcPath;
+        const QString path = m_session.selection.pcPath;
         edit->setEnabled(m_selectedPcItem && m_selectedPcItem->childCount() == 0 && !path.endsWith(u'/') &&
                          hasReaderFor(QFileInfo(path).suffix()));
     }
@@ -354,11 +355,11 @@ void VXDLGCOM1::runCommand(int command) {
         break;
     case PcOpenInEditor:
         if (m_fileEditorOpener && m_selectedPcItem)
-            m_fileEditorOpener(this, transferSelection().pcPath);
+            m_fileEditorOpener(this, m_session.selection.pcPath);
         break;
     case OptionsPortSettings:
     case PortSettingsButton: {
-        VXCOMCHK settings(this);
+        VXCOMCHK settings(m_session.settings, this);
         settings.exec();
         break;
     }
@@ -379,7 +380,7 @@ void VXDLGCOM1::runCommand(int command) {
 // ---- the instrument tree
 
 void VXDLGCOM1::addPortNodes() {
-    const int n = exchangeSettings().portNumber;
+    const int n = m_session.settings.portNumber;
     const QIcon plug = managerart::treeIcon(managerart::TreeImage::SerialPlug);
     QTreeWidget* tree = m_ui->instrumentTree;
     m_com1Item = nullptr;
@@ -399,7 +400,7 @@ void VXDLGCOM1::connectInstrument() {
         return;
     if (!m_engine->connectInstrument())
         return;
-    VXDLGCOMWAIT wait(*m_engine, this, m_waitTickInterval);
+    VXDLGCOMWAIT wait(m_session, this, m_waitTickInterval);
     wait.exec();
 }
 
@@ -423,7 +424,7 @@ void VXDLGCOM1::startDownload() {
     if (!choosePcFolder())
         return;
     m_engine->beginDownload();
-    VXDLGFILDWN window(*m_engine, this, m_progressPollInterval);
+    VXDLGFILDWN window(m_session, this);
     m_confirmWindow = &window;
     window.exec();
     m_engine->endConfirmation();
@@ -457,7 +458,7 @@ bool VXDLGCOM1::choosePcFolder() {
     // The node's own path: a file dropped from the desktop may have taken the selection's place meanwhile.
     if (node)
         pcSelectionChanged();
-    QString path = transferSelection().pcPath; // with no node: what an earlier opening chose
+    QString path = m_session.selection.pcPath; // with no node: what an earlier opening chose
     if (!node && downloadfolder::standsForItsFolder(path))
         path.truncate(path.lastIndexOf(u'/') + 1);
     const downloadfolder::Refusal refusal = downloadfolder::refusalOf(path);
@@ -474,12 +475,12 @@ bool VXDLGCOM1::choosePcFolder() {
     }
     if (!path.endsWith(u'/'))
         path += u'/';
-    transferSelection().pcPath = path;
+    m_session.selection.pcPath = path;
     return true;
 }
 
 void VXDLGCOM1::dropFile(const QString& path, QTreeWidgetItem* target) {
-    transferSelection().pcPath = path;
+    m_session.selection.pcPath = path;
     m_ui->pcPathText->setText(nativename::displayName(path));
     dropOnInstrument(target);
 }
@@ -503,14 +504,14 @@ void VXDLGCOM1::beginUpload(FirstLineTest test) {
     case UploadFileCheck::Accepted:
         break;
     }
-    VXDLGPCTFD window(*m_engine, this, m_progressPollInterval);
+    VXDLGPCTFD window(m_session, this);
     m_confirmWindow = &window;
     window.exec();
     m_engine->endConfirmation();
 }
 
 void VXDLGCOM1::beginErase() {
-    const int k = transferSelection().jobNumber;
+    const int k = m_session.selection.jobNumber;
     if (m_engine->mode() == EngineMode::ReadDirectory || k < 1 || k > jobListCount)
         return;
     if (!RunningTransferQuestion::mayProceed(this, *m_engine))
@@ -544,7 +545,7 @@ void VXDLGCOM1::addDownloadedFile(const QString& path, const QString& label) {
 
 void VXDLGCOM1::buildJobTree() {
     const JobDirectory& directory = m_engine->directory();
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     const QIcon folder = managerart::treeIcon(managerart::TreeImage::Folder);
     const QIcon page = managerart::treeIcon(managerart::TreeImage::Page);
     m_jobItem = new QTreeWidgetItem(m_portItem, {QStringLiteral("JOB")});
@@ -566,7 +567,7 @@ void VXDLGCOM1::refreshJobTree() {
     if (!m_jobItem)
         return;
     const JobDirectory& directory = m_engine->directory();
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     for (size_t i = 0; i < size_t(jobListCount); ++i) {
         m_jobListItems[i]->setText(0, control.jobLabels[i].prefix + directory.jobNames[i]);
         m_fixPointItems[i]->setText(0, QStringLiteral("FixPoints: ") + directory.fixPointCounts[i]);
@@ -582,7 +583,7 @@ void VXDLGCOM1::resolveInstrumentItem(QTreeWidgetItem* node) {
     QTreeWidgetItem* p1 = node->parent();
     const bool pointKindDepth = p1->parent()->parent() != nullptr;
     const JobDirectory& directory = m_engine->directory();
-    TransferSelection& selection = transferSelection();
+    TransferSelection& selection = m_session.selection;
     if (pointKindDepth) {
         for (size_t i = 0; i < size_t(jobListCount); ++i) {
             if (m_jobListItems[i] != p1)
@@ -740,13 +741,13 @@ void VXDLGCOM1::computePcPath(QTreeWidgetItem* node) {
         path = myComputer;
     else if (node)
         path = pcpath::selectionPath(chainOf(node));
-    transferSelection().pcPath = path;
+    m_session.selection.pcPath = path;
 }
 
 void VXDLGCOM1::pcSelectionChanged() {
     m_selectedPcItem = m_ui->pcTree->currentItem();
     computePcPath(m_selectedPcItem);
-    m_ui->pcPathText->setText(nativename::displayName(transferSelection().pcPath));
+    m_ui->pcPathText->setText(nativename::displayName(m_session.selection.pcPath));
 }
 
 void VXDLGCOM1::deletePcNode() {
@@ -794,7 +795,7 @@ void VXDLGCOM1::deletePcNode() {
 }
 
 void VXDLGCOM1::openFileInfo() {
-    const QString path = transferSelection().pcPath;
+    const QString path = m_session.selection.pcPath;
     if (path.isEmpty() || path == myComputer)
         return;
     // The URL carries the path's bytes percent-encoded, so a name that is not UTF-8 reaches the desktop

@@ -23,9 +23,9 @@ class VXDLGCOM1;
 }
 
 // The data exchange manager: the instrument's job lists on the left, the PC's folders on the right. It hosts
-// the protocol engine on a serial component (the real port unless a test gives another) and the engine's
-// 500 ms timer 1. Everything the transfers need goes through the process-wide ExchangeSettings,
-// TransferSelection and TransferControl; the window itself only shows and chooses.
+// the protocol engine on a serial component (the real port unless a test gives another). Everything the
+// transfers need goes through the TransferSession it is given (its ExchangeSettings, TransferSelection and
+// TransferControl, and its signals); the window itself only shows and chooses.
 class VXDLGCOM1 : public QDialog {
     Q_OBJECT
 public:
@@ -62,11 +62,14 @@ public:
         PcRefresh = 32810,
     };
 
-    // `comm`: the serial component to use instead of the machine's port (tests); the window does not own it.
-    explicit VXDLGCOM1(QWidget* parent = nullptr, SerialComponent* comm = nullptr);
+    // `session`: the settings and choices of the run, which outlive this window; its engine is this
+    // window's. `comm`: the serial component to use instead of the machine's port (tests); the window does
+    // not own it.
+    explicit VXDLGCOM1(TransferSession& session, QWidget* parent = nullptr, SerialComponent* comm = nullptr);
     ~VXDLGCOM1() override;
 
     ProtocolEngine& engine() { return *m_engine; }
+    TransferSession& session() { return m_session; }
     QTreeWidget* instrumentTree() const;
     QTreeWidget* pcTree() const;
     // The menu-bar entry of a command, or nullptr.
@@ -107,9 +110,8 @@ public:
     using FileEditorOpener = std::function<void(QWidget* parent, const QString& path)>;
     void setFileEditorOpener(FileEditorOpener opener) { m_fileEditorOpener = std::move(opener); }
 
-    // Tests shorten the wait window's one-second ticks and the progress window's polling.
+    // Tests shorten the wait window's one-second ticks.
     void setWaitTickInterval(int ms) { m_waitTickInterval = ms; }
-    void setProgressPollInterval(int ms) { m_progressPollInterval = ms; }
 
     // Closing asks first while a transfer runs (RunningTransferQuestion).
     void done(int result) override;
@@ -152,6 +154,7 @@ private:
     QStringList chainOf(QTreeWidgetItem* node) const;
     QIcon iconFor(const QString& path, bool folder);
 
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGCOM1> m_ui;
     std::unique_ptr<SerialComponent> m_ownPort;
     SerialComponent* m_comm = nullptr;
@@ -172,5 +175,4 @@ private:
     QPointer<QDialog> m_confirmWindow; // the open download or upload window
     FileEditorOpener m_fileEditorOpener;
     int m_waitTickInterval = 1000;
-    int m_progressPollInterval = 200;
 };

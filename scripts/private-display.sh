@@ -12,6 +12,11 @@
 # without a password every local user may connect to the VNC server. The X server accepts only clients that show
 # the cookie of the authority file, and the VNC server only viewers that know the random password; both files
 # are readable by this user only (mode 0600 inside a folder of mode 0700) and removed by private_display_stop.
+#
+# The cookie never goes to a server this script did not start: Xvfb picks a free display itself (-displayfd),
+# and the cookie is handed to clients only once both sockets of that display (the file in /tmp/.X11-unix and the
+# abstract one that clients try first, which any local user may bind) are found to be that Xvfb's. A start that
+# fails says why (the X server's own words) and returns 1.
 
 private_display_dir=""
 private_display_xvfb_pid=""
@@ -38,8 +43,38 @@ private_display_new_password() {
     printf '%s' "${chars:0:8}"
 }
 
-private_display_answers() {
-    xdpyinfo >/dev/null 2>&1
+# The inodes of the sockets that listen under NAME ("/tmp/.X11-unix/X0", or "@/tmp/.X11-unix/X0" for the
+# abstract one), one a line.
+private_display_listeners() {
+    awk -v name="$1" '$8 == name && $4 == "00010000" { print $7 }' /proc/net/unix
+}
+
+# Whether both sockets of display NUMBER, the file /tmp/.X11-unix/XN and the abstract @/tmp/.X11-unix/XN that
+# X clients try first, listen in process PID and in no other. Any local user may bind an abstract socket, and
+# an X client hands the cookie to whatever answers there; so the cookie is given to clients only once this
+# holds for the server we started.
+private_display_serves() {
+    local pid=$1 number=$2 held="" link name inode found
+    for link in "/proc/$pid/fd/"*; do
+        link=$(readlink "$link" 2>/dev/null) || continue
+        [[ "$link" == socket:\[*\] ]] && held+=" ${link//[^0-9]/}"
+    done
+    held+=" "
+    for name in "/tmp/.X11-unix/X$number" "@/tmp/.X11-unix/X$number"; do
+        found=""
+        for inode in $(private_display_listeners "$name"); do
+            [[ "$held" == *" $inode "* ]] || return 1
+            found=yes
+        done
+        [ -n "$found" ] || return 1
+    done
+}
+
+# Why the X server did not start: the last lines of what it said, or its exit status.
+private_display_xvfb_reason() {
+    local log=$1 status=$2 said
+    said=$(grep -v '^[[:space:]]*$' "$log" 2>/dev/null | tail -n 3 | tr '\n' ' ') || true
+    printf '%s' "${said:-it exited with status $status and said nothing}"
 }
 
 private_display_start() {
@@ -47,40 +82,50 @@ private_display_start() {
     private_display_dir=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-display.XXXXXXXX")
     chmod 700 "$private_display_dir"
     local authority="$private_display_dir/Xauthority"
-    (umask 077 && : >"$authority")
+    local server_authority="$private_display_dir/server-authority"
+    local number_file="$private_display_dir/display" log="$private_display_dir/xvfb.log"
+    (umask 077 && : >"$authority" && : >"$server_authority" && : >"$number_file")
 
-    # Another X server (or another run of this script) may take a number between the check and the start; the
-    # Xvfb that loses then exits, and the next number is tried.
-    local number=99 started=""
-    while [ -z "$started" ] && [ "$number" -lt 199 ]; do
-        if [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; then
-            number=$((number + 1))
-            continue
-        fi
-        # The cookie goes to xauth on its input: on its command line every local user could read it with ps.
-        printf 'add :%s . %s\n' "$number" "$(private_display_cookie)" | xauth -q -f "$authority" source -
-        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -auth "$authority" >/dev/null 2>&1 &
-        private_display_xvfb_pid=$!
-        export DISPLAY=":$number" XAUTHORITY="$authority"
-        for _ in $(seq 100); do
-            if ! kill -0 "$private_display_xvfb_pid" 2>/dev/null; then
-                break
-            fi
-            if private_display_answers && kill -0 "$private_display_xvfb_pid" 2>/dev/null; then
-                started=yes
-                break
-            fi
-            sleep 0.1
-        done
-        if [ -z "$started" ]; then
-            private_display_end "$private_display_xvfb_pid" TERM
+    # The X server takes every cookie of its authority file, whatever display the entry names, so the cookie
+    # goes into a file of its own before the start. Clients get it (in XAUTHORITY) only once the display is
+    # known to be this server's. The cookie goes to xauth on its input: on its command line every local user
+    # could read it with ps.
+    local cookie
+    cookie=$(private_display_cookie)
+    printf 'add :0 . %s\n' "$cookie" | xauth -q -f "$server_authority" source -
+
+    # Xvfb picks a display whose sockets are all free (one with a socket taken by anyone else is passed
+    # over) and writes its number to -displayfd once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$server_authority" \
+        3>"$number_file" >"$log" 2>&1 </dev/null &
+    private_display_xvfb_pid=$!
+    local number=""
+    for _ in $(seq 200); do
+        number=$(sed -n '/^[0-9][0-9]*$/{p;q}' "$number_file") || true
+        [ -n "$number" ] && break
+        if ! kill -0 "$private_display_xvfb_pid" 2>/dev/null; then
+            local status=0
+            wait "$private_display_xvfb_pid" 2>/dev/null || status=$?
             private_display_xvfb_pid=""
-            xauth -q -f "$authority" remove ":$number"
-            number=$((number + 1))
+            echo "private-display: the X server did not start: $(private_display_xvfb_reason "$log" "$status")" >&2
+            return 1
         fi
+        sleep 0.05
     done
-    if [ -z "$started" ]; then
-        echo "private-display: no virtual X display could be started" >&2
+    if [ -z "$number" ]; then
+        echo "private-display: the X server gave no display number within 10 seconds:" \
+            "$(private_display_xvfb_reason "$log" running)" >&2
+        return 1
+    fi
+    if ! private_display_serves "$private_display_xvfb_pid" "$number"; then
+        echo "private-display: display :$number is not served by the X server started here alone (another" \
+            "program listens on one of its sockets); its cookie was given to no client" >&2
+        return 1
+    fi
+    printf 'add :%s . %s\n' "$number" "$cookie" | xauth -q -f "$authority" source -
+    export DISPLAY=":$number" XAUTHORITY="$authority"
+    if ! xdpyinfo >/dev/null 2>&1; then
+        echo "private-display: the X server on :$number does not let in a client with its cookie" >&2
         return 1
     fi
 

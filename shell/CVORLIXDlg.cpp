@@ -60,8 +60,8 @@ void CVORLIXDlg::dress() {
 void CVORLIXDlg::press(Control button) {
     if (button == ExchangeManager) {
         // Every press finds the adapter again and goes back to 19200 bit/s.
-        detectAdapterPort();
-        exchangeSettings().baudIndex = 0;
+        detectAdapterPort(m_session.settings);
+        m_session.settings.baudIndex = 0;
     }
     if (const auto opener = m_openers.find(button); opener != m_openers.end() && opener->second)
         opener->second(this);

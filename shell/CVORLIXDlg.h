@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TransferSession.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -24,6 +26,9 @@ public:
 
     // The window that a picture button opens; buttons without one do nothing more.
     void setWindowOpener(Control button, WindowOpener opener);
+    // The link settings and the last transfer choice of the run, handed to every manager window: the port
+    // found by each press of button 1000 and what an earlier opening chose.
+    TransferSession& session() { return m_session; }
 
 private:
     void readLanguage();
@@ -32,4 +37,5 @@ private:
 
     std::unique_ptr<Ui::CVORLIXDlg> m_ui;
     std::map<Control, WindowOpener> m_openers;
+    TransferSession m_session;
 };

@@ -6,8 +6,8 @@
 #include "VXDLGGSIDXF.h"
 
 void connectWindowOpeners(CVORLIXDlg& launcher) {
-    launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [](QWidget* parent) {
-        VXDLGCOM1 manager(parent);
+    launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [&launcher](QWidget* parent) {
+        VXDLGCOM1 manager(launcher.session(), parent);
         // The PC tree's "Open in Editor": the editor over the manager, with the node's file.
         manager.setFileEditorOpener([](QWidget* over, const QString& path) {
             VXDLGEDIT editor(over);

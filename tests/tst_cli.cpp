@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace testsupport;
 using namespace testfiles;
 
@@ -80,6 +83,7 @@ private slots:
     void extensionsInAnyCase();
     void drawsLayersByCode();
     void exportsPoints();
+    void exportsCsvText();
     void exportRefusals_data();
     void exportRefusals();
     void opensGdalOnlyToExport_data();
@@ -87,6 +91,10 @@ private slots:
     void exportsWithoutTheGdalModule_data();
     void exportsWithoutTheGdalModule();
     void findsTheInstalledGdalModule();
+    void interruptedExportLeavesNothing_data();
+    void interruptedExportLeavesNothing();
+    void exportNeverReplacesItsInput_data();
+    void exportNeverReplacesItsInput();
     void failures_data();
     void failures();
     void failedWriteKeepsOldOutput();
@@ -104,7 +112,10 @@ private slots:
     void warnsWhereReadingStopped_data();
     void warnsWhereReadingStopped();
     void warnsOfValuesWrittenAsZero();
+    void refusesCellsThatAreNoNumbers_data();
+    void refusesCellsThatAreNoNumbers();
     void warnsWhenOutputWillNotReadBack();
+    void namesKeepTheirCharacters();
     void readErrorFailsAndWritesNothing_data();
     void readErrorFailsAndWritesNothing();
     void refusesArgumentsThatAreNotUtf8_data();
@@ -169,6 +180,14 @@ void TestCli::showsADelimitedList_data() {
                                     << QByteArray("--columns needs letters");
     QTest::newRow("no northing") << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,H"}
                                  << 2 << QByteArray() << QByteArray("--columns needs letters");
+    // 62 skipped columns before E and N: the 64th field is still read; one more and N would never be.
+    QTest::newRow("64 columns") << "list.txt" << QByteArray(62, ',') + "1,2\n"
+                                << QStringList{"--columns", QString(62, '-') + "EN"} << 0
+                                << QByteArray("1\t\t1\t2\t\n") << QByteArray();
+    QTest::newRow("65 columns") << "list.txt" << QByteArray(63, ',') + "1,2\n"
+                                << QStringList{"--columns", QString(63, '-') + "EN"} << 2 << QByteArray()
+                                << QByteArray(
+                                       "--columns names 65 columns; a list is read up to its first 64");
     QTest::newRow("unknown separator")
         << "list.txt" << QByteArray("P1,1,2\n") << QStringList{"--columns", "P,E,N", "--separator", "|"} << 2
         << QByteArray() << QByteArray("--separator is one of , ; tab blanks, not \"|\"");
@@ -336,13 +355,34 @@ void TestCli::drawsLayersByCode() {
 void TestCli::exportsPoints() {
     QTemporaryDir dir;
     writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\nP2,,x,1,2\r\n");
+    // A row whose easting is no number refuses the export, names the row, and leaves no file.
+    const ProgramRun refused = cli({"export", "--format", "csv", "--crs", "EPSG:32633",
+                                    dir.filePath("site.dat"), dir.filePath("site.csv")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("site.csv: row 2 (P2): the easting is not a number: x\n"), refused.err);
+    QVERIFY(!QFile::exists(dir.filePath("site.csv")));
+    writeFile(dir.filePath("site.dat"), "P1,TREE,601000.123,5340000.456,182.345\r\n");
     const ProgramRun run = cli({"export", "--format", "csv", "--crs", "EPSG:32633", dir.filePath("site.dat"),
                                 dir.filePath("site.csv")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(
         fileContents(dir.filePath("site.csv")),
         QByteArray("name,code,easting,northing,elevation\r\nP1,TREE,601000.123,5340000.456,182.345\r\n"));
-    QVERIFY2(run.err.contains("1 row without a number in easting or northing was not exported"), run.err);
+    QCOMPARE(run.err, QByteArray());
+}
+
+// A name that a spreadsheet would take for a formula gets an apostrophe; --raw-text leaves it.
+void TestCli::exportsCsvText() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site.dat"), "=1+1,@SUM(A1),1,2,3\r\n");
+    QCOMPARE(cli({"export", "--format", "csv", dir.filePath("site.dat"), dir.filePath("a.csv")}).exitCode, 0);
+    QCOMPARE(fileContents(dir.filePath("a.csv")),
+             QByteArray("name,code,easting,northing,elevation\r\n'=1+1,'@SUM(A1),1,2,3\r\n"));
+    QCOMPARE(cli({"export", "--format", "csv", "--raw-text", dir.filePath("site.dat"), dir.filePath("b.csv")})
+                 .exitCode,
+             0);
+    QCOMPARE(fileContents(dir.filePath("b.csv")),
+             QByteArray("name,code,easting,northing,elevation\r\n=1+1,@SUM(A1),1,2,3\r\n"));
 }
 
 void TestCli::exportRefusals_data() {
@@ -354,6 +394,9 @@ void TestCli::exportRefusals_data() {
                                     << "EPSG:99999 is not in the PROJ database";
     QTest::newRow("unknown format") << QStringList{"--format", "dwg"} << 2 << "--format takes gpkg";
     QTest::newRow("no format") << QStringList{} << 2 << "usage: vorlix-cli export";
+    QTest::newRow("raw text outside CSV")
+        << QStringList{"--format", "kml", "--crs", "EPSG:32633", "--raw-text"} << 2
+        << "--raw-text applies to --format csv only";
 }
 
 void TestCli::exportRefusals() {
@@ -448,6 +491,90 @@ void TestCli::findsTheInstalledGdalModule() {
                                                 data("p1-gsi16.gsi"), dir.filePath("p.gpkg")});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY(QFileInfo(dir.filePath("p.gpkg")).size() > 0);
+}
+
+void TestCli::interruptedExportLeavesNothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("GeoPackage, Ctrl-C") << "gpkg" << SIGINT;
+    QTest::newRow("CSV, SIGTERM") << "csv" << SIGTERM;
+}
+
+// Ctrl-C or SIGTERM while an export writes cancels it: its staging folder or temporary file goes with it, an
+// older file stays, and the exit status says which signal came.
+void TestCli::interruptedExportLeavesNothing() {
+    QFETCH(QString, format);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QByteArray points;
+    for (int i = 0; i < 600000; ++i)
+        points += "P" + QByteArray::number(i) + ",TREE," + QByteArray::number(601000 + i % 1000) + ".5," +
+                  QByteArray::number(5340000 + i / 1000) + ".25,100\r\n";
+    writeFile(dir.filePath("site.dat"), points);
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    const QString output = dir.filePath("out/site." + format);
+    writeFile(output, "the old file");
+    QProcess process;
+    process.start(QStringLiteral(VORLIX_CLI),
+                  {"export", "--format", format, "--crs", "EPSG:32633", dir.filePath("site.dat"), output});
+    QVERIFY(process.waitForStarted(5000));
+    // The signal comes once the export writes beside the file.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QDir(dir.filePath("out"))
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .size() > 1;
+        },
+        60000));
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"site." + format});
+    QCOMPARE(fileContents(output), QByteArray("the old file"));
+}
+
+void TestCli::exportNeverReplacesItsInput_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output"); // in the folder of site.dat
+    QTest::addColumn<QString>("link");   // "symbolic" or "hard": output is made a link to site.dat
+    QTest::newRow("the same name") << "csv"
+                                   << "site.dat"
+                                   << "";
+    QTest::newRow("another spelling") << "landxml"
+                                      << "sub/../././site.dat"
+                                      << "";
+    QTest::newRow("a GeoPackage name that links to it") << "gpkg"
+                                                        << "site.gpkg"
+                                                        << "symbolic";
+    QTest::newRow("a shapefile name that links to it") << "shp"
+                                                       << "site.shp"
+                                                       << "symbolic";
+    QTest::newRow("a hard link") << "csv"
+                                 << "site.csv"
+                                 << "hard";
+}
+
+void TestCli::exportNeverReplacesItsInput() {
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    const QByteArray points = "P1,TREE,601000.123,5340000.456,182.345\r\n";
+    const QString input = dir.filePath("site.dat");
+    writeFile(input, points);
+    const QString target = dir.filePath(output);
+    if (link == "symbolic")
+        QVERIFY(QFile::link(input, target));
+    else if (link == "hard")
+        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(target).constData()), 0);
+    const ProgramRun run = cli({"export", "--format", format, "--crs", "EPSG:32633", input, target});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("it is the file the points are read from"), run.err);
+    QCOMPARE(fileContents(input), points);
+    QCOMPARE(QFileInfo(input).isSymLink(), false);
 }
 
 void TestCli::failures_data() {
@@ -792,6 +919,70 @@ void TestCli::warnsOfValuesWrittenAsZero() {
     QCOMPARE(cli({"convert", "--no-range-check", orv, gsi16}).err, QByteArray());
 }
 
+void TestCli::refusesCellsThatAreNoNumbers_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("two points") << QByteArray("P2,,100.5.3,200,3")
+                                << QByteArray("row 2 (P2): the easting is not a number: 100.5.3");
+    QTest::newRow("thousands blank") << QByteArray("P2,,100,12 345.6,3")
+                                     << QByteArray("row 2 (P2): the northing is not a number: 12 345.6");
+    QTest::newRow("hexadecimal") << QByteArray("P2,,100,200,0x10")
+                                 << QByteArray("row 2 (P2): the elevation is not a number: 0x10");
+    QTest::newRow("letters, no name")
+        << QByteArray(",,XX,200,3") << QByteArray("row 2 (no name): the easting is not a number: XX");
+}
+
+void TestCli::refusesCellsThatAreNoNumbers() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, said);
+    // Where a cell must become digits (GSI, the exports) the whole run is refused and the earlier file stays;
+    // the comma formats keep the text as it is.
+    QTemporaryDir dir;
+    const QString dat = dir.filePath("in.dat");
+    writeFile(dat, "P1,,1,2,3\r\n" + line + "\r\nP3,,4,5,6\r\n");
+    for (const QStringList& options :
+         {QStringList{}, QStringList{"--gsi8"}, QStringList{"--no-range-check"}}) {
+        const QString gsi = dir.filePath("out.gsi");
+        writeFile(gsi, "the earlier file");
+        const ProgramRun run = cli(QStringList{"convert"} + options + QStringList{dat, gsi});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "vorlix-cli: " + gsi.toUtf8() + ": " + said + "\nvorlix-cli: " + gsi.toUtf8() +
+                              ": cannot write: 1 row cannot be written as it stands\n");
+        QCOMPARE(fileContents(gsi), QByteArray("the earlier file"));
+    }
+    const QString csv = dir.filePath("out.csv");
+    writeFile(csv, "the earlier file");
+    const ProgramRun exported = cli({"export", "--format", "csv", dat, csv});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.startsWith("vorlix-cli: " + csv.toUtf8() + ": " + said + "\n"), exported.err);
+    QCOMPARE(fileContents(csv), QByteArray("the earlier file"));
+    const QString copy = dir.filePath("out.dat");
+    QCOMPARE(cli({"convert", dat, copy}).exitCode, 0);
+    QVERIFY(fileContents(copy).contains("\r\n" + line + "\r\n"));
+}
+
+void TestCli::namesKeepTheirCharacters() {
+    // The tests' C locale gives windows-1252, which has no 控: a UTF-8 list is converted into UTF-8, with a
+    // word about it, never into "??1".
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath("utf8.dat");
+    const QString orv = dir.filePath("out.orv");
+    const QByteArray written = QString::fromUtf8("1,控制1,2345.678,1234.567,12.345\r\n").toUtf8();
+    writeFile(utf8, QString::fromUtf8("控制1,,1234.567,2345.678,12.345\r\n").toUtf8());
+    const ProgramRun converted = cli({"convert", utf8, orv});
+    QCOMPARE(converted.exitCode, 0);
+    QVERIFY2(converted.err.contains("read as UTF-8"), converted.err.constData());
+    QCOMPARE(fileContents(orv), written);
+
+    // With a code page chosen, every file is in it: the bytes go through as they are, without a word.
+    qputenv("VORLIX_ANSI_CODEPAGE", "windows-1252");
+    const ProgramRun chosen = cli({"convert", utf8, orv});
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    QCOMPARE(chosen.exitCode, 0);
+    QCOMPARE(chosen.err, QByteArray());
+    QCOMPARE(fileContents(orv), written);
+}
+
 void TestCli::warnsWhenOutputWillNotReadBack() {
     // Every ORV line fits in 99 bytes; the IDX line of the second point does not, so reading stops there.
     QTemporaryDir dir;
@@ -811,12 +1002,16 @@ void TestCli::warnsWhenOutputWillNotReadBack() {
     QCOMPARE(show.err, "vorlix-cli: warning: " + idx.toUtf8() +
                            ", line 19: the line is longer than 99 bytes; reading stopped there\n");
 
-    // A comma in a GSI name is name data; in the ORV file it splits the name.
+    // A comma in a GSI name is name data; in the ORV file it would split the name, so the row is refused.
     const QString gsi = dir.filePath("b.gsi");
     writeFile(gsi, dataFile("p1-gsi16.gsi").replace(8, 16, "0000000000000A,B"));
     const ProgramRun comma = cli({"convert", gsi, dir.filePath("b.orv")});
-    QCOMPARE(comma.exitCode, 0);
-    QVERIFY2(comma.err.contains("b.orv, line 1: a cell holds a comma"), comma.err.constData());
+    QCOMPARE(comma.exitCode, 1);
+    QVERIFY2(
+        comma.err.contains("b.orv: row 1 (A,B): the name holds a comma, which would read back as a field "
+                           "separator: A,B\n"),
+        comma.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("b.orv")));
 }
 
 void TestCli::readErrorFailsAndWritesNothing_data() {

@@ -24,12 +24,15 @@ private slots:
     void texts();
     void eachSpeedReachesTheLine();
     void unofferedSpeedsHaveNoIndex();
+
+private:
+    ExchangeSettings m_settings;
 };
 
 void TestComSettings::init() {
-    exchangeSettings() = ExchangeSettings();
+    m_settings = ExchangeSettings(); // the settings of a program just started
     setInterfaceLanguage(UiLanguage::English);
-    exchangeSettings().setEndMark(0);
+    m_settings.setEndMark(0);
 }
 
 void TestComSettings::portBox_data() {
@@ -49,40 +52,40 @@ void TestComSettings::portBox() {
     QFETCH(QStringList, entries);
     QFETCH(int, selected);
     QFETCH(int, portAfter);
-    exchangeSettings().portNumber = portNumber;
-    VXCOMCHK window;
+    m_settings.portNumber = portNumber;
+    VXCOMCHK window(m_settings);
     QCOMPARE(windowdriver::entries(&window, VXCOMCHK::PortBox), entries);
     QCOMPARE(box(&window, VXCOMCHK::PortBox)->currentIndex(), selected);
-    QCOMPARE(exchangeSettings().portNumber, portAfter);
+    QCOMPARE(m_settings.portNumber, portAfter);
     QCOMPARE(windowdriver::entries(&window, VXCOMCHK::InstrumentBox), QStringList{"KPL-310"});
 }
 
 void TestComSettings::openingCorrectsAtOnce() {
     for (int wrong : {7, -1}) {
-        exchangeSettings().baudIndex = wrong;
-        exchangeSettings().endMarkIndex = 5;
-        exchangeSettings().endMarkChar = 0;
-        VXCOMCHK window;
+        m_settings.baudIndex = wrong;
+        m_settings.endMarkIndex = 5;
+        m_settings.endMarkChar = 0;
+        VXCOMCHK window(m_settings);
         click(&window, VXCOMCHK::Cancel);
-        QCOMPARE(exchangeSettings().baudIndex, 0);
-        QCOMPARE(exchangeSettings().endMarkIndex, 0);
-        QCOMPARE(exchangeSettings().endMarkChar, '\n');
+        QCOMPARE(m_settings.baudIndex, 0);
+        QCOMPARE(m_settings.endMarkIndex, 0);
+        QCOMPARE(m_settings.endMarkChar, '\n');
     }
 }
 
 void TestComSettings::defaultAppliesAtOnce() {
-    exchangeSettings().baudIndex = 2;
-    exchangeSettings().setEndMark(1);
-    VXCOMCHK window;
+    m_settings.baudIndex = 2;
+    m_settings.setEndMark(1);
+    VXCOMCHK window(m_settings);
     box(&window, VXCOMCHK::PortBox)->setCurrentIndex(0);
     click(&window, VXCOMCHK::Default);
     for (int id : {VXCOMCHK::BaudBox, VXCOMCHK::ParityBox, VXCOMCHK::StopBitsBox, VXCOMCHK::DataBitsBox,
                    VXCOMCHK::EndMarkBox})
         QCOMPARE(box(&window, id)->currentIndex(), 0);
     click(&window, VXCOMCHK::Cancel);
-    QCOMPARE(exchangeSettings().baudIndex, 0);
-    QCOMPARE(exchangeSettings().endMarkIndex, 0);
-    QCOMPARE(exchangeSettings().endMarkChar, '\n');
+    QCOMPARE(m_settings.baudIndex, 0);
+    QCOMPARE(m_settings.endMarkIndex, 0);
+    QCOMPARE(m_settings.endMarkChar, '\n');
 }
 
 void TestComSettings::okStores_data() {
@@ -99,19 +102,19 @@ void TestComSettings::okStores() {
     QFETCH(int, endMarkEntry);
     QFETCH(int, baudIndex);
     QFETCH(int, endMarkIndex);
-    exchangeSettings().baudIndex = 2;
-    exchangeSettings().setEndMark(1);
-    VXCOMCHK window;
+    m_settings.baudIndex = 2;
+    m_settings.setEndMark(1);
+    VXCOMCHK window(m_settings);
     box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(baudEntry);
     box(&window, VXCOMCHK::EndMarkBox)->setCurrentIndex(endMarkEntry);
     // The port box is for information only.
     type(&window, VXCOMCHK::PortBox, "COM9");
     click(&window, VXCOMCHK::Ok);
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(exchangeSettings().baudIndex, baudIndex);
-    QCOMPARE(exchangeSettings().endMarkIndex, endMarkIndex);
-    QCOMPARE(exchangeSettings().endMarkChar, endMarkIndex == 1 ? '\r' : '\n');
-    QCOMPARE(exchangeSettings().portNumber, 1);
+    QCOMPARE(m_settings.baudIndex, baudIndex);
+    QCOMPARE(m_settings.endMarkIndex, endMarkIndex);
+    QCOMPARE(m_settings.endMarkChar, endMarkIndex == 1 ? '\r' : '\n');
+    QCOMPARE(m_settings.portNumber, 1);
 }
 
 void TestComSettings::typingPicksOnlyListedEntries_data() {
@@ -146,16 +149,16 @@ void TestComSettings::typingPicksOnlyListedEntries() {
     QFETCH(QString, shown);
     QFETCH(int, baudIndex);
     QFETCH(int, endMarkIndex);
-    exchangeSettings().baudIndex = 2;
-    exchangeSettings().setEndMark(1);
-    VXCOMCHK window;
+    m_settings.baudIndex = 2;
+    m_settings.setEndMark(1);
+    VXCOMCHK window(m_settings);
     QVERIFY(!box(&window, boxId)->isEditable());
     type(&window, boxId, typed);
     QCOMPARE(text(&window, boxId), shown);
     QVERIFY(entries(&window, boxId).contains(text(&window, boxId)));
     click(&window, VXCOMCHK::Ok);
-    QCOMPARE(exchangeSettings().baudIndex, baudIndex);
-    QCOMPARE(exchangeSettings().endMarkIndex, endMarkIndex);
+    QCOMPARE(m_settings.baudIndex, baudIndex);
+    QCOMPARE(m_settings.endMarkIndex, endMarkIndex);
 }
 
 void TestComSettings::enterPressesTheFocusedButton_data() {
@@ -183,8 +186,8 @@ void TestComSettings::enterPressesTheFocusedButton() {
     QFETCH(bool, stillOpen);
     QFETCH(int, result);
     QFETCH(int, baudIndex);
-    exchangeSettings().baudIndex = 2;
-    VXCOMCHK window;
+    m_settings.baudIndex = 2;
+    VXCOMCHK window(m_settings);
     box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(1);
     QVERIFY(showActive(&window));
     // The focus passes over CANCEL first, as Tab from the top of the window does.
@@ -192,7 +195,7 @@ void TestComSettings::enterPressesTheFocusedButton() {
     pressKey(&window, focus, Qt::Key(key));
     QCOMPARE(window.isVisible(), stillOpen);
     QCOMPARE(window.result(), result);
-    QCOMPARE(exchangeSettings().baudIndex, baudIndex);
+    QCOMPARE(m_settings.baudIndex, baudIndex);
 }
 
 void TestComSettings::texts_data() {
@@ -224,7 +227,7 @@ void TestComSettings::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXCOMCHK window;
+    VXCOMCHK window(m_settings);
     QStringList actual{window.windowTitle()};
     for (int id : {2, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1000, 1001})
         actual << text(&window, id);
@@ -241,13 +244,14 @@ void TestComSettings::texts() {
 
 void TestComSettings::eachSpeedReachesTheLine() {
     // What "OK" stores for an entry is what the engine then puts on the line: one list for both.
-    const QStringList listed = windowdriver::entries(std::make_unique<VXCOMCHK>().get(), VXCOMCHK::BaudBox);
+    const QStringList listed =
+        windowdriver::entries(std::make_unique<VXCOMCHK>(m_settings).get(), VXCOMCHK::BaudBox);
     QCOMPARE(listed.size(), qsizetype(baudRates.size()));
     for (int entry = 0; entry < listed.size(); ++entry) {
-        VXCOMCHK window;
+        VXCOMCHK window(m_settings);
         box(&window, VXCOMCHK::BaudBox)->setCurrentIndex(entry);
         click(&window, VXCOMCHK::Ok);
-        QCOMPARE(lineSettingsText(exchangeSettings().baudIndex), listed[entry] + ",n,8,1");
+        QCOMPARE(lineSettingsText(m_settings.baudIndex), listed[entry] + ",n,8,1");
         QCOMPARE(baudIndexOf(listed[entry]), entry);
     }
     QCOMPARE(lineSettingsText(int(listed.size())), QString());

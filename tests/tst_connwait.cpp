@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace windowdriver;
 
@@ -19,13 +20,15 @@ namespace {
 constexpr int fastTick = 5; // ms
 }
 
-// An engine over the process-wide records, as the manager window has one, and the instrument's replies.
+// An engine on a session of its own, as the manager window has one, and the instrument's replies.
 struct Connection {
     FakeSerialComponent port;
-    ProtocolEngine engine{port};
+    TransferSession session;
+    ProtocolEngine engine{port, session};
+    TransferControl& control = session.control;
 
     Connection() {
-        exchangeSettings().setEndMark(0); // replies end with CR LF, as the manager window sets it
+        session.settings.setEndMark(0); // replies end with CR LF, as the manager window sets it
         engine.reset();
     }
     void reply(const QByteArray& text = "OK") { port.deliver(text + "\r\n"); }
@@ -56,9 +59,7 @@ private slots:
 };
 
 void TestConnectionWait::init() {
-    exchangeSettings() = ExchangeSettings();
     setInterfaceLanguage(UiLanguage::English);
-    transferControl() = TransferControl();
     windowkit::useLanguage(UiLanguage::English);
 }
 
@@ -77,7 +78,7 @@ void TestConnectionWait::texts() {
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
     Connection link;
-    VXDLGCOMWAIT window(link.engine);
+    VXDLGCOMWAIT window(link.session);
     QCOMPARE(window.findChild<QLabel*>("initiatingLabel")->text(), texts[0]);
     QCOMPARE(text(&window, VXDLGCOMWAIT::PleaseWait), texts[1]);
     QCOMPARE(text(&window, VXDLGCOMWAIT::Cancel), texts[2]);
@@ -85,12 +86,10 @@ void TestConnectionWait::texts() {
 }
 
 void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
-    TransferControl& control = transferControl();
-    control.directoryReady = directoryReadingDone; // a reading of an earlier connection
     Connection link;
     QVERIFY(link.engine.connectInstrument());
-    QCOMPARE(control.pendingAction, PendingAction::AwaitWakeReply);
-    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+    QVERIFY(link.engine.awaitingWakeReply());
+    VXDLGCOMWAIT window(link.session, nullptr, fastTick);
     QString message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int ticksBefore = -1;
@@ -109,21 +108,21 @@ void TestConnectionWait::silentInstrumentGetsTheMessageOnTheEleventhTick() {
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(ticksBefore, 10); // ten ticks counted, the message on the eleventh
     QCOMPARE(window.tickCount(), 0);
-    QCOMPARE(control.directoryReady, 0);
     // The port stays open: the user may double-click the port node again.
-    QCOMPARE(control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.port.open);
+    QVERIFY(link.engine.awaitingWakeReply());
 }
 
 void TestConnectionWait::closesItselfWhenTheReadingHasEnded() {
-    TransferControl& control = transferControl();
     Connection link;
     QVERIFY(link.engine.connectInstrument());
-    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+    VXDLGCOMWAIT window(link.session, nullptr, fastTick);
+    QSignalSpy read(&link.session, &TransferSession::directoryChanged);
     QTimer::singleShot(20, [&] { link.reply(); });
     QTimer::singleShot(60, [&] { link.replyRestOfReading(); });
     QCOMPARE(window.exec(), int(QDialog::Accepted));
-    QCOMPARE(control.directoryReady, directoryReadingDone);
-    QCOMPARE(control.pendingAction, PendingAction::None);
+    QCOMPARE(read.size(), 1);
+    QVERIFY(!link.engine.awaitingWakeReply());
 }
 
 void TestConnectionWait::waitsWithoutLimitOnceTheInstrumentAnswered() {
@@ -131,8 +130,8 @@ void TestConnectionWait::waitsWithoutLimitOnceTheInstrumentAnswered() {
     Connection link;
     QVERIFY(link.engine.connectInstrument());
     link.reply();
-    QCOMPARE(transferControl().pendingAction, PendingAction::None);
-    VXDLGCOMWAIT window(link.engine, nullptr, 1);
+    QVERIFY(!link.engine.awaitingWakeReply());
+    VXDLGCOMWAIT window(link.session, nullptr, 1);
     window.show();
     QTest::qWait(100);
     QVERIFY(window.isVisible());
@@ -151,7 +150,7 @@ void TestConnectionWait::cancelAndEscapeCloseThePort() {
     Connection link;
     QVERIFY(link.engine.connectInstrument());
     link.reply();
-    VXDLGCOMWAIT window(link.engine);
+    VXDLGCOMWAIT window(link.session);
     window.show();
     if (escape)
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -159,8 +158,6 @@ void TestConnectionWait::cancelAndEscapeCloseThePort() {
         click(&window, VXDLGCOMWAIT::Cancel);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
-    QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
-    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
     QVERIFY(!link.port.open);
 }
 
@@ -168,14 +165,14 @@ void TestConnectionWait::enterOnlyClosesTheWindow() {
     Connection link;
     QVERIFY(link.engine.connectInstrument());
     link.reply();
-    VXDLGCOMWAIT window(link.engine);
+    VXDLGCOMWAIT window(link.session);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.findChild<QPushButton*>("cancelButton")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+    QVERIFY(link.port.open); // the reading goes on
 }
 
 void TestConnectionWait::reconnectAfterACancelledWait() {
@@ -185,18 +182,17 @@ void TestConnectionWait::reconnectAfterACancelledWait() {
     for (int i = 0; i < 12; ++i)
         link.reply();
     {
-        VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+        VXDLGCOMWAIT window(link.session, nullptr, fastTick);
         window.show();
         click(&window, VXDLGCOMWAIT::Cancel);
         QVERIFY(!window.isVisible());
     }
-    link.engine.handleLinkTimer(ProtocolEngine::linkTimerId);
     QVERIFY(!link.port.open);
 
     // The user double-clicks the port node again and the instrument answers the whole reading: the window
     // closes itself without "Communication Err", and every job list has its own entry.
     QVERIFY(link.engine.connectInstrument());
-    VXDLGCOMWAIT window(link.engine, nullptr, fastTick);
+    VXDLGCOMWAIT window(link.session, nullptr, fastTick);
     QTimer::singleShot(0, [&] {
         link.reply();
         link.replyRestOfReading();
@@ -215,7 +211,7 @@ void TestConnectionWait::reconnectAfterACancelledWait() {
     QCOMPARE(message, QString());
     for (int k = 1; k <= jobListCount; ++k) {
         QCOMPARE(link.engine.directory().jobNames[size_t(k - 1)], QStringLiteral("J%1").arg(k));
-        QCOMPARE(transferControl().jobLabels[size_t(k - 1)].name, QStringLiteral("J%1").arg(k));
+        QCOMPARE(link.control.jobLabels[size_t(k - 1)].name, QStringLiteral("J%1").arg(k));
     }
 }
 

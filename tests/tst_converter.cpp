@@ -5,7 +5,6 @@
 
 #include "CVORLIXDlg.h"
 #include "ConverterFileDialogs.h"
-#include "ExchangeSettings.h"
 #include "FifoGuard.h"
 #include "InterfaceLanguage.h"
 #include "TestFiles.h"
@@ -145,7 +144,6 @@ private slots:
 };
 
 void TestConverter::init() {
-    exchangeSettings() = ExchangeSettings();
     setInterfaceLanguage(UiLanguage::English);
     windowkit::useLanguage(UiLanguage::English);
 }

@@ -83,10 +83,10 @@ bool dropHighlighted(const QTreeWidgetItem* item) {
 // folder "dl" and the files the test writes.
 class ManagerWithHome {
 public:
-    explicit ManagerWithHome(const QString& home, bool read = true)
-        : window(nullptr, &port)
+    ManagerWithHome(TransferSession& session, const QString& home, bool read = true)
+        : window(session, nullptr, &port)
         , mouse(&window) {
-        exchangeSettings().portNumber = 3;
+        session.settings.portNumber = 3;
         QDir(home).mkpath(QStringLiteral("dl"));
         window.resize(900, 600);
         if (read)
@@ -114,9 +114,7 @@ public:
 // null when a step failed.
 QTreeWidgetItem* showConnectedWithHomeListed(VXDLGCOM1& window) {
     window.resize(900, 600);
-    window.engine().setLinkTimerInterval(20);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;
@@ -155,10 +153,11 @@ private slots:
 
 private:
     QTemporaryDir m_home;
+    std::unique_ptr<TransferSession> m_session;
 };
 
 void TestDragDrop::init() {
-    startFresh(m_home.path());
+    m_session = startFresh(m_home.path());
     QDir(m_home.path()).removeRecursively();
     QDir().mkpath(m_home.path());
 }
@@ -169,7 +168,7 @@ void TestDragDrop::cleanup() {
 
 void TestDragDrop::dragFromInstrumentToPc() {
     writeFile(m_home.filePath("a.gsi"), gsi16Record + "\r\n");
-    ManagerWithHome m(m_home.path());
+    ManagerWithHome m(*m_session, m_home.path());
     QTreeWidget* instruments = m.window.instrumentTree();
     const TreeDragGesture& drag = m.window.dragGesture();
     QTreeWidgetItem* dl = m.node("dl");
@@ -214,7 +213,7 @@ void TestDragDrop::dragFromInstrumentToPc() {
     m.mouse.release();
     const QString folder = m_home.filePath("dl/");
     QCOMPARE(qobject_cast<QLineEdit*>(control(&m.window, VXDLGCOM1::PcPathText))->text(), folder);
-    QCOMPARE(transferSelection().pcPath, folder);
+    QCOMPARE(m_session->selection.pcPath, folder);
     QVERIFY(to.contains(folder));
     QCOMPARE(m.port.written.mid(sent), (QByteArrayList{"a\r\n"}));
     QVERIFY(!drag.underWay());
@@ -235,7 +234,7 @@ void TestDragDrop::nodesThatDoNotDrag_data() {
 
 void TestDragDrop::nodesThatDoNotDrag() {
     QFETCH(QString, node);
-    ManagerWithHome m(m_home.path(), node != "port");
+    ManagerWithHome m(*m_session, m_home.path(), node != "port");
     QTreeWidget* instruments = m.window.instrumentTree();
     QTreeWidget* tree = instruments;
     QTreeWidgetItem* item = nullptr;
@@ -262,10 +261,10 @@ void TestDragDrop::nodesThatDoNotDrag() {
 }
 
 void TestDragDrop::dropsThatAreNone() {
-    ManagerWithHome m(m_home.path());
+    ManagerWithHome m(*m_session, m_home.path());
     QTreeWidget* instruments = m.window.instrumentTree();
     const qsizetype sent = m.commandsSent();
-    const QString path = transferSelection().pcPath;
+    const QString path = m_session->selection.pcPath;
 
     // The pointer never reached a node of the PC tree: released outside the window, no drop.
     instruments->setCurrentItem(m.window.fixPointItem(2));
@@ -282,7 +281,7 @@ void TestDragDrop::dropsThatAreNone() {
     QCOMPARE(m.window.dragGesture().dropTargetItem(), m.pc->topLevelItem(0));
     m.mouse.release();
     QCOMPARE(m.commandsSent(), sent);
-    QCOMPARE(transferSelection().pcPath, path);
+    QCOMPARE(m_session->selection.pcPath, path);
 }
 
 void TestDragDrop::dragFromPcToInstrument_data() {
@@ -302,7 +301,7 @@ void TestDragDrop::dragFromPcToInstrument() {
     QFETCH(QByteArray, firstLine);
     QFETCH(QString, outcome);
     writeFile(m_home.filePath(file), firstLine + "\r\n");
-    ManagerWithHome m(m_home.path());
+    ManagerWithHome m(*m_session, m_home.path());
     QTreeWidget* instruments = m.window.instrumentTree();
     QTreeWidgetItem* source = m.node(file);
     QVERIFY(source);
@@ -332,7 +331,7 @@ void TestDragDrop::dragFromPcToInstrument() {
     }
     m.mouse.release();
     QVERIFY(!dropHighlighted(m.window.jobListItem(3)));
-    QCOMPARE(transferSelection().jobNumber, 3);
+    QCOMPARE(m_session->selection.jobNumber, 3);
     if (outcome == "upload") {
         QVERIFY(seen.startsWith(u"JobList 3:"));
         QCOMPARE(m.port.written.mid(sent), (QByteArrayList{"a\r\n"}));
@@ -346,7 +345,7 @@ void TestDragDrop::fileFromTheDesktop() {
     // A memory card's file in capitals is a GSI file all the same.
     writeFile(m_home.filePath("field.GSI"), gsi16Record + "\r\n");
     writeFile(m_home.filePath("notes.txt"), "x\r\n");
-    ManagerWithHome m(m_home.path());
+    ManagerWithHome m(*m_session, m_home.path());
     QWidget* viewport = m.window.instrumentTree()->viewport();
     m.window.instrumentTree()->scrollToItem(m.window.measPointItem(6));
     const QPointF at = rightOfLabel(m.window.instrumentTree(), m.window.measPointItem(6));
@@ -375,7 +374,7 @@ void TestDragDrop::fileFromTheDesktop() {
     QVERIFY(offer("field.GSI"));
     QVERIFY(QTest::qWaitFor([&] { return !job.isEmpty(); }, 5000));
     QVERIFY(job.startsWith(u"JobList 6:"));
-    QCOMPARE(transferSelection().pcPath, m_home.filePath("field.GSI"));
+    QCOMPARE(m_session->selection.pcPath, m_home.filePath("field.GSI"));
     QCOMPARE(m.port.written.mid(sent), (QByteArrayList{"a\r\n"}));
 }
 
@@ -391,11 +390,11 @@ void TestDragDrop::transfersByDragAgainstTheSimulator() {
     QTemporaryDir logDir;
     const QString log = logDir.filePath("log");
     SimulatorOnCom5 sim;
-    QVERIFY(
-        sim.start({"--blank", "--job",
-                   "5=STAKE:" + home.filePath("fix.gsi") + ":" + home.filePath("meas.gsi"), "--log", log}));
+    QVERIFY(sim.start(*m_session, {"--blank", "--job",
+                                   "5=STAKE:" + home.filePath("fix.gsi") + ":" + home.filePath("meas.gsi"),
+                                   "--log", log}));
 
-    VXDLGCOM1 window;
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
     QVERIFY(homeNode);
     QTreeWidget* instruments = window.instrumentTree();
@@ -461,7 +460,7 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
         "*11....+0000000000000ST2 81..10-0000000000001500 82..10+0000000000000250 83..10+0000000000100000 ";
     ScratchDir home;
     ScratchDir data;
-    startFresh(home.path());
+    m_session = startFresh(home.path());
     qputenv("XDG_DATA_HOME", data.bytes());
     QVERIFY(::mkdir((home / gbkFolder).constData(), 0755) == 0);
     QVERIFY(nativetest::writeFile(home / gbkFolder + '/' + gbkName, gsi16Record + "\r\n"));
@@ -471,9 +470,9 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QTemporaryDir logDir;
     const QString log = logDir.filePath("log");
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.path() + "/fix.gsi", "--log", log}));
+    QVERIFY(sim.start(*m_session, {"--blank", "--job", "5=STAKE:" + home.path() + "/fix.gsi", "--log", log}));
 
-    VXDLGCOM1 window;
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
     QVERIFY(homeNode);
     QTreeWidget* instruments = window.instrumentTree();
@@ -487,7 +486,7 @@ void TestDragDrop::namesThatAreNotUtf8AgainstTheSimulator() {
     QVERIFY(childNamed(gbk, "\\xD7\\xF8\\xB1\\xEA.gsi"));
     auto* pathText = qobject_cast<QLineEdit*>(control(&window, VXDLGCOM1::PcPathText));
     QCOMPARE(pathText->text(), home.path() + "/\\xD7\\xF8\\xB1\\xEA/");
-    QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / gbkFolder + '/');
+    QCOMPARE(nativename::encodeName(m_session->selection.pcPath), home / gbkFolder + '/');
 
     // A download dropped on the GBK folder writes into that folder, not beside it under a garbled name.
     Mouse mouse(&window);
@@ -573,9 +572,9 @@ void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
     // The desktop's URL carries the Latin-1 byte percent-encoded; the upload takes that very file.
     using namespace nativetest;
     ScratchDir home;
-    startFresh(home.path());
+    m_session = startFresh(home.path());
     QVERIFY(nativetest::writeFile(home / latinName, gsi16Record + "\r\n"));
-    ManagerWithHome m(home.path());
+    ManagerWithHome m(*m_session, home.path());
     QWidget* viewport = m.window.instrumentTree()->viewport();
     m.window.instrumentTree()->scrollToItem(m.window.measPointItem(6));
     const QPointF at = rightOfLabel(m.window.instrumentTree(), m.window.measPointItem(6));
@@ -594,7 +593,7 @@ void TestDragDrop::fileFromTheDesktopWithANameThatIsNotUtf8() {
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &drop);
     QVERIFY(QTest::qWaitFor([&] { return !job.isEmpty(); }, 5000));
-    QCOMPARE(nativename::encodeName(transferSelection().pcPath), home / latinName);
+    QCOMPARE(nativename::encodeName(m_session->selection.pcPath), home / latinName);
     QCOMPARE(qobject_cast<QLineEdit*>(control(&m.window, VXDLGCOM1::PcPathText))->text(),
              home.path() + "/caf\\xE9.gsi");
 }
@@ -604,8 +603,8 @@ void TestDragDrop::dropOnAFileMeansItsFolderAgainstTheSimulator() {
     writeFile(home.filePath("demo.gsi"), gsi16Record + "\r\n");
     writeFile(home.filePath("fix.gsi"), gsi16Record + "\r\n");
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi")}));
-    VXDLGCOM1 window;
+    QVERIFY(sim.start(*m_session, {"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi")}));
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = showConnectedWithHomeListed(window);
     QVERIFY(homeNode);
     QTreeWidget* instruments = window.instrumentTree();
@@ -665,7 +664,7 @@ void TestDragDrop::dropOnAFolderThatCannotTakeTheFile() {
     writeFile(home.filePath("readonly/inside.gsi"), "x");
     QVERIFY(QFile::setPermissions(home.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
     QFile::link(home.filePath("dl"), home.filePath("linkdir"));
-    ManagerWithHome m(m_home.path());
+    ManagerWithHome m(*m_session, m_home.path());
     QTreeWidgetItem* target = m.node(folder.section(u'/', 0, 0));
     QVERIFY(target);
     if (folder.contains(u'/')) {

@@ -2,6 +2,8 @@
 #include "BackgroundWork.h"
 #include "ExportChoices.h"
 #include "InterfaceLanguage.h"
+#include "NativeName.h"
+#include "NativeNames.h"
 #include "PointTableModel.h"
 #include "TestFiles.h"
 #include "VXDLGEDIT.h"
@@ -114,6 +116,8 @@ private slots:
     void refusesWhatCannotBeExported_data();
     void refusesWhatCannotBeExported();
     void exportsWithoutTouchingTheDocument();
+    void keepsTheBytesOfANameThatIsNotUtf8_data();
+    void keepsTheBytesOfANameThatIsNotUtf8();
     void remembersTheLastChoice();
     void escapeCancelsWithoutWriting();
     void cancelledExportLeavesNothing();
@@ -145,7 +149,9 @@ void TestExportWindow::cleanup() {
 
 void TestExportWindow::openJob(VXDLGEDIT& editor) {
     QVERIFY(editor.openFile(path("job.dat")));
-    editor.grid()->setCellText(2, PointRow::EastingColumn, QStringLiteral("lost"));
+    // A row without easting and northing, which no export takes.
+    editor.grid()->setCellText(2, PointRow::EastingColumn, QString());
+    editor.grid()->setCellText(2, PointRow::NorthingColumn, QString());
     QVERIFY(editor.hasUnsavedChanges());
 }
 
@@ -306,7 +312,7 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
                        Choice().format("GeoPackage").local(false).system("epsg:32633").output("survey"),
                        answerer, true));
     QCOMPARE(answerer.texts, QStringList{"2 points were exported to " + path("survey.gpkg") +
-                                         ".\n1 row was left out: its easting or northing is not a number."});
+                                         ".\n1 row was left out: it has no easting and no northing."});
     QCOMPARE(readBack(path("survey.gpkg")), (std::pair<qint64, QString>{2, "32633"}));
     // The document is as it was: its file, its title, its unsaved changes.
     QCOMPARE(editor.windowTitle(), title);
@@ -314,7 +320,54 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
     QVERIFY(editor.hasUnsavedChanges());
     QCOMPARE(editor.currentPath(), path("job.dat"));
     QCOMPARE(fileContents(path("job.dat")), job);
-    QCOMPARE(editor.grid()->pointModel()->cell(2, PointRow::EastingColumn), "lost");
+    QCOMPARE(editor.grid()->pointModel()->cell(2, PointRow::EastingColumn), QString());
+}
+
+void TestExportWindow::keepsTheBytesOfANameThatIsNotUtf8_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArrayList>("extensions"); // of the files written, the main one first
+    QTest::newRow("GeoPackage") << "GeoPackage" << QByteArrayList{"gpkg"};
+    QTest::newRow("Shapefile") << "Shapefile" << QByteArrayList{"shp", "cpg", "dbf", "prj", "shx"};
+    QTest::newRow("GeoJSON") << "GeoJSON" << QByteArrayList{"geojson"};
+    QTest::newRow("KML") << "KML" << QByteArrayList{"kml"};
+    QTest::newRow("CSV") << "CSV" << QByteArrayList{"csv"};
+    QTest::newRow("LandXML") << "LandXML" << QByteArrayList{"xml"};
+}
+
+// A document opened under a Latin-1 name ("caf\xE9.dat") is exported under the same bytes with the format's
+// extension, never under the look-alike that a lossy decoding makes ("caf\xEF\xBF\xBD"), and again over
+// the file the first export wrote.
+void TestExportWindow::keepsTheBytesOfANameThatIsNotUtf8() {
+    QFETCH(QString, format);
+    QFETCH(QByteArrayList, extensions);
+    using namespace nativetest;
+    ScratchDir dir;
+    QVERIFY(nativetest::writeFile(dir / "caf\xE9.dat", job));
+    VXDLGEDIT editor;
+    QVERIFY(editor.openFile(nativename::decodeName(dir / "caf\xE9.dat")));
+    QByteArrayList expected{"caf\xE9.dat"};
+    for (const QByteArray& extension : extensions)
+        expected << "caf\xE9." + extension;
+    std::sort(expected.begin(), expected.end());
+    for (int round = 0; round < 2; ++round) {
+        MessageAnswerer answerer;
+        QVERIFY(exportWith(editor, Choice().format(format).local(false).system("EPSG:32633"), answerer));
+        QCOMPARE(answerer.texts, QStringList{"3 points were exported to " + dir.path() + "/caf\\xE9." +
+                                             QString::fromLatin1(extensions.front()) + "."});
+        QCOMPARE(entryNames(dir.bytes()), expected);
+    }
+    if (format != u"CSV" && format != u"LandXML") {
+        const QString written = nativename::decodeName(dir / "caf\xE9." + extensions.front());
+        GDALAllRegister();
+        GDALDatasetH dataset = GDALOpenEx(nativename::encodeName(written).constData(), GDAL_OF_VECTOR,
+                                          nullptr, nullptr, nullptr);
+        QVERIFY(dataset);
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+        const qint64 count = layer ? OGR_L_GetFeatureCount(layer, TRUE) : -1;
+        GDALClose(dataset);
+        QCOMPARE(count, 3);
+    }
+    QCOMPARE(fileContents(dir / "caf\xE9.dat"), job);
 }
 
 void TestExportWindow::remembersTheLastChoice() {

@@ -65,6 +65,8 @@ private slots:
     void files();
     void sameRowsHoweverTheBytesArrive();
     void sexagesimalAngleIsExact();
+    void impossibleAngles_data();
+    void impossibleAngles();
     void summaryWording();
     void fixedRecordFilesStayFixed();
 };
@@ -255,6 +257,71 @@ void TestFieldGsi::sexagesimalAngleIsExact() {
     word.units = '4';
     word.data = "0000000003244000";
     QCOMPARE(*gsi::angleOf(word), 1178400.0 * M_PI / 6480000.0);
+}
+
+void TestFieldGsi::impossibleAngles_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("fault"); // a FileNote::Kind, -1 when the line gives its row
+
+    const auto measurement = [](const char* hz, const char* v) {
+        return QByteArray("110201+0000M201 21") + hz + " 22" + v + " 31..00+00010000";
+    };
+    const int none = -1;
+    QTest::newRow("DMS 35 59 59.9, V 90: taken") << measurement(".324+35959599", ".324+09000000") << none;
+    QTest::newRow("DMS minutes 60") << measurement(".324+03560000", ".324+09000000")
+                                    << int(FileNote::FieldAngleBeyond60);
+    QTest::newRow("DMS 35 99 99.9") << measurement(".324+03599999", ".324+09000000")
+                                    << int(FileNote::FieldAngleBeyond60);
+    QTest::newRow("DMS seconds 60, zenith angle")
+        << measurement(".324+03500000", ".324+09000600") << int(FileNote::FieldAngleBeyond60);
+    QTest::newRow("DMS GSI-16, seconds 75")
+        << QByteArray("*110202+000000000000M202 21.324+0000000003500750 22.324+0000000009000000 "
+                      "31..00+0000000000010000 ")
+        << int(FileNote::FieldAngleBeyond60);
+    for (const char units : {'0', '1', '6', '7', '8', '9'}) {
+        QTest::addRow("horizontal angle, units code %c", units)
+            << measurement(QByteArray(".32").append(units).append("+05000000").constData(), ".322+10000000")
+            << int(FileNote::FieldAngleUnits);
+        QTest::addRow("zenith angle, units code %c", units)
+            << measurement(".322+05000000", QByteArray(".32").append(units).append("+10000000").constData())
+            << int(FileNote::FieldAngleUnits);
+    }
+    QTest::newRow("units code a letter")
+        << measurement(".32A+05000000", ".322+10000000") << int(FileNote::FieldAngleUnits);
+    QTest::newRow("an angle of dashes has no units to judge")
+        << QByteArray("110205+0000M205 21.322+05000000 22.320+-------- 32..00+00010000") << none;
+    // Length units codes keep their meaning: 1/10000 ft.
+    QTest::newRow("distance in feet, angles in gon")
+        << QByteArray("110203+0000M203 21.322+05000000 22.322+10000000 31..07+00100000") << none;
+    // A refused line changes nothing: not the station either.
+    QTest::newRow("station values on a refused line")
+        << QByteArray("110204+00000ST9 84..10+00900000 85..10+00900000 21.321+00000000")
+        << int(FileNote::FieldAngleUnits);
+}
+
+// A station, a line to judge, then a measurement that shows whether the station moved. An angle that
+// cannot be is never read as some other angle: its line gives no row and is named in a note.
+void TestFieldGsi::impossibleAngles() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, fault);
+    const QByteArray check = "110299+00000CHK 21.322+00000000 22.322+10000000 31..00+00001000";
+    const QByteArray file = station + "\r\n" + line + "\r\n" + check + "\r\n";
+    const ReadOutcome read = readFrom("gsi", file);
+    QVERIFY(read.status.ok);
+    const QStringList checked{"CHK", "100.000", "201.000", "11.500"};
+    if (fault == -1) {
+        QCOMPARE(read.table.size(), 3);
+        QCOMPARE(rowsOf(read.table).last(), checked);
+        QCOMPARE(read.status.notes.size(), 1); // the summary alone
+        return;
+    }
+    QCOMPARE(rowsOf(read.table), Rows({{"ST1", "100.000", "200.000", "10.000"}, checked}));
+    QCOMPARE(noteTexts(read.status.notes), noteTexts({{2, FileNote::Kind(fault)}, summary(0, 1, 1, 1)}));
+
+    // The same line first in the file: it decides that the file is field GSI, and is refused all the same.
+    const ReadOutcome first = readFrom("gsi", line + "\r\n" + check + "\r\n");
+    QCOMPARE(rowsOf(first.table), Rows({{"CHK", "0.000", "1.000", "0.000"}}));
+    QCOMPARE(noteTexts(first.status.notes), noteTexts({{1, FileNote::Kind(fault)}, summary(0, 1, 0, 1)}));
 }
 
 void TestFieldGsi::summaryWording() {

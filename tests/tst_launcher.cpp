@@ -63,7 +63,6 @@ private slots:
 };
 
 void TestLauncher::init() {
-    exchangeSettings() = ExchangeSettings();
     setInterfaceLanguage(UiLanguage::English);
     qunsetenv("VORLIX_VIRTUAL_PORTS");
     qputenv("VORLIX_ANSI_CODEPAGE", "");
@@ -150,20 +149,20 @@ void TestLauncher::exchangeButtonDetectsPortAndResetsSpeed() {
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [&](QWidget*) {
         ++opened;
         // While the manager is open the user picks 9600 and CR.
-        exchangeSettings().baudIndex = 1;
-        exchangeSettings().setEndMark(1);
+        launcher.session().settings.baudIndex = 1;
+        launcher.session().settings.setEndMark(1);
     });
     click(&launcher, 1000);
-    QCOMPARE(exchangeSettings().portNumber, 12);
-    QCOMPARE(exchangeSettings().baudIndex, 1);
+    QCOMPARE(launcher.session().settings.portNumber, 12);
+    QCOMPARE(launcher.session().settings.baudIndex, 1);
     click(&launcher, 1000);
     QCOMPARE(opened, 2);
     // The second press finds the adapter again and goes back to 19200 and CR LF before the manager opens.
-    exchangeSettings().baudIndex = 1;
+    launcher.session().settings.baudIndex = 1;
     launcher.setWindowOpener(CVORLIXDlg::ExchangeManager, [&](QWidget*) {
-        QCOMPARE(exchangeSettings().baudIndex, 0);
-        QCOMPARE(exchangeSettings().endMarkIndex, 0);
-        QCOMPARE(exchangeSettings().endMarkChar, '\n');
+        QCOMPARE(launcher.session().settings.baudIndex, 0);
+        QCOMPARE(launcher.session().settings.endMarkIndex, 0);
+        QCOMPARE(launcher.session().settings.endMarkChar, '\n');
     });
     click(&launcher, 1000);
 }
@@ -171,15 +170,15 @@ void TestLauncher::exchangeButtonDetectsPortAndResetsSpeed() {
 void TestLauncher::exchangeButtonWithoutAdapterKeepsPort() {
     ScopedCurrentDir dir;
     qputenv("VORLIX_VIRTUAL_PORTS", "2=/dev/null=Some Modem");
-    exchangeSettings().portNumber = 0;
-    exchangeSettings().setEndMark(1);
-    exchangeSettings().baudIndex = 3;
     CVORLIXDlg launcher;
+    launcher.session().settings.portNumber = 0;
+    launcher.session().settings.setEndMark(1);
+    launcher.session().settings.baudIndex = 3;
     click(&launcher, 1000);
-    QCOMPARE(exchangeSettings().portNumber, 0);
-    QCOMPARE(exchangeSettings().endMarkIndex, 1);
-    QCOMPARE(exchangeSettings().endMarkChar, '\r');
-    QCOMPARE(exchangeSettings().baudIndex, 0);
+    QCOMPARE(launcher.session().settings.portNumber, 0);
+    QCOMPARE(launcher.session().settings.endMarkIndex, 1);
+    QCOMPARE(launcher.session().settings.endMarkChar, '\r');
+    QCOMPARE(launcher.session().settings.baudIndex, 0);
 }
 
 void TestLauncher::buttonsOpenTheirWindows() {

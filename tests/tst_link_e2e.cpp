@@ -106,8 +106,6 @@ private:
 };
 
 void TestLinkEndToEnd::initTestCase() {
-    // Timer 1 starts a confirmed transfer; a short period keeps the tests fast without changing the wire.
-    qputenv("VORLIX_LINK_TIMER_MS", "20");
     // A reply that never comes counts as lost after 1.5 s before the next exchange may start; the simulator
     // answers at once, so a shorter limit only shortens that wait.
     qputenv("VORLIX_OWED_REPLY_LIMIT_MS", "300");

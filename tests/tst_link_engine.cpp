@@ -61,16 +61,19 @@ private:
 
 } // namespace
 
-// One engine with its own settings and records, a fake port and a scratch folder.
+// One engine on a session of its own, a fake port and a scratch folder.
 struct Link {
     FakeSerialComponent port;
-    ExchangeSettings settings;
-    TransferSelection selection;
-    TransferControl control;
-    ProtocolEngine engine{port, settings, selection, control};
+    TransferSession session;
+    ExchangeSettings& settings = session.settings;
+    TransferSelection& selection = session.selection;
+    TransferControl& control = session.control;
+    ProtocolEngine engine{port, session};
     QTemporaryDir dir;
+    int finishedCount = 0; // finished() heard since the last confirmation
 
     explicit Link(int endMarkIndex = 0) {
+        QObject::connect(&session, &TransferSession::finished, [this] { ++finishedCount; });
         settings.portNumber = 3;
         settings.setEndMark(endMarkIndex);
         selection.pcPath = dir.path() + '/';
@@ -93,7 +96,7 @@ struct Link {
         reply(); // the reply to the last "?" arrives in Idle and is dropped
         port.takeWritten();
     }
-    // A download start answered by the instrument, confirmed and started by timer 1.
+    // A download start answered by the instrument, then confirmed: it starts at once.
     void startDownload(int job, int kind, DataType type, const QByteArray& count, const QString& name) {
         selection.jobNumber = job;
         selection.jobName = name;
@@ -102,29 +105,29 @@ struct Link {
         engine.beginDownload();
         reply(); // to "a": the engine answers "c"
         reply(); // to "c": now the transfer may be confirmed
+        finishedCount = 0;
         engine.confirmDownload(selection.pcPath, name, type);
-        engine.handleLinkTimer(1);
     }
     // An upload of `file` begun, answered by the instrument ("a", "c"), confirmed into job list `job` (under
-    // `newName` when given) and started by timer 1.
+    // `newName` when given); it starts at once.
     UploadFileCheck startUpload(const QString& file, int job, const QString& newName = {},
                                 FirstLineTest test = FirstLineTest::Gsi8StartsWith1) {
         selection.pcPath = file;
         const UploadFileCheck check = engine.beginUpload(test);
         reply();
         reply();
+        finishedCount = 0;
         engine.confirmUpload(job, newName);
-        engine.handleLinkTimer(1);
         return check;
     }
     // Answers every command of a running upload until it has ended.
     bool answerUpload() {
-        for (int i = 0; i < 10 && control.transferDone == 0; ++i) {
+        for (int i = 0; i < 10 && finishedCount == 0; ++i) {
             reply();
             if (!settle())
                 return false;
         }
-        return control.transferDone == 1;
+        return finishedCount > 0;
     }
     // Waits until an upload pause has sent its record or end and is over.
     bool settle() {
@@ -144,7 +147,10 @@ private slots:
     void reconnectReadsTheDirectoryFromTheStart_data();
     void reconnectReadsTheDirectoryFromTheStart();
     void idleAnswersOnlyStepZero();
-    void timerActions();
+    void confirmStartsOnceTheLineIsFree_data();
+    void confirmStartsOnceTheLineIsFree();
+    void confirmedTransferStoppedBeforeItsStart();
+    void cancelledConnectionClosesThePortAtOnce();
     void downloadCoordinates_data();
     void downloadCoordinates();
     void downloadObservations();
@@ -153,6 +159,8 @@ private slots:
     void uploadLineRules();
     void uploadUnnamedJob();
     void uploadHoldsRepliesDuringPause();
+    void uploadCountsWhatTheInstrumentTook_data();
+    void uploadCountsWhatTheInstrumentTook();
     void erase_data();
     void erase();
     void jobNameCannotLeaveTheFolder_data();
@@ -241,16 +249,10 @@ void TestLinkEngine::connectionSetsUpThePort() {
     QCOMPARE(link.port.inputLen, 0);
     QVERIFY(link.port.buffer.isEmpty()); // what waited before the connection is discarded
     QCOMPARE(link.port.takeWritten(), commands({"a"}));
-    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
-    QVERIFY(link.engine.linkTimerActive());
-
-    // The timer has nothing to do while the wait window watches the pending action.
-    link.engine.handleLinkTimer(1);
-    QVERIFY(link.engine.linkTimerActive());
-    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.engine.awaitingWakeReply()); // the wait window counts its ticks
 
     link.reply();
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(!link.engine.awaitingWakeReply());
     QCOMPARE(link.port.takeWritten(), commands({"c"}));
 }
 
@@ -262,7 +264,7 @@ void TestLinkEngine::connectionRefusedByThePort() {
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().at(1).toString().contains(u"Permission denied"));
     QVERIFY(link.port.written.isEmpty());
-    QVERIFY(!link.engine.linkTimerActive());
+    QVERIFY(!link.engine.awaitingWakeReply());
 }
 
 void TestLinkEngine::firstReading() {
@@ -292,7 +294,6 @@ void TestLinkEngine::firstReading() {
              commands({"FORM/CONF/LIST", "?", "?", "HAL/CONF/LIST", "?", "VAL/CONF/LIST", "?"}));
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     QCOMPARE(link.engine.step(), 32);
-    QCOMPARE(link.control.directoryReady, 32);
 
     const JobDirectory& d = link.engine.directory();
     QCOMPARE(d.jobNames[0], QStringLiteral("ALPHA"));
@@ -329,7 +330,6 @@ void TestLinkEngine::reconnectReadsTheDirectoryFromTheStart() {
     QCOMPARE(link.engine.step(), 12);
     if (cancelled) {
         link.engine.cancelConnection();
-        link.engine.handleLinkTimer(1);
         QVERIFY(!link.port.open);
     }
     link.port.takeWritten();
@@ -339,9 +339,9 @@ void TestLinkEngine::reconnectReadsTheDirectoryFromTheStart() {
     QSignalSpy ready(&link.engine, &ProtocolEngine::directoryReady);
     QVERIFY(link.engine.connectInstrument());
     QCOMPARE(link.port.takeWritten(), commands({"a"}));
-    QCOMPARE(link.control.pendingAction, PendingAction::AwaitWakeReply);
+    QVERIFY(link.engine.awaitingWakeReply());
     link.reply();
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
+    QVERIFY(!link.engine.awaitingWakeReply());
     for (int i = 0; i < 7; ++i)
         link.reply();
     for (int k = 1; k <= 17; ++k)
@@ -349,7 +349,6 @@ void TestLinkEngine::reconnectReadsTheDirectoryFromTheStart() {
     for (int i = 0; i < 7; ++i)
         link.reply();
     QCOMPARE(ready.size(), 1);
-    QCOMPARE(link.control.directoryReady, directoryReadingDone);
     for (int k = 1; k <= 17; ++k) {
         QCOMPARE(link.engine.directory().jobNames[size_t(k - 1)], QStringLiteral("J%1").arg(k));
         QCOMPARE(link.control.jobLabels[size_t(k - 1)].name, QStringLiteral("J%1").arg(k));
@@ -367,7 +366,6 @@ void TestLinkEngine::idleAnswersOnlyStepZero() {
     link.connectAndRead();
     link.engine.beginDownload();
     QCOMPARE(link.port.takeWritten(), commands({"a"}));
-    QVERIFY(link.engine.linkTimerActive());
     link.reply();
     QCOMPARE(link.port.takeWritten(), commands({"c"}));
     for (int i = 0; i < 5; ++i)
@@ -377,31 +375,69 @@ void TestLinkEngine::idleAnswersOnlyStepZero() {
     QCOMPARE(link.engine.step(), 1);
 }
 
-void TestLinkEngine::timerActions() {
+void TestLinkEngine::confirmStartsOnceTheLineIsFree_data() {
+    // How many of the instrument's replies to "a" and "c" have come when the user confirms, and the whole
+    // wire: the transfer's first command always follows the reply to "c", never a timer.
+    QTest::addColumn<int>("repliesBefore");
+    QTest::addColumn<int>("pointKind");
+    QTest::addColumn<QByteArrayList>("wire");
+    QTest::newRow("after a and c") << 2 << 0 << commands({"a", "c", "FORM/SET/0"});
+    QTest::newRow("before the reply to c") << 1 << 0 << commands({"a", "c", "FORM/SET/0"});
+    QTest::newRow("before the reply to a") << 0 << 0 << commands({"a", "c", "FORM/SET/0"});
+    QTest::newRow("measurement points") << 0 << 1 << commands({"a", "c", "FORM/SET/0"});
+    QTest::newRow("no point kind") << 2 << 2 << commands({"a", "c"});
+}
+
+void TestLinkEngine::confirmStartsOnceTheLineIsFree() {
+    QFETCH(int, repliesBefore);
+    QFETCH(int, pointKind);
+    QFETCH(QByteArrayList, wire);
     Link link;
     link.connectAndRead();
+    link.engine.setSelectedPointKind(PointKind(pointKind));
+    link.selection.jobNumber = 3;
+    link.selection.pointCount = QStringLiteral("3");
     link.engine.beginDownload();
-    link.reply();
-    link.reply();
-    link.port.takeWritten();
-
-    // Other timer ids and an unknown point kind change nothing but the pending action.
+    for (int i = 0; i < repliesBefore; ++i)
+        link.reply();
     link.engine.confirmDownload(link.selection.pcPath, QStringLiteral("X"), DataType::Gsi);
-    link.engine.handleLinkTimer(2);
-    QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
-    link.engine.setSelectedPointKind(PointKind(2));
-    link.engine.handleLinkTimer(1);
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
-    QVERIFY(link.engine.linkTimerActive());
-    QCOMPARE(link.engine.mode(), EngineMode::Idle);
-    QVERIFY(link.port.written.isEmpty());
+    for (int i = repliesBefore; i < 2; ++i)
+        link.reply();
+    QCOMPARE(link.port.takeWritten(), wire);
+    const EngineMode expected = pointKind == 0   ? EngineMode::ReceiveCoordinates
+                                : pointKind == 1 ? EngineMode::ReceiveObservations
+                                                 : EngineMode::Idle;
+    QCOMPARE(link.engine.mode(), expected);
+}
 
+void TestLinkEngine::confirmedTransferStoppedBeforeItsStart() {
+    // Confirmed while the instrument has not answered "a": the stop forgets the start, and the replies that
+    // come are dropped.
+    Link link;
+    link.connectAndRead();
+    link.selection.jobNumber = 3;
+    link.engine.beginDownload();
+    link.engine.confirmDownload(link.selection.pcPath, QStringLiteral("X"), DataType::Gsi);
+    QCOMPARE(link.engine.transferStatus().kind, TransferKind::Download);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
+    QCOMPARE(link.engine.cancelTransfer(), QString());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).value<TransferOutcome>(), TransferOutcome::Stopped);
+    QVERIFY(!link.engine.transferStatus().running());
+    for (int i = 0; i < 3; ++i)
+        link.reply();
+    QCOMPARE(link.port.takeWritten(), commands({"a"}));
+}
+
+void TestLinkEngine::cancelledConnectionClosesThePortAtOnce() {
+    Link link;
+    link.engine.connectInstrument();
+    QVERIFY(link.engine.awaitingWakeReply());
     link.engine.cancelConnection();
-    QCOMPARE(link.control.pendingAction, PendingAction::ClosePort);
-    link.engine.handleLinkTimer(1);
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
     QVERIFY(!link.port.open);
-    QVERIFY(!link.engine.linkTimerActive());
+    QVERIFY(!link.engine.awaitingWakeReply());
+    QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
+    QCOMPARE(link.engine.step(), 0);
 }
 
 void TestLinkEngine::downloadCoordinates_data() {
@@ -453,9 +489,8 @@ void TestLinkEngine::downloadCoordinates() {
     Link link(endMarkIndex);
     link.connectAndRead();
     QSignalSpy created(&link.engine, &ProtocolEngine::downloadFileCreated);
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(4, 0, DataType(dataType), count, QStringLiteral("ALPHA"));
-    QVERIFY(!link.engine.linkTimerActive());
     QCOMPARE(link.engine.mode(), EngineMode::ReceiveCoordinates);
 
     link.reply(); // reply to "FORM/SET/0": the file is made
@@ -467,7 +502,7 @@ void TestLinkEngine::downloadCoordinates() {
     for (const QByteArray& record : records)
         link.reply(record);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.control.recordsDone, int(records.size()));
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
 
@@ -486,7 +521,7 @@ void TestLinkEngine::downloadCoordinates() {
 void TestLinkEngine::downloadObservations() {
     Link link;
     link.connectAndRead();
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(12, 1, DataType::Cass, "99", QStringLiteral("OBS"));
     QCOMPARE(link.engine.mode(), EngineMode::ReceiveObservations);
     link.reply();
@@ -500,7 +535,7 @@ void TestLinkEngine::downloadObservations() {
     link.reply("\x1a");
     QCOMPARE(finished.size(), 1);
     QCOMPARE(link.control.recordsDone, 10);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     // Observations are always stored as received, in a .gsi file, whatever data type was chosen.
     QCOMPARE(fileContents(link.dir.filePath("OBS.gsi")), content);
@@ -532,9 +567,8 @@ void TestLinkEngine::uploadNamedJob() {
 
     QCOMPARE(link.startUpload(path, job), UploadFileCheck::Accepted);
     QCOMPARE(link.engine.mode(), EngineMode::SendCoordinates);
-    QVERIFY(!link.engine.linkTimerActive());
 
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     for (int i = 0; i < 10 && finished.isEmpty(); ++i) {
         link.reply();
         QVERIFY(link.settle());
@@ -593,8 +627,6 @@ void TestLinkEngine::uploadUnnamedJob() {
     QCOMPARE(link.control.jobLabels[4].name, QStringLiteral("ROAD"));
     QCOMPARE(renamed.size(), 1);
     QCOMPARE(renamed.first().first().toInt(), 5);
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
-    QVERIFY(!link.engine.linkTimerActive());
     QVERIFY(link.answerUpload());
     QCOMPARE(link.port.takeWritten(), commands({"a", "c", "JOB/SET/ROAD/5", "FORM/SET/0", "JOB/SND/COORD/5",
                                                 gsi16("P1", "1", "2", "3"), "\x1a"}));
@@ -619,7 +651,44 @@ void TestLinkEngine::uploadHoldsRepliesDuringPause() {
     QCOMPARE(link.port.written.size(), 1);
     QVERIFY(QTest::qWaitFor([&] { return link.port.written.size() == 2; }, 2000));
     QVERIFY(link.settle());
+    QCOMPARE(link.control.recordsDone, 1); // the reply to the second record is still owed
+    link.reply();
+    QVERIFY(link.settle());
     QCOMPARE(link.control.recordsDone, 2);
+}
+
+void TestLinkEngine::uploadCountsWhatTheInstrumentTook_data() {
+    // The instrument stops answering after taking `taken` of three records; the next one is in flight.
+    QTest::addColumn<int>("taken");
+    QTest::newRow("none taken") << 0;
+    QTest::newRow("one taken") << 1;
+    QTest::newRow("two taken") << 2;
+}
+
+void TestLinkEngine::uploadCountsWhatTheInstrumentTook() {
+    QFETCH(int, taken);
+    Link link;
+    link.connectAndRead();
+    const QString path = link.dir.filePath("three.gsi");
+    writeFile(path, gsi16("P1", "1", "2", "3") + "\r\n" + gsi16("P2", "1", "2", "3") + "\r\n" +
+                        gsi16("P3", "1", "2", "3") + "\r\n");
+    link.startUpload(path, 1);
+    link.reply(); // to "FORM/SET/0"
+    link.reply(); // to "JOB/SND/COORD/1": the first record goes
+    QVERIFY(link.settle());
+    for (int i = 0; i < taken; ++i) {
+        link.reply();
+        QVERIFY(link.settle());
+    }
+    // The record in flight has gone out; its reply has not come.
+    const QByteArray inFlight = gsi16("P" + QByteArray::number(taken + 1), "1", "2", "3") + "\r\n";
+    QCOMPARE(link.port.takeWritten().count(inFlight), 1);
+    QCOMPARE(link.control.recordsDone, taken);
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    link.engine.failTransfer(QStringLiteral("No reply."));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(1).toString(),
+             QStringLiteral("Upload failed: %1 of 3 records were sent to job list 1.\nNo reply.").arg(taken));
 }
 
 void TestLinkEngine::erase_data() {
@@ -683,7 +752,7 @@ void TestLinkEngine::refusesJobNumbersOutsideTheList() {
     link.startDownload(18, 0, DataType::Gsi, "3", QStringLiteral("X"));
     link.reply();
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     QVERIFY(!QFile::exists(link.dir.filePath("X.gsi")));
 
@@ -691,36 +760,32 @@ void TestLinkEngine::refusesJobNumbersOutsideTheList() {
     QVERIFY(!link.engine.confirmErase(link.selection.jobNumber));
     QCOMPARE(errors.size(), 2);
 
-    link.engine.confirmUpload(18);
-    QCOMPARE(link.control.transferDone, 0);
     link.port.takeWritten();
-    link.engine.handleLinkTimer(1);
+    link.finishedCount = 0;
+    link.engine.confirmUpload(18);
     QCOMPARE(errors.size(), 3);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QVERIFY(link.port.written.isEmpty());
 }
 
 void TestLinkEngine::refusesTooLongJobName() {
     Link link;
     link.connectAndRead();
-    link.engine.confirmUpload(2, QString(32, u'N'));
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
-    link.engine.handleLinkTimer(1);
+    link.engine.confirmUpload(2, QString(32, u'N'));
     QCOMPARE(errors.size(), 1);
     QVERIFY(link.port.written.isEmpty());
-    QCOMPARE(link.control.pendingAction, PendingAction::None);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(!link.engine.transferStatus().running());
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Refused);
 
     // A name that would break the naming command is refused the same way, before anything is sent.
     link.engine.confirmUpload(2, QStringLiteral("A,B"));
-    link.engine.handleLinkTimer(1);
     QCOMPARE(errors.size(), 2);
     QVERIFY(link.port.written.isEmpty());
 
     // 31 bytes in the OEM code page still go.
     link.engine.confirmUpload(2, QString(30, u'N') + QChar(0xe9));
-    link.engine.handleLinkTimer(1);
     QCOMPARE(link.port.takeWritten(), QByteArrayList{"JOB/SET/" + QByteArray(30, 'N') + "\x82/2\r\n"});
 }
 
@@ -729,7 +794,7 @@ void TestLinkEngine::downloadFileCannotBeCreated() {
     link.connectAndRead();
     link.selection.pcPath = link.dir.filePath("missing-folder/");
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(2, 0, DataType::Gsi, "3", QStringLiteral("B"));
     link.port.takeWritten();
     link.reply();
@@ -760,7 +825,7 @@ void TestLinkEngine::downloadFileCannotBeWritten() {
     const QString message = errors.first().at(1).toString();
     QVERIFY2(message.contains(u"FULL.gsi.part") && message.contains(QString::fromLocal8Bit(strerror(EFBIG))),
              qPrintable(message));
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     QCOMPARE(fileContents(path), QByteArray("kept\r\n"));
     QCOMPARE(fileContents(path + ".part"), record.left(50));
@@ -773,7 +838,7 @@ void TestLinkEngine::overlongReplyStaysInBuffer() {
     link.reply();
     link.reply();
     link.reply(QByteArray(1000, 'x'));
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     // The end mark was cut off with the rest: the 512 bytes kept are all data.
     QCOMPARE(fileContents(link.dir.filePath("LONG.gsi")), QByteArray(512, 'x') + "\r\n");
 }
@@ -784,7 +849,7 @@ void TestLinkEngine::cablePulledMidDownload() {
     const QString path = link.dir.filePath("CUT.gsi");
     writeFile(path, "an earlier download\r\n");
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     QSignalSpy ready(&link.engine, &ProtocolEngine::directoryReady);
     QSignalSpy refreshed(&link.engine, &ProtocolEngine::directoryRefreshed);
     link.startDownload(1, 0, DataType::Gsi, "5", QStringLiteral("CUT"));
@@ -799,14 +864,13 @@ void TestLinkEngine::cablePulledMidDownload() {
     QVERIFY(errors.first().at(1).toString().startsWith(
         QStringLiteral("Download failed: 1 of 5 records kept in ") + path + ".part."));
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     // The earlier file is untouched; what came is kept beside it.
     QCOMPARE(fileContents(path), QByteArray("an earlier download\r\n"));
     QCOMPARE(fileContents(path + ".part"), record + "\r\n");
     QCOMPARE(link.engine.lastDownload().keptPath, path + ".part");
     QVERIFY(!link.engine.lastDownload().complete);
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
-    QVERIFY(!link.engine.linkTimerActive());
 
     // The cable is back: a new connection reads the directory again from the start. The tree exists, so
     // the reading relabels it instead of building it a second time.
@@ -814,7 +878,6 @@ void TestLinkEngine::cablePulledMidDownload() {
     link.connectAndRead();
     QCOMPARE(ready.size(), 0);
     QCOMPARE(refreshed.size(), 1);
-    QCOMPARE(link.control.directoryReady, 32);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
 }
 
@@ -829,7 +892,7 @@ void TestLinkEngine::writeFailureEndsTransfer() {
     link.port.failOutput = true;
     link.reply();
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
     QVERIFY(!link.port.open);
     QVERIFY(!link.engine.pausing());
@@ -862,7 +925,7 @@ void TestLinkEngine::endOfDataEndsCoordinateDownload() {
 
     Link link;
     link.connectAndRead();
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(3, 0, DataType(dataType), count, QStringLiteral("SHORT"));
     link.reply();
     link.reply("JOB OK");
@@ -912,7 +975,7 @@ void TestLinkEngine::downloadNeverWritesThroughOddFiles() {
         QVERIFY(QDir().mkpath(odd));
 
     QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(1, 0, DataType::Gsi, "1", QStringLiteral("ODD"));
     link.port.takeWritten();
     link.reply(); // a pipe would hang here if it were opened for writing
@@ -927,7 +990,7 @@ void TestLinkEngine::downloadNeverWritesThroughOddFiles() {
 void TestLinkEngine::cancelKeepsWhatWasReceived() {
     Link link;
     link.connectAndRead();
-    QSignalSpy finished(&link.engine, &ProtocolEngine::transferFinished);
+    QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(1, 1, DataType::Gsi, "", QStringLiteral("OBS"));
     link.reply();
     link.reply();
@@ -938,7 +1001,7 @@ void TestLinkEngine::cancelKeepsWhatWasReceived() {
     QCOMPARE(fileContents(kept), record + "\r\n");
     QVERIFY(!QFile::exists(link.dir.filePath("OBS.gsi")));
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     // Replies still on their way are dropped.
     link.port.takeWritten();
     link.reply(record);
@@ -960,7 +1023,7 @@ void TestLinkEngine::lateReplyDoesNotShiftTheDirectory() {
     link.reply();
     link.reply();
     link.reply(gsi16("P1", "1", "2", "3"));
-    QCOMPARE(link.control.transferDone, 1);
+    QVERIFY(link.finishedCount > 0);
     QVERIFY(link.engine.replyOwed());
     link.port.takeWritten();
 
@@ -1009,11 +1072,9 @@ void TestLinkEngine::transferWaitsForTheReplyToC() {
     link.reply(); // to "a": "c" goes out
     link.port.takeWritten();
     link.engine.confirmDownload(link.selection.pcPath, QStringLiteral("EARLY"), DataType::Gsi);
-    link.engine.handleLinkTimer(1);
     QVERIFY(link.port.written.isEmpty()); // the reply to "c" is still owed
-    QCOMPARE(link.control.pendingAction, PendingAction::StartDownload);
+    QCOMPARE(link.engine.transferStatus().kind, TransferKind::Download);
     link.reply();
-    link.engine.handleLinkTimer(1);
     QCOMPARE(link.port.takeWritten(), commands({"FORM/SET/0"}));
     QCOMPARE(link.engine.mode(), EngineMode::ReceiveCoordinates);
 }
@@ -1053,8 +1114,8 @@ void TestLinkEngine::transferTakesTheSelectionWhenItBegins() {
     link.selection.pcPath = link.dir.filePath("missing.gsi");
     link.reply();
     link.reply();
+    link.finishedCount = 0;
     link.engine.confirmUpload(3);
-    link.engine.handleLinkTimer(1);
     link.selection.jobNumber = 8;
     QVERIFY(link.answerUpload());
     const QByteArrayList wire = link.port.takeWritten();

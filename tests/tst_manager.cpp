@@ -79,10 +79,8 @@ QByteArray gsiRecords(int count) {
 // The manager connected to the simulator on COM5, with the home folder listed in the PC tree; the link's
 // waits shortened.
 QTreeWidgetItem* connectToSimulator(VXDLGCOM1& window) {
-    window.engine().setLinkTimerInterval(20);
     window.engine().setOwedReplyLimit(300);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
     window.connectInstrument();
@@ -138,10 +136,11 @@ private slots:
 
 private:
     QTemporaryDir m_home;
+    std::unique_ptr<TransferSession> m_session;
 };
 
 void TestManager::init() {
-    startFresh(m_home.path());
+    m_session = startFresh(m_home.path());
 }
 
 void TestManager::cleanup() {
@@ -182,7 +181,7 @@ void TestManager::texts() {
     QFETCH(QStringList, buttons);
     setInterfaceLanguage(UiLanguage(language));
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     QCOMPARE(window.windowTitle(), title);
     QStringList titles;
     for (const QAction* menu : window.findChild<QMenuBar*>()->actions())
@@ -226,22 +225,22 @@ void TestManager::portNodes() {
     QFETCH(int, portNumber);
     QFETCH(QStringList, nodes);
     QFETCH(int, portAfter);
-    exchangeSettings().portNumber = portNumber;
+    m_session->settings.portNumber = portNumber;
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     QCOMPARE(topTexts(window.instrumentTree()), nodes);
-    QCOMPARE(exchangeSettings().portNumber, portAfter);
+    QCOMPARE(m_session->settings.portNumber, portAfter);
     QCOMPARE(window.portItem()->text(0), nodes.last());
     QCOMPARE(window.com1Item() != nullptr, nodes.size() == 2);
 }
 
 void TestManager::endMarkAtOpening() {
     for (int index : {1, 0}) {
-        exchangeSettings().endMarkIndex = index;
-        exchangeSettings().endMarkChar = 0;
+        m_session->settings.endMarkIndex = index;
+        m_session->settings.endMarkChar = 0;
         FakeSerialComponent port;
-        VXDLGCOM1 window(nullptr, &port);
-        QCOMPARE(int(exchangeSettings().endMarkChar), index == 1 ? 13 : 10);
+        VXDLGCOM1 window(*m_session, nullptr, &port);
+        QCOMPARE(int(m_session->settings.endMarkChar), index == 1 ? 13 : 10);
         QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
     }
 }
@@ -253,17 +252,17 @@ void TestManager::pcTreeListsAndSelects() {
     writeFile(home.filePath("jobs/b.gsi"), "x");
     writeFile(home.filePath("jobs/A.dat"), "x");
     writeFile(home.filePath("jobs/2026/bridge/day1/p.gsi"), "x");
-    transferSelection().pcPath = QStringLiteral("left from an earlier opening");
+    m_session->selection.pcPath = QStringLiteral("left from an earlier opening");
 
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     window.show();
     QTreeWidget* tree = window.pcTree();
     QTreeWidgetItem* root = tree->topLevelItem(0);
     const QString drive = m_home.path() + u'/';
     QCOMPARE(childTexts(root).mid(0, 2), (QStringList{drive, "/"}));
     QCOMPARE(edit(window, VXDLGCOM1::PcPathText), QString()); // the selection starts empty
-    QCOMPARE(transferSelection().pcPath, QStringLiteral("left from an earlier opening"));
+    QCOMPARE(m_session->selection.pcPath, QStringLiteral("left from an earlier opening"));
 
     tree->expandItem(root);
     QTreeWidgetItem* homeNode = root->child(0);
@@ -280,22 +279,22 @@ void TestManager::pcTreeListsAndSelects() {
         doubleClick(tree, node);
     }
     QCOMPARE(childTexts(node), QStringList{"p.gsi"});
-    QCOMPARE(transferSelection().pcPath, drive + "jobs/2026/bridge/day1/");
+    QCOMPARE(m_session->selection.pcPath, drive + "jobs/2026/bridge/day1/");
     QCOMPARE(edit(window, VXDLGCOM1::PcPathText), drive + "jobs/2026/bridge/day1/");
     QCOMPARE(childTexts(childNamed(homeNode, "jobs")), (QStringList{"2026", "A.dat", "b.gsi"}));
 
     tree->setCurrentItem(childNamed(childNamed(homeNode, "jobs"), "b.gsi"));
-    QCOMPARE(transferSelection().pcPath, drive + "jobs/b.gsi");
+    QCOMPARE(m_session->selection.pcPath, drive + "jobs/b.gsi");
     tree->setCurrentItem(childNamed(homeNode, ".cache"));
-    QCOMPARE(transferSelection().pcPath, drive + ".cache"); // hidden: no trailing "/"
+    QCOMPARE(m_session->selection.pcPath, drive + ".cache"); // hidden: no trailing "/"
     tree->setCurrentItem(root);
-    QCOMPARE(transferSelection().pcPath, QStringLiteral("My Computer"));
+    QCOMPARE(m_session->selection.pcPath, QStringLiteral("My Computer"));
 
     // A right click selects the node under the pointer, so its menu acts on it; beside every node it
     // changes nothing.
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(homeNode).center());
     QCOMPARE(tree->currentItem(), homeNode);
-    QCOMPARE(transferSelection().pcPath, drive);
+    QCOMPARE(m_session->selection.pcPath, drive);
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, QPoint(5, tree->viewport()->height() - 5));
     QCOMPARE(tree->currentItem(), homeNode);
 }
@@ -309,7 +308,7 @@ void TestManager::pcDeleteMovesToTheTrash() {
     writeFile(home.filePath("del/sub/p.gsi"), "points");
 
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     window.show();
     QTreeWidget* tree = window.pcTree();
     QTreeWidgetItem* homeNode = tree->topLevelItem(0)->child(0);
@@ -357,9 +356,9 @@ void TestManager::pcDeleteMovesToTheTrash() {
 }
 
 void TestManager::jobTreeFromAReading() {
-    exchangeSettings().portNumber = 3;
+    m_session->settings.portNumber = 3;
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     readDirectory(window, port, true);
     QCOMPARE(port.written.first(), QByteArray("a\r\n"));
     QTreeWidgetItem* job = window.portItem()->child(0);
@@ -373,7 +372,7 @@ void TestManager::jobTreeFromAReading() {
 
     // A later reading (here after an erase of list 4) relabels the same nodes.
     QTreeWidgetItem* list4 = job->child(3);
-    transferSelection().jobNumber = 4;
+    m_session->selection.jobNumber = 4;
     QVERIFY(window.engine().confirmErase(4));
     for (int i = 0; i < 3; ++i)
         port.deliver("OK\r\n");
@@ -388,12 +387,12 @@ void TestManager::jobTreeFromAReading() {
 }
 
 void TestManager::instrumentSelection() {
-    exchangeSettings().portNumber = 3;
+    m_session->settings.portNumber = 3;
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     readDirectory(window, port, false);
     QTreeWidget* tree = window.instrumentTree();
-    TransferSelection& selection = transferSelection();
+    TransferSelection& selection = m_session->selection;
     selection.portName = QStringLiteral("unchanged");
 
     tree->setCurrentItem(window.portItem()->child(0)); // "JOB"
@@ -422,10 +421,9 @@ void TestManager::instrumentSelection() {
 
 void TestManager::kplSimReading() {
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start());
+    QVERIFY(sim.start(*m_session));
     {
-        VXDLGCOM1 window;
-        window.engine().setLinkTimerInterval(20);
+        VXDLGCOM1 window(*m_session);
         window.setWaitTickInterval(100);
         window.show();
         window.instrumentTree()->setCurrentItem(window.portItem());
@@ -436,19 +434,18 @@ void TestManager::kplSimReading() {
         QCOMPARE(job->child(0)->text(0), QStringLiteral("JobList 1:BRIDGE"));
         QCOMPARE(job->child(5)->text(0), QStringLiteral("JobList 6:CONTROL"));
         window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
-        QCOMPARE(transferSelection().jobName, QStringLiteral("BRIDGE"));
-        QCOMPARE(transferSelection().portName, QStringLiteral("COM5"));
+        QCOMPARE(m_session->selection.jobName, QStringLiteral("BRIDGE"));
+        QCOMPARE(m_session->selection.portName, QStringLiteral("COM5"));
     }
     // Reopened: the port nodes only.
-    VXDLGCOM1 again;
+    VXDLGCOM1 again(*m_session);
     QCOMPARE(again.portItem()->childCount(), 0);
 }
 
 void TestManager::silentInstrument() {
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--silent"}));
-    VXDLGCOM1 window;
-    window.engine().setLinkTimerInterval(20);
+    QVERIFY(sim.start(*m_session, {"--silent"}));
+    VXDLGCOM1 window(*m_session);
     window.setWaitTickInterval(10);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
@@ -467,11 +464,11 @@ void TestManager::silentInstrument() {
     QCOMPARE(message, QStringLiteral("Communication Err,Please Check Port!"));
     QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
 
-    // CANCEL of the wait window closes the port at the next tick of timer 1.
+    // CANCEL of the wait window closes the port.
     const auto cancelledWait = whenModalOpens([&](QWidget* wait) { click(wait, 2); });
     window.connectInstrument();
-    QCOMPARE(transferControl().pendingAction, PendingAction::ClosePort);
-    QVERIFY(QTest::qWaitFor([&] { return transferControl().pendingAction == PendingAction::None; }, 2000));
+    QVERIFY(!window.engine().awaitingWakeReply());
+    QCOMPARE(window.engine().mode(), EngineMode::ReadDirectory);
 }
 
 void TestManager::launcherOpensTheManager() {
@@ -485,14 +482,14 @@ void TestManager::launcherOpensTheManager() {
     });
     click(&launcher, CVORLIXDlg::ExchangeManager);
     QCOMPARE(opened, QStringLiteral("VXDLGCOM1"));
-    QCOMPARE(exchangeSettings().baudIndex, 0);
+    QCOMPARE(m_session->settings.baudIndex, 0);
 }
 
 void TestManager::keyboard() {
     FakeSerialComponent port;
     {
         // Enter on a focused command button presses it.
-        VXDLGCOM1 window(nullptr, &port);
+        VXDLGCOM1 window(*m_session, nullptr, &port);
         QVERIFY(showActive(&window));
         bool pressed = false;
         connect(&window, &VXDLGCOM1::eraseRequested, this, [&] { pressed = true; });
@@ -507,7 +504,7 @@ void TestManager::keyboard() {
         QDir home(m_home.path());
         QVERIFY(home.mkpath("keys/day1") && home.mkpath("other"));
         writeFile(home.filePath("keys/p.gsi"), "x");
-        VXDLGCOM1 window(nullptr, &port);
+        VXDLGCOM1 window(*m_session, nullptr, &port);
         QVERIFY(showActive(&window));
         QTreeWidget* tree = window.pcTree();
         tree->setFocus();
@@ -554,7 +551,7 @@ void TestManager::keyboard() {
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == options; }, 2000));
         options->close();
     }
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     QVERIFY(showActive(&window));
     QTest::keyClick(window.instrumentTree(), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
@@ -565,9 +562,8 @@ void TestManager::keyboardAgainstTheSimulator() {
     QDir home(m_home.path());
     QVERIFY(home.mkpath("jobs"));
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start());
-    VXDLGCOM1 window;
-    window.engine().setLinkTimerInterval(20);
+    QVERIFY(sim.start(*m_session));
+    VXDLGCOM1 window(*m_session);
     window.setWaitTickInterval(100);
     QVERIFY(showActive(&window));
     QTreeWidget* instruments = window.instrumentTree();
@@ -616,9 +612,9 @@ void TestManager::keyboardAgainstTheSimulator() {
 }
 
 void TestManager::rightClickSelectsInTheInstrumentTree() {
-    exchangeSettings().portNumber = 3;
+    m_session->settings.portNumber = 3;
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     readDirectory(window, port, false);
     QTreeWidget* tree = window.instrumentTree();
     tree->setCurrentItem(window.fixPointItem(1));
@@ -629,7 +625,7 @@ void TestManager::rightClickSelectsInTheInstrumentTree() {
                       tree->visualItemRect(window.measPointItem(1)).center());
     QCOMPARE(tree->currentItem(), window.measPointItem(1));
     QCOMPARE(window.selectedPointKind(), PointKind::Measurement);
-    QCOMPARE(transferSelection().pointCount, QStringLiteral("2"));
+    QCOMPARE(m_session->selection.pointCount, QStringLiteral("2"));
 }
 
 // What each command does that needs no instrument: the transfer commands are handed on, the settings window
@@ -667,9 +663,9 @@ void TestManager::commands() {
     QFETCH(QString, outcome);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    transferSelection().pcPath = m_home.path() + u'/';
+    m_session->selection.pcPath = m_home.path() + u'/';
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     QStringList seen;
     connect(&window, &VXDLGCOM1::downloadRequested, this, [&] { seen << "download"; });
     connect(&window, &VXDLGCOM1::eraseRequested, this, [&] { seen << "erase"; });
@@ -701,7 +697,7 @@ void TestManager::openPortFailSaysWhy() {
     port.refusalHint =
         QStringLiteral("the device /dev/ttyUSB0 belongs to the group \"uucp\"; add yourself with: "
                        "sudo usermod -aG uucp ann, then log out and in again");
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
     QString text;
@@ -739,12 +735,10 @@ void TestManager::transfersAgainstTheSimulator() {
     QTemporaryDir logDir;
     const QString log = logDir.filePath("log");
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--log", log}));
+    QVERIFY(sim.start(*m_session, {"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--log", log}));
 
-    VXDLGCOM1 window;
-    window.engine().setLinkTimerInterval(20);
+    VXDLGCOM1 window(*m_session);
     window.setWaitTickInterval(100);
-    window.setProgressPollInterval(5);
     window.show();
     QTreeWidget* instruments = window.instrumentTree();
     instruments->setCurrentItem(window.portItem());
@@ -824,8 +818,8 @@ void TestManager::cancelStopsADownload() {
     QVERIFY(home.mkpath("dl"));
     writeFile(home.filePath("dl/LONG.gsi"), "an earlier download\r\n");
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--generate", "5=LONG:400", "--pace", "19200"}));
-    VXDLGCOM1 window;
+    QVERIFY(sim.start(*m_session, {"--blank", "--generate", "5=LONG:400", "--pace", "19200"}));
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = connectToSimulator(window);
     QTreeWidgetItem* dl = childNamed(homeNode, "dl");
     doubleClick(window.pcTree(), dl);
@@ -844,7 +838,7 @@ void TestManager::cancelStopsADownload() {
     VXDLGDWNWAIT* progress = progressWindow();
     QVERIFY(progress);
     QVERIFY(!progress->isModal());
-    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 5; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return m_session->control.recordsDone >= 5; }, 10000));
     QVERIFY(qobject_cast<QLineEdit*>(control(progress, VXDLGDWNWAIT::Count))
                 ->text()
                 .endsWith(u" of 400 records"));
@@ -867,7 +861,7 @@ void TestManager::cancelStopsADownload() {
     window.pcTree()->setCurrentItem(homeNode);
     const auto again = whenModalOpens([](QWidget* download) { click(download, 1); });
     window.runCommand(VXDLGCOM1::FileMove);
-    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 3; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return m_session->control.recordsDone >= 3; }, 10000));
     QString question;
     message.clear();
     std::optional<ModalAnswer> stopped;
@@ -891,9 +885,9 @@ void TestManager::cancelEndsAnUploadAndOneTransferAtATime() {
     QTemporaryDir logDir;
     const QString log = logDir.filePath("log");
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "2=ROAD12:" + home.filePath("road25.gsi"), "--generate",
-                       "5=OTHER:3", "--pace", "19200", "--log", log}));
-    VXDLGCOM1 window;
+    QVERIFY(sim.start(*m_session, {"--blank", "--job", "2=ROAD12:" + home.filePath("road25.gsi"),
+                                   "--generate", "5=OTHER:3", "--pace", "19200", "--log", log}));
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = connectToSimulator(window);
     QCOMPARE(window.fixPointItem(2)->text(0), QStringLiteral("FixPoints: 25"));
     window.pcTree()->setCurrentItem(childNamed(homeNode, "big.gsi"));
@@ -902,7 +896,7 @@ void TestManager::cancelEndsAnUploadAndOneTransferAtATime() {
     window.runCommand(VXDLGCOM1::PcMove);
     VXDLGDWNWAIT* progress = progressWindow();
     QVERIFY(progress);
-    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone >= 3; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return m_session->control.recordsDone >= 3; }, 10000));
 
     // A download asked for meanwhile: the question, and No changes nothing.
     window.instrumentTree()->setCurrentItem(window.fixPointItem(5));
@@ -914,12 +908,12 @@ void TestManager::cancelEndsAnUploadAndOneTransferAtATime() {
         QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
         box->button(QMessageBox::No)->click();
     });
-    const int before = transferControl().recordsDone;
+    const int before = m_session->control.recordsDone;
     window.runCommand(VXDLGCOM1::FileMove);
     QVERIFY2(question.startsWith(u"A transfer is running (upload to job list 2, ") &&
                  question.endsWith(u" of 300). Stop it?"),
              qPrintable(question));
-    QVERIFY(QTest::qWaitFor([&] { return transferControl().recordsDone > before + 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return m_session->control.recordsDone > before + 1; }, 5000));
     QCOMPARE(progressWindow(), progress);
     QVERIFY(!testfiles::fileContents(log).contains("JOB/RCV"));
 
@@ -944,9 +938,9 @@ void TestManager::refusalsAndCountsAreSaid() {
     writeFile(home.filePath("two.gsi"), gsiRecords(2));
     writeFile(home.filePath("three.gsi"), gsiRecords(3));
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "5=LOCKED:" + home.filePath("two.gsi"), "--lock", "5", "--job",
-                       "6=MORE:" + home.filePath("three.gsi"), "--announce", "6=2"}));
-    VXDLGCOM1 window;
+    QVERIFY(sim.start(*m_session, {"--blank", "--job", "5=LOCKED:" + home.filePath("two.gsi"), "--lock", "5",
+                                   "--job", "6=MORE:" + home.filePath("three.gsi"), "--announce", "6=2"}));
+    VXDLGCOM1 window(*m_session);
     QTreeWidgetItem* homeNode = connectToSimulator(window);
 
     // An erase the instrument refuses is a failure, headed by what failed.
@@ -992,13 +986,13 @@ void TestManager::refusalsAndCountsAreSaid() {
 }
 
 void TestManager::lostLinkEndsTheDownloadWindow() {
-    exchangeSettings().portNumber = 3;
-    transferSelection().pcPath = m_home.path() + u'/';
+    m_session->settings.portNumber = 3;
+    m_session->selection.pcPath = m_home.path() + u'/';
     FakeSerialComponent port;
-    VXDLGCOM1 window(nullptr, &port);
+    VXDLGCOM1 window(*m_session, nullptr, &port);
     readDirectory(window, port, false);
     window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
-    transferSelection().pcPath = m_home.path() + u'/';
+    m_session->selection.pcPath = m_home.path() + u'/';
     QString message;
     std::optional<ModalAnswer> failure;
     const auto downloadWindow = whenModalOpens([&](QWidget*) {
@@ -1010,7 +1004,7 @@ void TestManager::lostLinkEndsTheDownloadWindow() {
     QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
     QCOMPARE(message, QStringLiteral("Download failed.\nPort COM3 failed: No such device"));
     QVERIFY(!progressWindow());
-    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+    QVERIFY(!window.engine().transferStatus().running());
 }
 
 void TestManager::silenceEndsADownload() {
@@ -1018,8 +1012,9 @@ void TestManager::silenceEndsADownload() {
     QDir home(m_home.path());
     writeFile(home.filePath("fix.gsi"), gsiRecords(3));
     SimulatorOnCom5 sim;
-    QVERIFY(sim.start({"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--stop-after", "38"}));
-    VXDLGCOM1 window;
+    QVERIFY(sim.start(*m_session,
+                      {"--blank", "--job", "5=STAKE:" + home.filePath("fix.gsi"), "--stop-after", "38"}));
+    VXDLGCOM1 window(*m_session);
     window.engine().setTransferReplyLimit(300);
     QTreeWidgetItem* homeNode = connectToSimulator(window);
     window.pcTree()->setCurrentItem(homeNode);

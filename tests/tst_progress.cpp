@@ -1,12 +1,12 @@
-// The progress window of a transfer: what it shows, how it follows TransferControl towards the total, and
-// that CANCEL, Escape and the close box stop the transfer. The transfers are confirmed to an engine whose
-// port is never opened; where the engine would count records and end the transfer, the tests set the counts
-// themselves.
+// The progress window of a transfer: what it shows, how it follows the session's progress() towards the
+// total and closes on finished(), and that CANCEL, Escape and the close box stop the transfer. The transfers
+// are confirmed to an engine on a scripted port that never answers; where the engine would count records
+// and end the transfer, the tests emit the session's signals themselves.
 
 #include "ExchangeSettings.h"
-#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
 #include "ProtocolEngine.h"
+#include "SessionFixture.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
 #include "TransferTexts.h"
@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace windowdriver;
@@ -35,8 +36,7 @@ int bar(const QWidget& window, int id) {
 
 class TestProgress : public QObject {
     Q_OBJECT
-    FakeSerialComponent m_port;
-    ProtocolEngine m_engine{m_port};
+    std::unique_ptr<SessionOnFakePort> m_link;
 
 private slots:
     void init();
@@ -52,10 +52,8 @@ private slots:
 };
 
 void TestProgress::init() {
-    exchangeSettings() = ExchangeSettings();
+    m_link = std::make_unique<SessionOnFakePort>();
     setInterfaceLanguage(UiLanguage::English);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
     windowkit::useLanguage(UiLanguage::English);
 }
 
@@ -73,7 +71,7 @@ void TestProgress::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXDLGDWNWAIT window(m_engine);
+    VXDLGDWNWAIT window(m_link->session);
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE(text(&window, 1018), texts[1]);
     QCOMPARE(text(&window, 1019), texts[2]);
@@ -83,39 +81,38 @@ void TestProgress::texts() {
 }
 
 void TestProgress::shows_data() {
-    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("confirmed"); // 0 a download, 1 an upload, 2 an upload under a new name, 3 none
     QTest::addColumn<int>("dataType");
     QTest::addColumn<QString>("fileType");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("count"); // the total: the directory's count, or the records of the file
-    QTest::newRow("download, GSI") << int(PendingAction::StartDownload) << 0 << "GSI(*.gsi)"
+    QTest::newRow("download, GSI") << 0 << 0 << "GSI(*.gsi)"
                                    << "/home/sv/jobs/"
                                    << "0 of 3,042 records";
-    QTest::newRow("download, IDEX") << int(PendingAction::StartDownload) << 1 << "IDEX(*.gsi)"
+    QTest::newRow("download, IDEX") << 0 << 1 << "IDEX(*.gsi)"
                                     << "/home/sv/jobs/"
                                     << "0 of 3,042 records";
-    QTest::newRow("download, CASS") << int(PendingAction::StartDownload) << 2 << "CASS(*.dat)"
+    QTest::newRow("download, CASS") << 0 << 2 << "CASS(*.dat)"
                                     << "/home/sv/jobs/"
                                     << "0 of 3,042 records";
-    QTest::newRow("upload") << int(PendingAction::StartUpload) << 0 << "GSI(*.gsi)"
+    QTest::newRow("upload") << 1 << 0 << "GSI(*.gsi)"
                             << "ROAD12"
                             << "0 of 2 records";
-    QTest::newRow("upload, new name") << int(PendingAction::StartUploadNewJob) << 0 << "GSI(*.gsi)"
+    QTest::newRow("upload, new name") << 2 << 0 << "GSI(*.gsi)"
                                       << "ROAD12"
                                       << "0 of 2 records";
-    QTest::newRow("no valid type, nothing pending") << int(PendingAction::None) << 9 << ""
+    QTest::newRow("no valid type, nothing running") << 3 << 9 << ""
                                                     << ""
                                                     << "0 records";
 }
 
 void TestProgress::shows() {
-    QFETCH(int, action);
+    QFETCH(int, confirmed);
     QFETCH(int, dataType);
     QFETCH(QString, fileType);
     QFETCH(QString, destination);
     QFETCH(QString, count);
-    transferControl().jobLabels[1] = {QStringLiteral("JobList 2:"), QStringLiteral("ROAD12")}; // as read
-    transferSelection().pointCount = QStringLiteral("3042");
+    m_link->session.selection.pointCount = QStringLiteral("3042");
     QTemporaryDir dir;
     const QByteArray record =
         "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
@@ -123,58 +120,62 @@ void TestProgress::shows() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(record + "\r\n" + record + "\r\n");
     file.close();
-    transferSelection().pcPath = file.fileName();
-    if (m_engine.mode() == EngineMode::ReadDirectory) {
+    m_link->session.selection.pcPath = file.fileName();
+    if (m_link->engine.mode() == EngineMode::ReadDirectory) {
         // An upload begins only after a directory reading.
-        exchangeSettings().setEndMark(0);
-        QVERIFY(m_engine.connectInstrument());
+        m_link->session.settings.setEndMark(0);
+        QVERIFY(m_link->engine.connectInstrument());
         for (int i = 0; i < 33; ++i)
-            m_port.deliver(i >= 8 && i < 25 ? "J,1,0,0\r\n" : "OK\r\n");
-        QCOMPARE(m_engine.mode(), EngineMode::Idle);
+            m_link->port.deliver(i >= 8 && i < 25 ? "J,1,0,0\r\n" : "OK\r\n");
+        QCOMPARE(m_link->engine.mode(), EngineMode::Idle);
     }
-    QCOMPARE(m_engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
-    switch (PendingAction(action)) {
-    case PendingAction::StartUpload:
-        m_engine.confirmUpload(2);
+    m_link->session.control.jobLabels[1] = {QStringLiteral("JobList 2:"),
+                                            QStringLiteral("ROAD12")}; // as read
+    QCOMPARE(m_link->engine.beginUpload(FirstLineTest::Gsi8StartsWith1), UploadFileCheck::Accepted);
+    // The instrument has not answered "a" yet: the confirmed transfer waits for it.
+    switch (confirmed) {
+    case 1:
+        m_link->engine.confirmUpload(2);
         break;
-    case PendingAction::StartUploadNewJob:
-        m_engine.confirmUpload(2, QStringLiteral("ROAD12"));
+    case 2:
+        m_link->engine.confirmUpload(2, QStringLiteral("ROAD12"));
         break;
     default:
-        m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType(dataType));
-        if (PendingAction(action) == PendingAction::None)
-            m_engine.cancelTransfer();
+        m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"),
+                                       DataType(dataType));
+        if (confirmed == 3)
+            m_link->engine.cancelTransfer();
         break;
     }
-    QCOMPARE(transferControl().pendingAction, PendingAction(action));
-    VXDLGDWNWAIT window(m_engine);
+    QCOMPARE(m_link->engine.transferStatus().running(), confirmed != 3);
+    VXDLGDWNWAIT window(m_link->session);
     QCOMPARE(edit(window, VXDLGDWNWAIT::FileType), fileType);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Destination), destination);
     QCOMPARE(edit(window, VXDLGDWNWAIT::Count), count);
-    m_engine.cancelTransfer();
+    m_link->engine.cancelTransfer();
 }
 
 void TestProgress::followsTheTransfer() {
-    TransferControl& control = transferControl();
+    TransferControl& control = m_link->session.control;
     control.recordsDone = 7; // left from an earlier transfer
-    control.transferDone = 1;
-    transferSelection().pointCount = QStringLiteral("3000");
-    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
+    m_link->session.selection.pointCount = QStringLiteral("3000");
+    m_link->port.open = true;
+    m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
     QCOMPARE(control.recordsDone, 0);
-    QCOMPARE(control.transferDone, 0);
-    VXDLGDWNWAIT window(m_engine, nullptr, 5);
+    QCOMPARE(m_link->port.takeWritten(), QByteArrayList{"FORM/SET/0\r\n"}); // started at once
+    VXDLGDWNWAIT window(m_link->session);
     window.show();
-    control.recordsDone = 1500;
+    QCOMPARE(edit(window, VXDLGDWNWAIT::Count), QStringLiteral("0 of 3,000 records"));
+    emit m_link->session.progress(1500, 3000);
     // The bars fill towards the total, not towards 100 and 1000.
-    QVERIFY(QTest::qWaitFor([&] { return edit(window, VXDLGDWNWAIT::Count) == u"1,500 of 3,000 records"; },
-                            2000));
+    QCOMPARE(edit(window, VXDLGDWNWAIT::Count), QStringLiteral("1,500 of 3,000 records"));
     QCOMPARE(bar(window, VXDLGDWNWAIT::HundredBar), 50);
     QCOMPARE(bar(window, VXDLGDWNWAIT::ThousandBar), 1500);
     QCOMPARE(
         qobject_cast<QProgressBar*>(windowdriver::control(&window, VXDLGDWNWAIT::ThousandBar))->maximum(),
         3000);
-    control.transferDone = 1;
-    QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
+    emit m_link->session.finished(TransferOutcome::Completed);
+    QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
@@ -187,9 +188,10 @@ void TestProgress::closingStopsTheTransfer_data() {
 
 void TestProgress::closingStopsTheTransfer() {
     QFETCH(int, key);
-    TransferControl& control = transferControl();
-    m_engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
-    VXDLGDWNWAIT window(m_engine);
+    m_link->port.open = true;
+    m_link->engine.confirmDownload(QStringLiteral("/home/sv/jobs/"), QStringLiteral("X"), DataType::Gsi);
+    QSignalSpy finished(&m_link->session, &TransferSession::finished);
+    VXDLGDWNWAIT window(m_link->session);
     QVERIFY(showActive(&window));
     if (key == 0)
         click(&window, VXDLGDWNWAIT::Cancel);
@@ -197,11 +199,11 @@ void TestProgress::closingStopsTheTransfer() {
         window.close();
     else
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    // Confirmed but not begun: the transfer is dropped, and the window closes with it.
+    // The download stops at once, and the window closes with it.
     QVERIFY(!window.isVisible());
-    QCOMPARE(control.pendingAction, PendingAction::None);
-    QCOMPARE(control.transferDone, 1);
-    QVERIFY(!m_engine.transferStatus().running());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).value<TransferOutcome>(), TransferOutcome::Stopped);
+    QVERIFY(!m_link->engine.transferStatus().running());
 }
 
 void TestProgress::transferTextsInBothLanguages_data() {

@@ -1,10 +1,10 @@
-// The download, upload and new-name windows: what they show, what their OK leaves for the engine, the
+// The download, upload and new-name windows: what they show, what their OK starts on the instrument, the
 // progress window they open beside the manager, and the keys that start nothing.
 
 #include "ExchangeSettings.h"
-#include "FakeSerialComponent.h"
 #include "InterfaceLanguage.h"
 #include "ProtocolEngine.h"
+#include "SessionFixture.h"
 #include "TestFiles.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
@@ -24,7 +24,9 @@ using namespace windowdriver;
 
 namespace {
 
-constexpr int fastPoll = 5; // ms
+const QByteArrayList nothingSent;
+const QByteArrayList downloadOrUploadStarted{"FORM/SET/0\r\n"};
+const QByteArrayList namingStarted{"JOB/SET/ROAD/5\r\n"};
 
 QLineEdit* lineEdit(const QWidget* window, int id) {
     return qobject_cast<QLineEdit*>(control(window, id));
@@ -32,7 +34,7 @@ QLineEdit* lineEdit(const QWidget* window, int id) {
 
 // The progress window that a confirmation left open beside its opener (not modal): what it shows. The
 // transfer then ends as the engine would end it, and the window closes.
-QStringList progressShown() {
+QStringList progressShown(TransferSession& session) {
     QStringList seen;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* progress = qobject_cast<VXDLGDWNWAIT*>(top);
@@ -42,8 +44,9 @@ QStringList progressShown() {
              << lineEdit(progress, VXDLGDWNWAIT::FileType)->text()
              << lineEdit(progress, VXDLGDWNWAIT::Destination)->text();
         seen.removeAll(QString());
-        transferControl().transferDone = 1;
-        progress->close();
+        emit session.finished(TransferOutcome::Completed);
+        if (progress->isVisible())
+            seen << QStringLiteral("still open");
     }
     return seen;
 }
@@ -53,8 +56,7 @@ QStringList progressShown() {
 class TestTransferWindows : public QObject {
     Q_OBJECT
     // The windows confirm to an engine over the process-wide records; its port is never opened.
-    FakeSerialComponent m_port;
-    ProtocolEngine m_engine{m_port};
+    std::unique_ptr<SessionOnFakePort> m_link;
 
 private slots:
     void init();
@@ -78,24 +80,24 @@ private slots:
 };
 
 void TestTransferWindows::init() {
-    exchangeSettings() = ExchangeSettings();
+    // The instrument's side is scripted: a confirmed transfer sends its first command at once.
+    m_link = std::make_unique<SessionOnFakePort>();
+    m_link->port.open = true;
     setInterfaceLanguage(UiLanguage::English);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
     windowkit::useLanguage(UiLanguage::English);
-    TransferControl& control = transferControl();
+    TransferControl& control = m_link->session.control;
     for (int k = 1; k <= jobListCount; ++k)
         control.jobLabels[size_t(k - 1)] = {QStringLiteral("JobList %1:").arg(k),
                                             k == 5   ? QStringLiteral("<empty>")
                                             : k == 7 ? QStringLiteral("BRIDGE")
                                                      : QStringLiteral("J%1").arg(k)};
-    TransferSelection& selection = transferSelection();
+    TransferSelection& selection = m_link->session.selection;
     selection.portName = QStringLiteral("COM5");
     selection.pcPath = QStringLiteral("/home/sv/jobs/");
     selection.jobName = QStringLiteral("typed for an earlier download");
     selection.jobNumber = 7;
     selection.pointCount = QStringLiteral("5");
-    m_engine.setSelectedPointKind(PointKind::Measurement);
+    m_link->engine.setSelectedPointKind(PointKind::Measurement);
 }
 
 void TestTransferWindows::downloadWindowTexts_data() {
@@ -113,7 +115,7 @@ void TestTransferWindows::downloadWindowTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     setInterfaceLanguage(UiLanguage(language));
-    VXDLGFILDWN window(m_engine);
+    VXDLGFILDWN window(m_link->session);
     QCOMPARE(window.windowTitle(), texts[0]);
     QCOMPARE((QStringList{text(&window, 1018), text(&window, 1019), text(&window, 1020), text(&window, 1021),
                           text(&window, VXDLGFILDWN::Ok), text(&window, VXDLGFILDWN::Cancel)}),
@@ -127,21 +129,21 @@ void TestTransferWindows::downloadWindowTexts() {
 }
 
 void TestTransferWindows::downloadWindowConfirms() {
-    VXDLGFILDWN window(m_engine, nullptr, fastPoll);
+    VXDLGFILDWN window(m_link->session);
     window.show();
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("bridge-day1"));
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     click(&window, VXDLGFILDWN::Ok);
-    QCOMPARE(progressShown(), (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
-    QCOMPARE(transferSelection().jobName, QStringLiteral("bridge-day1"));
-    QCOMPARE(transferControl().dataType, DataType::Idex);
-    QCOMPARE(transferControl().pendingAction, PendingAction::StartDownload);
+    QCOMPARE(progressShown(m_link->session), (QStringList{"VXDLGDWNWAIT", "IDEX(*.gsi)", "/home/sv/jobs/"}));
+    QCOMPARE(m_link->session.selection.jobName, QStringLiteral("bridge-day1"));
+    QCOMPARE(m_link->session.control.dataType, DataType::Idex);
+    QCOMPARE(m_link->port.takeWritten(), downloadOrUploadStarted);
     QVERIFY(!window.isVisible()); // closed; the progress stays beside the manager
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
 
 void TestTransferWindows::downloadWindowNeedsAName() {
-    VXDLGFILDWN window(m_engine);
+    VXDLGFILDWN window(m_link->session);
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("  "));
     QVERIFY(!control(&window, VXDLGFILDWN::Ok)->isEnabled());
     lineEdit(&window, VXDLGFILDWN::FileName)->setText(QStringLiteral("x"));
@@ -149,7 +151,7 @@ void TestTransferWindows::downloadWindowNeedsAName() {
 }
 
 void TestTransferWindows::uploadWindowListsTheJobLists() {
-    VXDLGPCTFD window(m_engine);
+    VXDLGPCTFD window(m_link->session);
     const QStringList lists = entries(&window, VXDLGPCTFD::JobListBox);
     QCOMPARE(lists.size(), 17);
     QCOMPARE(lists[4], QStringLiteral("JobList 5:<empty>"));
@@ -159,8 +161,8 @@ void TestTransferWindows::uploadWindowListsTheJobLists() {
     QCOMPARE(lineEdit(&window, VXDLGPCTFD::From)->text(), QStringLiteral("/home/sv/jobs/"));
 
     // No job list selected: nothing can be confirmed until one is chosen.
-    transferSelection().jobNumber = 0;
-    VXDLGPCTFD none(m_engine);
+    m_link->session.selection.jobNumber = 0;
+    VXDLGPCTFD none(m_link->session);
     QCOMPARE(box(&none, VXDLGPCTFD::JobListBox)->currentIndex(), -1);
     QVERIFY(!control(&none, VXDLGPCTFD::Ok)->isEnabled());
     box(&none, VXDLGPCTFD::JobListBox)->setCurrentIndex(2);
@@ -168,19 +170,19 @@ void TestTransferWindows::uploadWindowListsTheJobLists() {
 }
 
 void TestTransferWindows::uploadIntoANamedList() {
-    transferSelection().pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
-    VXDLGPCTFD window(m_engine, nullptr, fastPoll);
+    m_link->session.selection.pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
+    VXDLGPCTFD window(m_link->session);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(9);
     click(&window, VXDLGPCTFD::Ok);
-    QCOMPARE(progressShown(), (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
-    QCOMPARE(transferControl().targetSlot, 9);
-    QCOMPARE(transferControl().pendingAction, PendingAction::StartUpload);
+    QCOMPARE(progressShown(m_link->session), (QStringList{"VXDLGDWNWAIT", "GSI(*.gsi)", "J10"}));
+    QCOMPARE(m_link->session.control.targetSlot, 9);
+    QCOMPARE(m_link->port.takeWritten(), downloadOrUploadStarted);
     QVERIFY(!window.isVisible());
 }
 
 void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
-    VXDLGPCTFD window(m_engine, nullptr, fastPoll);
+    VXDLGPCTFD window(m_link->session);
     window.show();
     box(&window, VXDLGPCTFD::JobListBox)->setCurrentIndex(4); // "<empty>"
     QStringList seen;
@@ -190,15 +192,15 @@ void TestTransferWindows::uploadIntoAnUnnamedListAsksForAName() {
         click(name, VXDLGNFNAM::Ok);
     });
     click(&window, VXDLGPCTFD::Ok);
-    seen << progressShown();
+    seen << progressShown(m_link->session);
     QCOMPARE(seen, (QStringList{"VXDLGNFNAM", "VXDLGDWNWAIT", "GSI(*.gsi)", "ROAD"}));
-    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("ROAD"));
-    QCOMPARE(transferControl().pendingAction, PendingAction::StartUploadNewJob);
+    QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("ROAD"));
+    QCOMPARE(m_link->port.takeWritten(), namingStarted);
     QVERIFY(!window.isVisible());
 }
 
 void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
-    VXDLGNFNAM window(m_engine, 5);
+    VXDLGNFNAM window(m_link->session, 5);
     window.show();
     lineEdit(&window, VXDLGNFNAM::Name)->setText(QStringLiteral("A,B"));
     QString message;
@@ -209,15 +211,15 @@ void TestTransferWindows::newNameRefusedByTheInstrumentsRules() {
     click(&window, VXDLGNFNAM::Ok);
     QVERIFY2(message.contains(u"\",\""), qPrintable(message));
     QVERIFY(window.isVisible()); // the user may correct the name
-    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
-    QCOMPARE(transferControl().pendingAction, PendingAction::None);
+    QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("<empty>"));
+    QCOMPARE(m_link->port.takeWritten(), nothingSent);
 }
 
 void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
     QTemporaryDir dir;
-    transferSelection().pcPath = dir.path() + u'/';
+    m_link->session.selection.pcPath = dir.path() + u'/';
     testfiles::writeFile(dir.filePath("BRIDGE.idex"), "yesterday");
-    VXDLGFILDWN window(m_engine, nullptr, fastPoll);
+    VXDLGFILDWN window(m_link->session);
     window.show();
     box(&window, VXDLGFILDWN::DataTypeBox)->setCurrentIndex(1);
     for (const bool yes : {false, true}) {
@@ -229,17 +231,17 @@ void TestTransferWindows::downloadAsksBeforeReplacingAFile() {
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGFILDWN::Ok);
-        QCOMPARE(progressShown().value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
+        QCOMPARE(progressShown(m_link->session).value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(dir.filePath("BRIDGE.idex")), qPrintable(seen.value(0)));
         // No keeps the window open to change the name, and starts nothing.
         QCOMPARE(window.isVisible(), !yes);
-        QCOMPARE(transferControl().pendingAction, yes ? PendingAction::StartDownload : PendingAction::None);
+        QCOMPARE(m_link->port.takeWritten(), yes ? downloadOrUploadStarted : nothingSent);
     }
     // Another type is another file: no question.
-    VXDLGFILDWN gsi(m_engine, nullptr, fastPoll);
+    VXDLGFILDWN gsi(m_link->session);
     gsi.show();
     click(&gsi, VXDLGFILDWN::Ok);
-    QCOMPARE(progressShown().value(0), QStringLiteral("VXDLGDWNWAIT"));
+    QCOMPARE(progressShown(m_link->session).value(0), QStringLiteral("VXDLGDWNWAIT"));
 }
 
 void TestTransferWindows::partialUploadIsSaidFirst() {
@@ -247,9 +249,9 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
     const QByteArray record =
         "*11....+00000000000000P1 81..10+0000000001234567 82..10+0000000002345678 83..10+0000000000012345 ";
     testfiles::writeFile(dir.filePath("gap.gsi"), record + "\r\n" + record + "\r\n\r\n" + record + "\r\n");
-    transferSelection().pcPath = dir.filePath("gap.gsi");
+    m_link->session.selection.pcPath = dir.filePath("gap.gsi");
     for (const bool yes : {false, true}) {
-        VXDLGPCTFD window(m_engine, nullptr, fastPoll);
+        VXDLGPCTFD window(m_link->session);
         window.show();
         QStringList seen;
         const auto question = whenModalOpens([&](QWidget* modal) {
@@ -258,11 +260,11 @@ void TestTransferWindows::partialUploadIsSaidFirst() {
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         click(&window, VXDLGPCTFD::Ok);
-        QCOMPARE(progressShown().value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
+        QCOMPARE(progressShown(m_link->session).value(0), yes ? QStringLiteral("VXDLGDWNWAIT") : QString());
         QVERIFY2(seen.value(0).contains(u"Line 3") && seen.value(0).contains(u"2 records"),
                  qPrintable(seen.value(0)));
         QVERIFY(!window.isVisible());
-        QCOMPARE(transferControl().pendingAction, yes ? PendingAction::StartUpload : PendingAction::None);
+        QCOMPARE(m_link->port.takeWritten(), yes ? downloadOrUploadStarted : nothingSent);
     }
 }
 
@@ -284,17 +286,17 @@ void TestTransferWindows::keysThatStartNothing() {
     QFETCH(int, focusOn);
     std::unique_ptr<QDialog> dialog;
     if (window == u"145")
-        dialog = std::make_unique<VXDLGFILDWN>(m_engine);
+        dialog = std::make_unique<VXDLGFILDWN>(m_link->session);
     else if (window == u"147")
-        dialog = std::make_unique<VXDLGPCTFD>(m_engine);
+        dialog = std::make_unique<VXDLGPCTFD>(m_link->session);
     else
-        dialog = std::make_unique<VXDLGNFNAM>(m_engine, 5);
+        dialog = std::make_unique<VXDLGNFNAM>(m_link->session, 5);
     QVERIFY(showActive(dialog.get()));
     pressKey(dialog.get(), focusOn, Qt::Key(key));
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(transferControl().pendingAction, PendingAction::None);
-    QCOMPARE(transferControl().jobLabels[4].name, QStringLiteral("<empty>"));
+    QCOMPARE(m_link->port.takeWritten(), nothingSent);
+    QCOMPARE(m_link->session.control.jobLabels[4].name, QStringLiteral("<empty>"));
 }
 
 void TestTransferWindows::downloadWindowSaysWhatItFetches_data() {
@@ -330,11 +332,11 @@ void TestTransferWindows::downloadWindowSaysWhatItFetches() {
     QFETCH(QString, fetches);
     QFETCH(QString, fileName);
     setInterfaceLanguage(UiLanguage(language));
-    transferControl().jobLabels[8].name = QStringLiteral("A/B");
-    transferSelection().jobNumber = jobNumber;
-    transferSelection().pointCount = count;
-    m_engine.setSelectedPointKind(PointKind(kind));
-    VXDLGFILDWN window(m_engine);
+    m_link->session.control.jobLabels[8].name = QStringLiteral("A/B");
+    m_link->session.selection.jobNumber = jobNumber;
+    m_link->session.selection.pointCount = count;
+    m_link->engine.setSelectedPointKind(PointKind(kind));
+    VXDLGFILDWN window(m_link->session);
     QCOMPARE(text(&window, VXDLGFILDWN::Fetches), fetches);
     // The job list's name, whatever file name an earlier download was given.
     QCOMPARE(lineEdit(&window, VXDLGFILDWN::FileName)->text(), fileName);
@@ -343,12 +345,12 @@ void TestTransferWindows::downloadWindowSaysWhatItFetches() {
 void TestTransferWindows::enterConfirms_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("focusOn");
-    QTest::addColumn<QString>("typed");     // the new name of window 148
-    QTest::addColumn<int>("jobNumber");     // chosen when window 147 opens; 0: none
-    QTest::addColumn<int>("pendingAction"); // after Enter
-    const int upload = int(PendingAction::StartUpload);
-    const int newJob = int(PendingAction::StartUploadNewJob);
-    const int none = int(PendingAction::None);
+    QTest::addColumn<QString>("typed");       // the new name of window 148
+    QTest::addColumn<int>("jobNumber");       // chosen when window 147 opens; 0: none
+    QTest::addColumn<QByteArrayList>("sent"); // to the instrument after Enter
+    const QByteArrayList upload = downloadOrUploadStarted;
+    const QByteArrayList newJob = namingStarted;
+    const QByteArrayList none = nothingSent;
     QTest::newRow("upload, on the job list") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 7 << upload;
     QTest::newRow("upload, on OK") << "147" << int(VXDLGPCTFD::Ok) << "" << 7 << upload;
     QTest::newRow("upload, no job list chosen") << "147" << int(VXDLGPCTFD::JobListBox) << "" << 0 << none;
@@ -363,18 +365,18 @@ void TestTransferWindows::enterConfirms() {
     QFETCH(int, focusOn);
     QFETCH(QString, typed);
     QFETCH(int, jobNumber);
-    QFETCH(int, pendingAction);
-    transferSelection().pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
-    transferSelection().jobNumber = jobNumber;
+    QFETCH(QByteArrayList, sent);
+    m_link->session.selection.pcPath = QStringLiteral("/home/sv/jobs/up.gsi");
+    m_link->session.selection.jobNumber = jobNumber;
     std::unique_ptr<QDialog> dialog;
     if (window == u"147")
-        dialog = std::make_unique<VXDLGPCTFD>(m_engine, nullptr, fastPoll);
+        dialog = std::make_unique<VXDLGPCTFD>(m_link->session);
     else
-        dialog = std::make_unique<VXDLGNFNAM>(m_engine, 5, nullptr, fastPoll);
+        dialog = std::make_unique<VXDLGNFNAM>(m_link->session, 5);
     QVERIFY(showActive(dialog.get()));
     if (window == u"148")
         lineEdit(dialog.get(), VXDLGNFNAM::Name)->setText(typed);
-    const bool starts = PendingAction(pendingAction) != PendingAction::None;
+    const bool starts = !sent.isEmpty();
     QStringList seen;
     std::optional<ModalAnswer> answer;
     if (typed == u"A,B")
@@ -385,22 +387,22 @@ void TestTransferWindows::enterConfirms() {
     pressKey(dialog.get(), focusOn, Qt::Key_Return);
     if (answer)
         QVERIFY(answer->answered());
-    QCOMPARE(transferControl().pendingAction, PendingAction(pendingAction));
+    QCOMPARE(m_link->port.takeWritten(), sent);
     QCOMPARE(dialog->isVisible(), !starts); // a refusal leaves the window open to correct the choice
-    QCOMPARE(progressShown().value(0), starts ? QStringLiteral("VXDLGDWNWAIT") : QString());
+    QCOMPARE(progressShown(m_link->session).value(0), starts ? QStringLiteral("VXDLGDWNWAIT") : QString());
 }
 
 void TestTransferWindows::focusOnTheFirstUsefulField() {
-    VXDLGFILDWN download(m_engine);
+    VXDLGFILDWN download(m_link->session);
     QVERIFY(showActive(&download));
     QCOMPARE(QApplication::focusWidget(), control(&download, VXDLGFILDWN::FileName));
     QCOMPARE(lineEdit(&download, VXDLGFILDWN::FileName)->selectedText(), QStringLiteral("BRIDGE"));
     download.close();
-    VXDLGPCTFD upload(m_engine);
+    VXDLGPCTFD upload(m_link->session);
     QVERIFY(showActive(&upload));
     QCOMPARE(QApplication::focusWidget(), control(&upload, VXDLGPCTFD::JobListBox));
     upload.close();
-    VXDLGNFNAM name(m_engine, 5);
+    VXDLGNFNAM name(m_link->session, 5);
     QVERIFY(showActive(&name));
     QCOMPARE(QApplication::focusWidget(), control(&name, VXDLGNFNAM::Name));
 }

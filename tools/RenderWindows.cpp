@@ -58,6 +58,25 @@
 
 namespace {
 
+// A port that takes every command and never answers: the transfer windows show a transfer under way.
+class QuietPort : public SerialComponent {
+public:
+    bool portOpen() const override { return true; }
+    bool setPortOpen(bool) override { return true; }
+    void setCommPort(int) override {}
+    void setInputMode(int) override {}
+    void setInBufferSize(int) override {}
+    void setOutBufferSize(int) override {}
+    bool setSettings(const QString&) override { return true; }
+    void setRThreshold(int) override {}
+    void setInputLen(int) override {}
+    int inBufferCount() const override { return 0; }
+    QByteArray input() override { return {}; }
+    bool output(const QByteArray&) override { return true; }
+    int commEvent() const override { return 0; }
+    QString errorString() const override { return {}; }
+};
+
 void processEventsFor(int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
@@ -256,13 +275,12 @@ bool saveManager(const QString& folder, const QString& name, const QString& drag
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     qputenv("VORLIX_VIRTUAL_PORTS",
             QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
-    exchangeSettings().portNumber = 5;
+    TransferSession session;
+    session.settings.portNumber = 5;
     enumerateSerialPorts(); // as the launcher's detection does
-    transferControl() = TransferControl();
     bool ok = false;
     {
-        VXDLGCOM1 manager;
-        manager.engine().setLinkTimerInterval(20);
+        VXDLGCOM1 manager(session);
         manager.show();
         QTreeWidget* instruments = manager.instrumentTree();
         instruments->setCurrentItem(manager.portItem());
@@ -342,8 +360,9 @@ int main(int argc, char* argv[]) {
         CVORLIXDlg launcher; // reads Language.txt
         ok &= save(launcher, folder, QStringLiteral("launcher-%1").arg(suffix));
 
-        exchangeSettings().portNumber = 5;
-        VXCOMCHK settings;
+        TransferSession session;
+        session.settings.portNumber = 5;
+        VXCOMCHK settings(session.settings);
         ok &= save(settings, folder, QStringLiteral("comsettings-%1").arg(suffix));
 
         CIdiomatDlg idiomat; // idiomat has one set of texts and opens on the language of the file
@@ -352,19 +371,20 @@ int main(int argc, char* argv[]) {
         ok &= saveManager(folder, QStringLiteral("manager-%1").arg(suffix),
                           QStringLiteral("manager-drag-%1").arg(suffix));
 
-        // The transfer windows confirm to an engine whose port is never opened.
-        QtSerialComponent idlePort;
-        ProtocolEngine engine(idlePort);
-        VXDLGCOMWAIT wait(engine);
+        // The transfer windows confirm to an engine whose port takes commands and never answers.
+        QuietPort quietPort;
+        ProtocolEngine engine(quietPort, session);
+        engine.setTransferReplyLimit(0);
+        VXDLGCOMWAIT wait(session);
         ok &= save(wait, folder, QStringLiteral("connwait-%1").arg(suffix));
 
         // A download of 150 records under way. The folder is only shown (here and by the download window),
         // so one that reads the same every time.
-        transferSelection().pointCount = QStringLiteral("214");
+        session.selection.pointCount = QStringLiteral("214");
         engine.confirmDownload(QStringLiteral("/home/surveyor/jobs/bridge/"), QStringLiteral("BRIDGE"),
                                DataType::Gsi);
-        VXDLGDWNWAIT progress(engine);
-        transferControl().recordsDone = 150;
+        VXDLGDWNWAIT progress(session);
+        emit session.progress(150, 214);
         ok &= save(progress, folder, QStringLiteral("progress-%1").arg(suffix));
         // The download stopped there: the engine's notice as the manager shows it.
         ok &=
@@ -373,20 +393,20 @@ int main(int argc, char* argv[]) {
                         QMessageBox::Information, folder, QStringLiteral("transfer-stopped-%1").arg(suffix));
 
         // The download, upload and new-name windows as a transfer from the demo set opens them.
-        TransferSelection& selection = transferSelection();
+        TransferSelection& selection = session.selection;
         selection.portName = QStringLiteral("COM5");
         selection.jobName = QStringLiteral("BRIDGE");
         selection.jobNumber = 2;
-        VXDLGFILDWN download(engine);
+        VXDLGFILDWN download(session);
         ok &= save(download, folder, QStringLiteral("download-%1").arg(suffix));
         selection.pcPath = demoHome.path() + QStringLiteral("/jobs/road12/centreline.gsi");
         const char* names[] = {"BRIDGE", "ROAD12", "<empty>", "PARCEL7", "<empty>", "CONTROL"};
         for (int k = 1; k <= jobListCount; ++k)
-            transferControl().jobLabels[size_t(k - 1)] = {
+            session.control.jobLabels[size_t(k - 1)] = {
                 QStringLiteral("JobList %1:").arg(k), QString::fromLatin1(k <= 6 ? names[k - 1] : "<empty>")};
-        VXDLGPCTFD upload(engine);
+        VXDLGPCTFD upload(session);
         ok &= save(upload, folder, QStringLiteral("upload-%1").arg(suffix));
-        VXDLGNFNAM newName(engine, 3);
+        VXDLGNFNAM newName(session, 3);
         ok &= save(newName, folder, QStringLiteral("newname-%1").arg(suffix));
 
         // The converter with a GSI file chosen; the path is only shown, so one that reads the same every

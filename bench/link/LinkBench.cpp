@@ -50,7 +50,6 @@ int main(int argc, char* argv[]) {
     InstrumentSession::LinkOptions link;
     link.devicePath = QString::fromLocal8Bit(simulator.readLine()).trimmed();
     link.baudIndex = std::max(0, baudIndexOf(QString::number(baud)));
-    link.tickAtOnce = true;
 
     InstrumentSession session;
     if (!session.connect(link)) {

@@ -48,11 +48,12 @@ int main(int argc, char* argv[]) {
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     qputenv("VORLIX_VIRTUAL_PORTS",
             QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
-    exchangeSettings().portNumber = 5;
-    exchangeSettings().baudIndex = 0;
+    TransferSession session;
+    session.settings.portNumber = 5;
+    session.settings.baudIndex = 0;
     enumerateSerialPorts();
 
-    VXDLGCOM1 window;
+    VXDLGCOM1 window(session);
     window.show();
     window.instrumentTree()->setCurrentItem(window.portItem());
     window.connectInstrument();
@@ -61,7 +62,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window.instrumentTree()->setCurrentItem(window.fixPointItem(1));
-    transferSelection().pcPath = home.path() + QStringLiteral("/");
+    session.selection.pcPath = home.path() + QStringLiteral("/");
 
     // The probe: the gaps between its ticks while the progress window is open.
     std::vector<double> gaps;

@@ -1,7 +1,9 @@
 #include "OgrPointWriter.h"
 
+#include "CheckedGdalFile.h"
 #include "ExportRows.h"
 #include "GdalSession.h"
+#include "NativeName.h"
 #include "PackedRTree.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,10 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -60,25 +66,56 @@ private:
     std::optional<std::string> m_old;
 };
 
-// GDAL's own reason, or `fallback` when it gave none.
+// GDAL's own reason, or `fallback` when it gave none. SQLite says "database or disk is full" for a full disk;
+// the system's words for it come first, as for every other format.
 QString gdalReason(const QString& fallback) {
     const QString reason = GdalQuiet::lastMessage();
+    if (reason.contains(QLatin1StringView("database or disk is full")))
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), reason);
     return reason.isEmpty() ? fallback : reason;
 }
 
-// The longest text of a column in UTF-8 bytes, for the width of a shapefile's text fields (at most 254).
-int widestText(const PointTable& table, int column) {
+// The widest text field of a shapefile, in bytes.
+constexpr qsizetype shapefileTextLimit = 254;
+
+// The longest text of a column in UTF-8 bytes, for the width of a shapefile's text fields; the first row
+// whose text is longer than a shapefile takes goes to `tooLong` (-1 when none).
+int widestText(const PointTable& table, int column, qsizetype& tooLong) {
     qsizetype widest = 1;
+    tooLong = -1;
     PointTable::NumberDigits digits;
     std::string utf8;
-    for (qsizetype row = 0; row < table.size() && widest < 254; ++row) {
+    for (qsizetype row = 0; row < table.size(); ++row) {
         const QAnyStringView cell = table.cellView(row, column, digits);
         if (cell.size() * 3 <= widest)
             continue; // cannot be wider in any encoding
         assignUtf8(utf8, cell);
         widest = qMax(widest, qsizetype(utf8.size()));
+        if (widest > shapefileTextLimit) {
+            tooLong = row;
+            return int(shapefileTextLimit);
+        }
     }
-    return int(qMin<qsizetype>(widest, 254));
+    return int(widest);
+}
+
+// GeoPackage keeps names beginning with "gpkg" for its own tables.
+QByteArray layerNameFor(const QString& path, ExportFormat format) {
+    QString name = QFileInfo(path).completeBaseName();
+    if (format == ExportFormat::GeoPackage &&
+        (name.isEmpty() || name.startsWith(QLatin1StringView("gpkg"), Qt::CaseInsensitive)))
+        name.prepend(QLatin1StringView("points_"));
+    return name.toUtf8();
+}
+
+// A coordinate in a message: the shortest text that reads back as it, in plain digits where that is short
+// ("601000.123"), with an exponent where it would take hundreds of digits ("1e+300").
+QString readableNumber(double value) {
+    char buffer[64];
+    const bool plain = std::fabs(value) < 1e15;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 } // namespace
@@ -151,13 +188,28 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     default:
         break;
     }
-    const QByteArray nativePath = path.toUtf8();
+    // GeoJSON and KML are one text file each whose writers would not notice a full disk: they write through
+    // a file whose every write is checked. GeoPackage and Shapefile check their own writes.
+    std::optional<CheckedGdalFile> checked;
+    if (format == ExportFormat::GeoJson || format == ExportFormat::Kml)
+        checked.emplace(path);
+    const auto writeFailure = [&]() -> std::optional<IoStatus> {
+        if (checked && checked->error() != 0)
+            return IoStatus::failure(QString::fromLocal8Bit(std::strerror(checked->error())));
+        return std::nullopt;
+    };
+    const QByteArray nativePath =
+        checked ? checked->gdalPath() : nativename::encodeName(path); // the name's own bytes
     DatasetPointer dataset(
         driver->Create(nativePath.constData(), 0, 0, 0, GDT_Unknown, datasetOptions.List()));
+    if (!dataset) {
+        if (std::optional<IoStatus> failed = writeFailure())
+            return *failed;
+    }
     if (!dataset)
         return IoStatus::failure(
             gdalReason(QCoreApplication::translate("pointexport", "the file cannot be created")));
-    const QByteArray layerName = QFileInfo(path).completeBaseName().toUtf8();
+    const QByteArray layerName = layerNameFor(path, format);
     OGRLayer* layer = dataset->CreateLayer(layerName.constData(), toWgs84 ? wgs84.get() : source.get(),
                                            wkbPoint25D, layerOptions.List());
     if (!layer)
@@ -167,8 +219,23 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     OGRFieldDefn code("code", OFTString);
     OGRFieldDefn elevation("elevation", OFTReal);
     if (format == ExportFormat::Shapefile) {
-        name.SetWidth(widestText(table, PointRow::NameColumn));
-        code.SetWidth(widestText(table, PointRow::CodeColumn));
+        // A longer text would be cut short in the file: refused instead, naming the row.
+        qsizetype longName = -1;
+        qsizetype longCode = -1;
+        name.SetWidth(widestText(table, PointRow::NameColumn, longName));
+        code.SetWidth(widestText(table, PointRow::CodeColumn, longCode));
+        if (longName >= 0)
+            return IoStatus::failure(
+                QCoreApplication::translate("pointexport",
+                                            "row %1: the name is longer than the %2 bytes a shapefile holds")
+                    .arg(longName + 1)
+                    .arg(shapefileTextLimit));
+        if (longCode >= 0)
+            return IoStatus::failure(
+                QCoreApplication::translate("pointexport",
+                                            "row %1: the code is longer than the %2 bytes a shapefile holds")
+                    .arg(longCode + 1)
+                    .arg(shapefileTextLimit));
     }
     for (OGRFieldDefn* field : {&name, &code, &elevation}) {
         if (layer->CreateField(field) != OGRERR_NONE)
@@ -223,9 +290,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
                     QCoreApplication::translate(
                         "pointexport", "row %1 (easting %2, northing %3) cannot be placed in WGS 84 from %4")
                         .arg(row + 1)
-                        .arg(found->easting, 0, 'f', 3)
-                        .arg(found->northing, 0, 'f', 3)
-                        .arg(coordinateSystem));
+                        .arg(readableNumber(found->easting), readableNumber(found->northing),
+                             coordinateSystem));
             }
             point->setX(x);
             point->setY(y);
@@ -248,6 +314,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
         if (transactions && dataset->CommitTransaction() != OGRERR_NONE)
             return IoStatus::failure(
                 gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));
+        if (std::optional<IoStatus> failed = writeFailure())
+            return *failed;
     }
     if (progress && !progress->checkpoint(rows.size()))
         return IoStatus::cancellation();
@@ -261,6 +329,8 @@ IoStatus writePointsWithOgr(const PointTable& table, const QString& path, Export
     // disk shows here.
     CPLErrorReset();
     dataset.reset();
+    if (std::optional<IoStatus> failed = writeFailure())
+        return *failed;
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
         return IoStatus::failure(
             gdalReason(QCoreApplication::translate("pointexport", "the file cannot be written")));

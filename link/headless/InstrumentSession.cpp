@@ -22,11 +22,11 @@ int millisecondsFromEnvironment(const char* name, int fallback) {
 } // namespace
 
 InstrumentSession::InstrumentSession()
-    : m_engine(m_port, exchangeSettings(), m_selection, m_control) {
+    : m_engine(m_port, m_session) {
     QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this, [this] { ++m_lines; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryReady, this, [this] { m_directoryReady = true; });
     QObject::connect(&m_engine, &ProtocolEngine::directoryRefreshed, this, [this] { ++m_refreshed; });
-    QObject::connect(&m_engine, &ProtocolEngine::transferFinished, this, [this] { ++m_finished; });
+    QObject::connect(&m_session, &TransferSession::finished, this, [this] { ++m_finished; });
     QObject::connect(&m_engine, &ProtocolEngine::linkError, this,
                      [this](LinkErrorKind kind, const QString& message) { fail(kind, message); });
     QObject::connect(&m_engine, &ProtocolEngine::transferNotice, this,
@@ -106,13 +106,11 @@ bool InstrumentSession::waitUntil(const std::function<bool()>& done, const QStri
 }
 
 bool InstrumentSession::connect(const LinkOptions& options) {
-    ExchangeSettings& settings = exchangeSettings();
+    ExchangeSettings& settings = m_session.settings;
     settings.portNumber = options.portNumber;
     settings.baudIndex = options.baudIndex;
     settings.setEndMark(options.endMarkIndex);
     m_replyTimeoutMs = options.replyTimeoutMs;
-    m_tickAtOnce = options.tickAtOnce;
-    m_engine.setLinkTimerInterval(millisecondsFromEnvironment("VORLIX_LINK_TIMER_MS", options.linkTimerMs));
     m_engine.setOwedReplyLimit(
         millisecondsFromEnvironment("VORLIX_OWED_REPLY_LIMIT_MS", options.owedReplyLimitMs));
     // This host keeps its own reply limit (--timeout).
@@ -140,10 +138,10 @@ bool InstrumentSession::wake(const std::function<bool()>& start) {
 
 bool InstrumentSession::download(int k, PointKind kind, DataType type, const QString& name,
                                  const QString& folder, const std::function<void(int)>& progress) {
-    m_selection.jobNumber = k;
-    m_selection.jobName = name;
-    m_selection.pointCount = kind == PointKind::Fixed ? directory().fixPointCounts[size_t(k - 1)]
-                                                      : directory().measPointCounts[size_t(k - 1)];
+    m_session.selection.jobNumber = k;
+    m_session.selection.jobName = name;
+    m_session.selection.pointCount = kind == PointKind::Fixed ? directory().fixPointCounts[size_t(k - 1)]
+                                                              : directory().measPointCounts[size_t(k - 1)];
     m_engine.setSelectedPointKind(kind);
     if (!wake([this] {
             m_engine.beginDownload();
@@ -152,12 +150,11 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
         return false;
 
     const int finished = m_finished;
-    m_engine.confirmDownload(folder.endsWith(u'/') ? folder : folder + u'/', name, type);
-    tickIfAtOnce();
     QMetaObject::Connection reporter;
     if (progress)
-        reporter = QObject::connect(&m_engine, &ProtocolEngine::lineHandled, this,
-                                    [&] { progress(m_control.recordsDone); });
+        reporter = QObject::connect(&m_session, &TransferSession::progress, this,
+                                    [&](long long done, long long) { progress(int(done)); });
+    m_engine.confirmDownload(folder.endsWith(u'/') ? folder : folder + u'/', name, type);
     const bool ok = waitUntil([&] { return m_finished > finished; }, noReplyMessage());
     QObject::disconnect(reporter);
     if (!ok)
@@ -167,8 +164,8 @@ bool InstrumentSession::download(int k, PointKind kind, DataType type, const QSt
 }
 
 bool InstrumentSession::upload(int k, const QString& file, const QString& newName, int* records) {
-    m_selection.pcPath = file;
-    m_selection.jobNumber = k;
+    m_session.selection.pcPath = file;
+    m_session.selection.jobNumber = k;
     UploadFileCheck check = UploadFileCheck::Ignored;
     if (!wake([&] {
             check = m_engine.beginUpload(FirstLineTest::Gsi8StartsWith1);
@@ -185,10 +182,9 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
     const int finished = m_finished;
     const int refreshed = m_refreshed;
     m_engine.confirmUpload(k, newName);
-    tickIfAtOnce();
     if (!waitUntil([&] { return m_finished > finished; }, noReplyMessage()))
         return false;
-    *records = m_control.recordsDone;
+    *records = m_session.control.recordsDone;
     // After the end of the records the directory is read again.
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
@@ -196,18 +192,13 @@ bool InstrumentSession::upload(int k, const QString& file, const QString& newNam
 }
 
 bool InstrumentSession::erase(int k) {
-    m_selection.jobNumber = k;
+    m_session.selection.jobNumber = k;
     const int refreshed = m_refreshed;
     if (!m_engine.confirmErase(k))
         return fail(LinkErrorKind::Refused, QStringLiteral("The erase could not be started."));
     if (!waitUntil([&] { return m_refreshed > refreshed; }, noReplyMessage()))
         return false;
     return waitForLastReply();
-}
-
-void InstrumentSession::tickIfAtOnce() {
-    if (m_tickAtOnce)
-        m_engine.handleLinkTimer(ProtocolEngine::linkTimerId);
 }
 
 bool InstrumentSession::waitForLastReply() {

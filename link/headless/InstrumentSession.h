@@ -12,8 +12,8 @@
 // A headless host of the protocol engine: it makes exactly the exchanges the manager window makes, through
 // the same host methods, and never runs ahead of the instrument. The engine itself holds a new exchange back
 // until the reply to the last command has arrived; this host confirms a transfer only after the instrument
-// has answered "c", and waits for the last owed reply before it closes the port. Its transfer records are
-// its own, not the process-wide ones of the windows.
+// has answered "c", and waits for the last owed reply before it closes the port. It owns its
+// TransferSession.
 class InstrumentSession : public QObject {
     Q_OBJECT
 public:
@@ -23,15 +23,11 @@ public:
         int baudIndex = 0;    // a position in baudRates (ExchangeSettings.h)
         int endMarkIndex = 0; // 0 CR LF, 1 CR
         int replyTimeoutMs = 10000;
-        // The wait window gives the instrument 11 s to deliver its directory; timer 1 ticks every 500 ms.
-        // Tests shorten both (also through VORLIX_CONNECTION_LIMIT_MS and VORLIX_LINK_TIMER_MS), and the
-        // time after which a reply owed to the engine counts as lost (VORLIX_OWED_REPLY_LIMIT_MS).
+        // The wait window gives the instrument 11 s to deliver its directory. Tests shorten it (also
+        // through VORLIX_CONNECTION_LIMIT_MS), and the time after which a reply owed to the engine counts as
+        // lost (VORLIX_OWED_REPLY_LIMIT_MS).
         int connectionLimitMs = 11000;
-        int linkTimerMs = ProtocolEngine::linkTimerInterval;
         int owedReplyLimitMs = ProtocolEngine::owedReplyLimit;
-        // The manager window's timer 1 starts a confirmed transfer within 500 ms. A host may deliver that
-        // tick at once instead; the wire sequence is the same, only the wait before the first command goes.
-        bool tickAtOnce = false;
     };
     using PointKind = ::PointKind;
 
@@ -75,15 +71,11 @@ private:
     bool waitForLastReply();
     bool fail(LinkErrorKind kind, const QString& message);
     QString noReplyMessage() const;
-    // The transfer has been confirmed: timer 1 starts it, or the host's own tick does.
-    void tickIfAtOnce();
 
     QtSerialComponent m_port;
-    TransferSelection m_selection;
-    TransferControl m_control;
+    TransferSession m_session;
     ProtocolEngine m_engine;
     int m_replyTimeoutMs = 10000;
-    bool m_tickAtOnce = false;
     long long m_lines = 0;
     int m_finished = 0;
     int m_refreshed = 0;

@@ -16,8 +16,9 @@ void fill(QComboBox* box, const QStringList& entries, int selected) {
 
 } // namespace
 
-VXCOMCHK::VXCOMCHK(QWidget* parent)
+VXCOMCHK::VXCOMCHK(ExchangeSettings& settings, QWidget* parent)
     : QDialog(parent)
+    , m_settings(settings)
     , m_ui(std::make_unique<Ui::VXCOMCHK>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
@@ -31,7 +32,7 @@ VXCOMCHK::VXCOMCHK(QWidget* parent)
 VXCOMCHK::~VXCOMCHK() = default;
 
 void VXCOMCHK::fillBoxes() {
-    ExchangeSettings& settings = exchangeSettings();
+    ExchangeSettings& settings = m_settings;
 
     QStringList ports{QStringLiteral("COM1")};
     if (settings.portNumber >= 2 && settings.portNumber <= 16)
@@ -57,7 +58,7 @@ void VXCOMCHK::fillBoxes() {
 }
 
 void VXCOMCHK::applyDefault() {
-    ExchangeSettings& settings = exchangeSettings();
+    ExchangeSettings& settings = m_settings;
     settings.baudIndex = 0;
     settings.setEndMark(0);
     for (QComboBox* box :
@@ -66,7 +67,7 @@ void VXCOMCHK::applyDefault() {
 }
 
 void VXCOMCHK::store() {
-    ExchangeSettings& settings = exchangeSettings();
+    ExchangeSettings& settings = m_settings;
     // The boxes always show one of their entries; should one be empty, the first line speed and CR LF are
     // what every instrument starts with.
     const int baud = m_ui->baudBox->currentIndex();

@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
+struct ExchangeSettings;
+
 #include <memory>
 
 namespace Ui {
 class VXCOMCHK;
 }
 
-// The communication settings window. It works directly on the process-wide ExchangeSettings: the range
+// The communication settings window. It works directly on the session's ExchangeSettings: the range
 // corrections of opening and "Default" are written at once (CANCEL does not undo them); "OK" stores the line
 // speed and the end mark. The port and instrument boxes are for information only.
 class VXCOMCHK : public QDialog {
@@ -27,7 +29,7 @@ public:
         EndMarkBox = 1014,
     };
 
-    explicit VXCOMCHK(QWidget* parent = nullptr);
+    explicit VXCOMCHK(ExchangeSettings& settings, QWidget* parent = nullptr);
     ~VXCOMCHK() override;
 
 private:
@@ -35,5 +37,6 @@ private:
     void applyDefault();
     void store();
 
+    ExchangeSettings& m_settings;
     std::unique_ptr<Ui::VXCOMCHK> m_ui;
 };

@@ -4,14 +4,15 @@
 #include "InterfaceLanguage.h"
 #include "TransferControl.h"
 #include "TransferHost.h"
+#include "TransferSession.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGCOMWAIT.h"
 
 #include <QKeyEvent>
 
-VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickIntervalMs)
+VXDLGCOMWAIT::VXDLGCOMWAIT(TransferSession& session, QWidget* parent, int tickIntervalMs)
     : QDialog(parent)
-    , m_host(host)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGCOMWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
@@ -23,6 +24,11 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickInterval
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGCOMWAIT::reject);
     m_tickCount = 0;
+    connect(&m_session, &TransferSession::directoryChanged, this, [this] {
+        m_timer.stop();
+        QDialog::done(Accepted);
+        m_tickCount = 0;
+    });
     m_timer.setInterval(tickIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &VXDLGCOMWAIT::tick);
     m_timer.start();
@@ -31,29 +37,23 @@ VXDLGCOMWAIT::VXDLGCOMWAIT(TransferHost& host, QWidget* parent, int tickInterval
 VXDLGCOMWAIT::~VXDLGCOMWAIT() = default;
 
 void VXDLGCOMWAIT::tick() {
-    const TransferControl& control = transferControl();
-    if (control.pendingAction == PendingAction::AwaitWakeReply) {
-        if (m_tickCount < tickLimit) {
-            ++m_tickCount;
-            return;
-        }
-        m_timer.stop();
-        windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
-                               QMessageBox::Warning);
-        QDialog::done(Rejected);
-        m_tickCount = 0;
+    // Once the instrument has answered, the reading may take as long as it takes.
+    if (!m_session.host().awaitingWakeReply())
+        return;
+    if (m_tickCount < tickLimit) {
+        ++m_tickCount;
         return;
     }
-    if (control.pendingAction == PendingAction::None && control.directoryReady >= directoryReadingDone) {
-        m_timer.stop();
-        QDialog::done(Accepted);
-        m_tickCount = 0;
-    }
+    m_timer.stop();
+    windowkit::showMessage(this, QStringLiteral("Communication Err,Please Check Port!"),
+                           QMessageBox::Warning);
+    QDialog::done(Rejected);
+    m_tickCount = 0;
 }
 
 void VXDLGCOMWAIT::reject() {
     m_timer.stop();
-    m_host.cancelConnection();
+    m_session.host().cancelConnection();
     QDialog::reject();
 }
 

@@ -5,16 +5,16 @@
 
 #include <memory>
 
-class TransferHost;
+class TransferSession;
 
 namespace Ui {
 class VXDLGCOMWAIT;
 }
 
 // The small window a connection shows while it waits for the instrument's first reply and the first reading
-// of the job directory. Timer 2 reads pendingAction and directoryReady in TransferControl, and CANCEL asks
-// the engine to cancel the connection (its timer 1 closes the port). Without a reply to "a" it gives up on
-// the eleventh tick with "Communication Err,Please Check Port!".
+// of the job directory. It closes when the session says the directory has been read (directoryChanged);
+// timer 2 is its watchdog: without a reply to "a" it gives up on the eleventh tick with "Communication
+// Err,Please Check Port!". CANCEL asks the engine to cancel the connection, which closes the port.
 class VXDLGCOMWAIT : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +26,8 @@ public:
     static constexpr int tickLimit = 10;      // ticks without a reply before the message
 
     // Tests shorten timer 2; the window keeps its eleven ticks.
-    explicit VXDLGCOMWAIT(TransferHost& host, QWidget* parent = nullptr, int tickIntervalMs = tickInterval);
+    explicit VXDLGCOMWAIT(TransferSession& session, QWidget* parent = nullptr,
+                          int tickIntervalMs = tickInterval);
     ~VXDLGCOMWAIT() override;
 
     int tickCount() const { return m_tickCount; }
@@ -41,7 +42,7 @@ protected:
 private:
     void tick();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGCOMWAIT> m_ui;
     QTimer m_timer;
     int m_tickCount = 0;

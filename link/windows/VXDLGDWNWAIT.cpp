@@ -6,6 +6,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "TransferTexts.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGDWNWAIT.h"
@@ -13,24 +14,24 @@
 #include <algorithm>
 #include <climits>
 
-VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollIntervalMs)
+VXDLGDWNWAIT::VXDLGDWNWAIT(TransferSession& session, QWidget* parent)
     : QDialog(parent)
-    , m_host(host)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::VXDLGDWNWAIT>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &VXDLGDWNWAIT::reject);
 
-    const TransferControl& control = transferControl();
+    const TransferControl& control = m_session.control;
     m_ui->fileTypeEdit->setText(dataTypeLabel(control.dataType));
     const int slot = control.targetSlot;
-    switch (control.pendingAction) {
-    case PendingAction::StartDownload:
-        m_ui->destinationEdit->setText(transferSelection().pcPath);
+    const TransferStatus status = m_session.host().transferStatus();
+    switch (status.kind) {
+    case TransferKind::Download:
+        m_ui->destinationEdit->setText(m_session.selection.pcPath);
         break;
-    case PendingAction::StartUpload:
-    case PendingAction::StartUploadNewJob:
+    case TransferKind::Upload:
         if (slot >= 0 && slot < jobListCount)
             m_ui->destinationEdit->setText(control.jobLabels[size_t(slot)].name);
         break;
@@ -38,7 +39,7 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollInterval
         break;
     }
     // The total: the directory's count for a download, the file's records for an upload.
-    if (const TransferStatus status = m_host.transferStatus(); status.running())
+    if (status.running())
         m_total = status.total;
     if (m_total > 0) {
         m_ui->thousandBar->setMaximum(int(std::min<long long>(m_total, INT_MAX)));
@@ -46,15 +47,16 @@ VXDLGDWNWAIT::VXDLGDWNWAIT(TransferHost& host, QWidget* parent, int pollInterval
         m_ui->thousandScale2->setText(transfertexts::countText(m_total));
     }
     showCount(0);
-    m_timer.setInterval(pollIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &VXDLGDWNWAIT::poll);
-    m_timer.start();
+    connect(&m_session, &TransferSession::progress, this, [this](long long done) { showCount(done); });
+    connect(&m_session, &TransferSession::finished, this, &VXDLGDWNWAIT::transferEnded);
 }
 
 VXDLGDWNWAIT::~VXDLGDWNWAIT() = default;
 
-VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferHost& host, QWidget* parent, int pollIntervalMs) {
-    auto* progress = new VXDLGDWNWAIT(host, parent, pollIntervalMs);
+VXDLGDWNWAIT* VXDLGDWNWAIT::showProgress(TransferSession& session, QWidget* parent) {
+    if (!session.host().transferStatus().running())
+        return nullptr;
+    auto* progress = new VXDLGDWNWAIT(session, parent);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setModal(false);
     progress->show();
@@ -73,26 +75,24 @@ void VXDLGDWNWAIT::showCount(long long done) {
     }
 }
 
-void VXDLGDWNWAIT::poll() {
-    const TransferControl& control = transferControl();
-    if (control.recordsDone > 0)
-        showCount(control.recordsDone);
-    if (control.transferDone == 1) {
-        m_timer.stop();
+void VXDLGDWNWAIT::transferEnded(TransferOutcome) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    // A stop the user asked for closes the window as CANCEL does; any other end as done.
+    if (m_ui->cancelButton->isEnabled())
         accept();
-    }
+    else
+        QDialog::reject();
 }
 
 void VXDLGDWNWAIT::reject() {
-    if (transferControl().transferDone == 1 || !m_timer.isActive()) {
+    if (m_ended || !m_session.host().transferStatus().running()) {
+        m_ended = true;
         QDialog::reject();
         return;
     }
-    // An upload ends its job list first; the window closes once the engine says the transfer has ended.
+    // A download stops at once; an upload ends its job list first. The window closes on finished().
     m_ui->cancelButton->setEnabled(false);
-    m_host.cancelTransfer();
-    if (transferControl().transferDone == 1) {
-        m_timer.stop();
-        QDialog::reject();
-    }
+    m_session.host().cancelTransfer();
 }

@@ -8,6 +8,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGFILDWN.h"
 
@@ -15,23 +16,22 @@
 
 #include <sys/stat.h>
 
-VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs)
+VXDLGFILDWN::VXDLGFILDWN(TransferSession& session, QWidget* parent)
     : QDialog(parent)
-    , m_host(host)
-    , m_ui(std::make_unique<Ui::VXDLGFILDWN>())
-    , m_progressPollMs(progressPollMs) {
+    , m_session(session)
+    , m_ui(std::make_unique<Ui::VXDLGFILDWN>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
 
-    const TransferSelection& selection = transferSelection();
+    const TransferSelection& selection = m_session.selection;
     m_ui->portEdit->setText(selection.portName);
     m_ui->pathEdit->setText(nativename::displayName(selection.pcPath));
     m_ui->frame->setTitle(fetchesText());
     // The job list's own name, not the file name typed for an earlier download.
     const bool listChosen = selection.jobNumber >= 1 && selection.jobNumber <= jobListCount;
     m_ui->fileNameEdit->setText(
-        listChosen ? proposedFileName(transferControl().jobLabels[size_t(selection.jobNumber - 1)].name,
+        listChosen ? proposedFileName(m_session.control.jobLabels[size_t(selection.jobNumber - 1)].name,
                                       selection.jobNumber)
                    : safeFileName(selection.jobName));
     m_ui->dataTypeBox->addItems(dataTypeLabels());
@@ -53,19 +53,20 @@ VXDLGFILDWN::VXDLGFILDWN(TransferHost& host, QWidget* parent, int progressPollMs
 VXDLGFILDWN::~VXDLGFILDWN() = default;
 
 QString VXDLGFILDWN::fetchesText() const {
-    const TransferSelection& selection = transferSelection();
+    const TransferSelection& selection = m_session.selection;
     if (selection.jobNumber < 1 || selection.jobNumber > jobListCount)
         return {};
-    const JobLabel& label = transferControl().jobLabels[size_t(selection.jobNumber - 1)];
-    const QString kind =
-        m_host.selectedPointKind() == PointKind::Measurement ? tr("measurement points") : tr("fixed points");
+    const JobLabel& label = m_session.control.jobLabels[size_t(selection.jobNumber - 1)];
+    const QString kind = m_session.host().selectedPointKind() == PointKind::Measurement
+                             ? tr("measurement points")
+                             : tr("fixed points");
     if (selection.pointCount.trimmed() == u"1")
         return tr("%1 %2 — %3, 1 record").arg(label.prefix, label.name, kind);
     return tr("%1 %2 — %3, %4 records").arg(label.prefix, label.name, kind, selection.pointCount.trimmed());
 }
 
 bool VXDLGFILDWN::mayWriteFile() {
-    const QString path = transferSelection().pcPath + safeFileName(m_ui->fileNameEdit->text()) +
+    const QString path = m_session.selection.pcPath + safeFileName(m_ui->fileNameEdit->text()) +
                          downloadExtension(DataType(m_ui->dataTypeBox->currentIndex()));
     // By the path's bytes: a folder whose name is not UTF-8 is out of QFileInfo's reach.
     struct stat info {};
@@ -87,9 +88,9 @@ void VXDLGFILDWN::confirm() {
         m_ui->fileNameEdit->selectAll();
         return;
     }
-    m_host.confirmDownload(transferSelection().pcPath, m_ui->fileNameEdit->text(),
-                           DataType(m_ui->dataTypeBox->currentIndex()));
+    m_session.host().confirmDownload(m_session.selection.pcPath, m_ui->fileNameEdit->text(),
+                                     DataType(m_ui->dataTypeBox->currentIndex()));
     // The progress stays beside the manager; this window's work is done.
-    VXDLGDWNWAIT::showProgress(m_host, parentWidget(), m_progressPollMs);
+    VXDLGDWNWAIT::showProgress(m_session, parentWidget());
     accept();
 }

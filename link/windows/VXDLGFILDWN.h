@@ -2,7 +2,7 @@
 
 #include "VXDLGDWNWAIT.h"
 
-class TransferHost;
+class TransferSession;
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class VXDLGFILDWN;
 
 // The download window: what it fetches (job list, name, point kind and count, as the frame's title), where
 // from, where to, the file name (the job list's name is proposed) and the data type. OK confirms the download
-// to the engine (the engine's timer 1 starts it), shows the progress beside the manager and closes.
+// to the engine (which starts it at once), shows the progress beside the manager and closes.
 class VXDLGFILDWN : public QDialog {
     Q_OBJECT
 public:
@@ -29,8 +29,7 @@ public:
         Fetches = 1022,
     };
 
-    explicit VXDLGFILDWN(TransferHost& host, QWidget* parent = nullptr,
-                         int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    explicit VXDLGFILDWN(TransferSession& session, QWidget* parent = nullptr);
     ~VXDLGFILDWN() override;
 
 private:
@@ -39,7 +38,6 @@ private:
     // True when the file is new, or the user agrees to replace it; No keeps the window open.
     bool mayWriteFile();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGFILDWN> m_ui;
-    int m_progressPollMs;
 };

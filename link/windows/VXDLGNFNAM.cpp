@@ -5,15 +5,15 @@
 #include "JobName.h"
 #include "TransferControl.h"
 #include "TransferHost.h"
+#include "TransferSession.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGNFNAM.h"
 
-VXDLGNFNAM::VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent, int progressPollMs)
+VXDLGNFNAM::VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent)
     : QDialog(parent)
-    , m_host(host)
+    , m_session(session)
     , m_jobNumber(jobNumber)
-    , m_ui(std::make_unique<Ui::VXDLGNFNAM>())
-    , m_progressPollMs(progressPollMs) {
+    , m_ui(std::make_unique<Ui::VXDLGNFNAM>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -37,9 +37,9 @@ void VXDLGNFNAM::confirm() {
         m_ui->nameEdit->setFocus();
         return;
     }
-    m_host.confirmUpload(m_jobNumber, name);
+    m_session.host().confirmUpload(m_jobNumber, name);
     // Beside the manager, not over the upload window, which closes with this one.
     QWidget* manager = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-    VXDLGDWNWAIT::showProgress(m_host, manager, m_progressPollMs);
+    VXDLGDWNWAIT::showProgress(m_session, manager);
     accept();
 }

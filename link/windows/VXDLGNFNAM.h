@@ -2,7 +2,7 @@
 
 #include "VXDLGDWNWAIT.h"
 
-class TransferHost;
+class TransferSession;
 
 #include <QDialog>
 
@@ -22,15 +22,13 @@ public:
     enum Control { Ok = 1000, Cancel = 2, Name = 1005 };
 
     // jobNumber: the job list (1..17) chosen in the upload window.
-    VXDLGNFNAM(TransferHost& host, int jobNumber, QWidget* parent = nullptr,
-               int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    VXDLGNFNAM(TransferSession& session, int jobNumber, QWidget* parent = nullptr);
     ~VXDLGNFNAM() override;
 
 private:
     void confirm();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     int m_jobNumber;
     std::unique_ptr<Ui::VXDLGNFNAM> m_ui;
-    int m_progressPollMs;
 };

@@ -5,6 +5,7 @@
 #include "TransferControl.h"
 #include "TransferHost.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "UploadFile.h"
 #include "VXDLGNFNAM.h"
 #include "WindowTexts.h"
@@ -12,11 +13,10 @@
 
 #include <QMessageBox>
 
-VXDLGPCTFD::VXDLGPCTFD(TransferHost& host, QWidget* parent, int progressPollMs)
+VXDLGPCTFD::VXDLGPCTFD(TransferSession& session, QWidget* parent)
     : QDialog(parent)
-    , m_host(host)
-    , m_ui(std::make_unique<Ui::VXDLGPCTFD>())
-    , m_progressPollMs(progressPollMs) {
+    , m_session(session)
+    , m_ui(std::make_unique<Ui::VXDLGPCTFD>()) {
     windowkit::useLanguage(interfaceLanguage());
     m_ui->setupUi(this);
     windowkit::applyControlRules(this);
@@ -24,9 +24,9 @@ VXDLGPCTFD::VXDLGPCTFD(TransferHost& host, QWidget* parent, int progressPollMs)
     m_ui->okButton->setDefault(true);
     m_ui->jobListBox->setFocus();
 
-    const TransferSelection& selection = transferSelection();
+    const TransferSelection& selection = m_session.selection;
     m_ui->fileEdit->setText(selection.pcPath);
-    for (const JobLabel& label : transferControl().jobLabels)
+    for (const JobLabel& label : m_session.control.jobLabels)
         m_ui->jobListBox->addItem(label.prefix + label.name);
     m_ui->jobListBox->setCurrentIndex(
         selection.jobNumber >= 1 && selection.jobNumber <= jobListCount ? selection.jobNumber - 1 : -1);
@@ -48,7 +48,7 @@ void VXDLGPCTFD::confirm() {
     if (slot < 0)
         return;
     // Records stop at the first line that is no record: say so before anything is sent.
-    const UploadSurvey survey = surveyUploadFile(transferSelection().pcPath);
+    const UploadSurvey survey = surveyUploadFile(m_session.selection.pcPath);
     if (survey.partial()) {
         QMessageBox ask(QMessageBox::Question, windowkit::programName(),
                         partialUploadMessage(survey) + u'\n' + tr("Send them anyway?"),
@@ -60,12 +60,12 @@ void VXDLGPCTFD::confirm() {
         }
     }
     // This window closes once the window opened next has closed.
-    if (transferControl().jobLabels[size_t(slot)].name == u"<empty>") {
-        VXDLGNFNAM name(m_host, slot + 1, this, m_progressPollMs);
+    if (m_session.control.jobLabels[size_t(slot)].name == u"<empty>") {
+        VXDLGNFNAM name(m_session, slot + 1, this);
         name.exec();
     } else {
-        m_host.confirmUpload(slot + 1);
-        VXDLGDWNWAIT::showProgress(m_host, parentWidget(), m_progressPollMs);
+        m_session.host().confirmUpload(slot + 1);
+        VXDLGDWNWAIT::showProgress(m_session, parentWidget());
     }
     accept();
 }

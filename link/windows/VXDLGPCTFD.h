@@ -2,7 +2,7 @@
 
 #include "VXDLGDWNWAIT.h"
 
-class TransferHost;
+class TransferSession;
 
 #include <QDialog>
 
@@ -20,14 +20,12 @@ class VXDLGPCTFD : public QDialog {
 public:
     enum Control { Ok = 1000, Cancel = 2, From = 1005, JobListBox = 1007, DataTypeBox = 1009 };
 
-    explicit VXDLGPCTFD(TransferHost& host, QWidget* parent = nullptr,
-                        int progressPollMs = VXDLGDWNWAIT::pollInterval);
+    explicit VXDLGPCTFD(TransferSession& session, QWidget* parent = nullptr);
     ~VXDLGPCTFD() override;
 
 private:
     void confirm();
 
-    TransferHost& m_host;
+    TransferSession& m_session;
     std::unique_ptr<Ui::VXDLGPCTFD> m_ui;
-    int m_progressPollMs;
 };

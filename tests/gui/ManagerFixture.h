@@ -6,6 +6,7 @@
 #include "SerialPortList.h"
 #include "TransferControl.h"
 #include "TransferSelection.h"
+#include "TransferSession.h"
 #include "VXDLGCOM1.h"
 #include "WindowTexts.h"
 
@@ -14,19 +15,20 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
+
 // What the manager's tests share: finding and clicking nodes, a scripted directory reading, and kpl-sim
 // standing in for the instrument on COM5.
 namespace managerfixture {
 
-// The process-wide transfer state of a program just started, in English, with `home` as the home folder.
-inline void startFresh(const QString& home) {
-    exchangeSettings() = ExchangeSettings();
+// The transfer session of a program just started, in English, with `home` as the home folder.
+inline std::unique_ptr<TransferSession> startFresh(const QString& home) {
+    auto session = std::make_unique<TransferSession>();
     setInterfaceLanguage(UiLanguage::English);
-    exchangeSettings().setEndMark(0);
-    transferControl() = TransferControl();
-    transferSelection() = TransferSelection();
+    session->settings.setEndMark(0);
     windowkit::useLanguage(UiLanguage::English);
     qputenv("HOME", QFile::encodeName(home));
+    return session;
 }
 
 inline QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text) {
@@ -74,14 +76,14 @@ inline void readDirectory(VXDLGCOM1& window, FakeSerialComponent& port, bool byD
 // settings then select; the manager reaches it through the real serial port.
 class SimulatorOnCom5 {
 public:
-    bool start(const QStringList& options = {}) {
+    bool start(TransferSession& session, const QStringList& options = {}) {
         m_process.start(QStringLiteral(KPL_SIM), options);
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
             return false;
         const QString device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
         qputenv("VORLIX_VIRTUAL_PORTS",
                 QStringLiteral("5=%1=Prolific USB-to-Serial Comm Port").arg(device).toLocal8Bit());
-        exchangeSettings().portNumber = 5;
+        session.settings.portNumber = 5;
         // Port numbers come from the last enumeration, as the launcher's detection leaves it.
         enumerateSerialPorts();
         return true;

@@ -1,6 +1,0 @@
-#include "TransferControl.h"
-
-TransferControl& transferControl() {
-    static TransferControl control;
-    return control;
-}

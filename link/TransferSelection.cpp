@@ -1,6 +1,0 @@
-#include "TransferSelection.h"
-
-TransferSelection& transferSelection() {
-    static TransferSelection selection;
-    return selection;
-}
