@@ -130,7 +130,7 @@ void checkLandXml(const PointTable& table) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     LandXmlCounts counts;
-    fuzzCheck(writePointsAsLandXml(table, out, QString(), nullptr, counts).ok,
+    fuzzCheck(writePointsAsLandXml(table, out, QString(), QString(), nullptr, counts).ok,
               "writing LandXML to a buffer succeeds");
     QXmlStreamReader xml(out.data());
     QSet<QString> names;

@@ -1,10 +1,8 @@
 #include "PointExport.h"
 
-#include "GdalSession.h"
+#include "GdalModule.h"
 
 #include <QCoreApplication>
-
-#include <ogr_spatialref.h>
 
 std::optional<QString> checkCoordinateSystem(const QString& text, QString* why) {
     const QString trimmed = text.trimmed();
@@ -27,24 +25,28 @@ std::optional<QString> checkCoordinateSystem(const QString& text, QString* why) 
                     .arg(trimmed);
         return std::nullopt;
     }
-    GdalQuiet quiet;
-    OGRSpatialReference system;
-    if (system.importFromEPSG(code) != OGRERR_NONE) {
+    // The PROJ database lives in the GDAL module: a local system needs neither.
+    GdalModuleInterface* module = gdalModule(why);
+    if (!module)
+        return std::nullopt;
+    switch (module->coordinateSystemKind(code)) {
+    case GdalModuleInterface::SystemKind::Unknown:
         if (why)
             *why = QCoreApplication::translate("pointexport",
                                                "EPSG:%1 is not in the PROJ database of coordinate systems")
                        .arg(code);
         return std::nullopt;
-    }
-    // Points have an easting and a northing: a system of heights alone or of earth-centred X, Y, Z cannot
-    // place them.
-    if (!system.IsProjected() && !system.IsGeographic()) {
+    case GdalModuleInterface::SystemKind::Other:
+        // Points have an easting and a northing: a system of heights alone or of earth-centred X, Y, Z
+        // cannot place them.
         if (why)
             *why = QCoreApplication::translate(
                        "pointexport",
                        "EPSG:%1 is not a system of eastings and northings (or longitudes and latitudes)")
                        .arg(code);
         return std::nullopt;
+    case GdalModuleInterface::SystemKind::Horizontal:
+        break;
     }
     return QStringLiteral("EPSG:%1").arg(code);
 }

@@ -47,6 +47,10 @@ QString exportFormatExtension(ExportFormat format) {
     return QString::fromLatin1(namesOf(format).extension);
 }
 
+bool exportNeedsGdal(ExportFormat format) {
+    return format != ExportFormat::Csv && format != ExportFormat::LandXml;
+}
+
 bool exportNeedsCoordinateSystem(ExportFormat format) {
     return format == ExportFormat::GeoJson || format == ExportFormat::Kml;
 }

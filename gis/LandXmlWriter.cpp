@@ -8,8 +8,6 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
-#include <ogr_spatialref.h>
-
 #include <cerrno>
 #include <charconv>
 
@@ -48,15 +46,6 @@ QString xmlSafe(QAnyStringView text) {
     return result;
 }
 
-// The system's own name from the PROJ database, empty when there is none.
-QString systemName(const QString& coordinateSystem) {
-    OGRSpatialReference system;
-    if (system.SetFromUserInput(coordinateSystem.toUtf8().constData()) != OGRERR_NONE)
-        return {};
-    const char* name = system.GetName();
-    return name ? QString::fromUtf8(name) : QString();
-}
-
 class UniqueNames {
 public:
     // The name itself when it is new, else the name with the first free "_N" (N from 2). Each name remembers
@@ -86,7 +75,7 @@ private:
 } // namespace
 
 IoStatus writePointsAsLandXml(const PointTable& table, QIODevice& out, const QString& coordinateSystem,
-                              WorkProgress* progress, LandXmlCounts& counts) {
+                              const QString& systemName, WorkProgress* progress, LandXmlCounts& counts) {
     counts = {};
     constexpr qsizetype rowsBetweenReports = 1 << 14;
     QXmlStreamWriter xml(&out);
@@ -115,9 +104,8 @@ IoStatus writePointsAsLandXml(const PointTable& table, QIODevice& out, const QSt
 
     if (!coordinateSystem.isEmpty()) {
         xml.writeEmptyElement(QStringLiteral("CoordinateSystem"));
-        const QString name = systemName(coordinateSystem);
-        if (!name.isEmpty())
-            xml.writeAttribute(QStringLiteral("name"), name);
+        if (!systemName.isEmpty())
+            xml.writeAttribute(QStringLiteral("name"), systemName);
         xml.writeAttribute(QStringLiteral("epsgCode"), coordinateSystem.section(u':', 1));
     }
 

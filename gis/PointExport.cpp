@@ -1,8 +1,8 @@
 #include "PointExport.h"
 
 #include "CsvPointWriter.h"
+#include "GdalModule.h"
 #include "LandXmlWriter.h"
-#include "OgrPointWriter.h"
 #include "OutputFile.h"
 #include "RowChecks.h"
 #include "StagingFolder.h"
@@ -25,14 +25,14 @@ IoStatus unlessEmpty(IoStatus status, const PointTable& table, qint64 skipped) {
     return status;
 }
 
-IoStatus exportThroughGdal(const PointTable& table, const QString& outputPath, const ExportRequest& request,
-                           WorkProgress* progress) {
+IoStatus exportThroughGdal(GdalModuleInterface& gdal, const PointTable& table, const QString& outputPath,
+                           const ExportRequest& request, WorkProgress* progress) {
     StagingFolder staging(outputPath);
     if (const std::optional<QString> problem = staging.problem())
         return IoStatus::failure(*problem);
     qint64 skipped = 0;
-    IoStatus status = writePointsWithOgr(table, staging.stagedPath(), request.format,
-                                         request.coordinateSystem, progress, skipped);
+    IoStatus status = gdal.writePoints(table, staging.stagedPath(), request.format, request.coordinateSystem,
+                                       progress, skipped);
     // The last moment a Cancel counts: the staged files go with the staging folder.
     if (progress && progress->isCancelled())
         return IoStatus::cancellation();
@@ -49,6 +49,13 @@ IoStatus exportThroughGdal(const PointTable& table, const QString& outputPath, c
 IoStatus exportPoints(const PointTable& table, const QString& outputPath, const ExportRequest& request,
                       WorkProgress* progress) {
     QString why;
+    // GDAL is opened only for what needs it: CSV and LandXML of local points are written without it.
+    GdalModuleInterface* gdal = nullptr;
+    if (exportNeedsGdal(request.format)) {
+        gdal = gdalModule(&why);
+        if (!gdal)
+            return IoStatus::failure(why);
+    }
     const std::optional<QString> system = checkCoordinateSystem(request.coordinateSystem, &why);
     if (!system)
         return IoStatus::failure(why);
@@ -81,11 +88,13 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         return status;
     }
     case ExportFormat::LandXml: {
+        // The system's name comes from the PROJ database; a system was checked there already.
+        const QString name = system->isEmpty() ? QString() : gdalModule()->coordinateSystemName(*system);
         LandXmlCounts counts;
         IoStatus status = replaceFile(
             outputPath,
             [&](QIODevice& out) {
-                const IoStatus written = writePointsAsLandXml(table, out, *system, progress, counts);
+                const IoStatus written = writePointsAsLandXml(table, out, *system, name, progress, counts);
                 return unlessEmpty(written, table, counts.skipped);
             },
             progress);
@@ -94,6 +103,6 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         return status;
     }
     default:
-        return exportThroughGdal(table, outputPath, checked, progress);
+        return exportThroughGdal(*gdal, table, outputPath, checked, progress);
     }
 }

@@ -12,13 +12,16 @@ std::optional<ExportFormat> exportFormatFromName(QStringView name);
 QString exportFormatName(ExportFormat format);
 // The file extension a new name gets: "gpkg", "shp", "geojson", "kml", "csv", "xml".
 QString exportFormatExtension(ExportFormat format);
+// GeoPackage, Shapefile, GeoJSON and KML are written through GDAL, in a module opened when needed; without
+// it they fail with "GIS formats are not available: the GDAL module is missing".
+bool exportNeedsGdal(ExportFormat format);
 // KML and GeoJSON are written in WGS 84 and so need the points' own coordinate system.
 bool exportNeedsCoordinateSystem(ExportFormat format);
 // Why KML or GeoJSON is refused for points without a coordinate system, in the user's language.
 QString missingCoordinateSystemText(ExportFormat format);
 // A coordinate system as the user types it: "EPSG:NNNN" (or a bare number) is checked against the PROJ
-// database; empty or "local" means none. Returns the normalised "EPSG:NNNN" ("" for local), or nullopt with
-// `why` set.
+// database (in the GDAL module); empty or "local" means none, checked without the module. Returns the
+// normalised "EPSG:NNNN" ("" for local), or nullopt with `why` set.
 std::optional<QString> checkCoordinateSystem(const QString& text, QString* why);
 struct ExportRequest {
     ExportFormat format = ExportFormat::GeoPackage;

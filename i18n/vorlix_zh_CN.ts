@@ -1380,6 +1380,18 @@ Replace it?</source>
         <translation>无法建立空间索引：%1</translation>
     </message>
     <message>
+        <source>GIS formats are not available: the GDAL module cannot be opened (%1)</source>
+        <translation>GIS 格式不可用：无法打开 GDAL 模块（%1）</translation>
+    </message>
+    <message>
+        <source>GIS formats are not available: the GDAL module %1 belongs to another version of the program</source>
+        <translation>GIS 格式不可用：GDAL 模块 %1 属于本程序的另一个版本</translation>
+    </message>
+    <message>
+        <source>GIS formats are not available: the GDAL module is missing</source>
+        <translation>GIS 格式不可用：缺少 GDAL 模块</translation>
+    </message>
+    <message>
         <source>row %1: the name is longer than the %2 bytes a shapefile holds</source>
         <translation>第 %1 行：点名超过了 Shapefile 所能容纳的 %2 字节</translation>
     </message>

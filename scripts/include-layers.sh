@@ -4,8 +4,8 @@
 # compiler finds them through each library's include folder.
 #
 # The layers, bottom up:
-#   common → coords → dxf, gis → link → link/headless, manager/core (the core: no Qt Widgets; gis exports
-#                                                                     through GDAL)
+#   common → coords → dxf, gis → link → link/headless, manager/core (the core: no Qt Widgets)
+#   gis → gis/gdal, the GDAL module that the export core opens when needed: nothing includes its headers
 #   common → windowkit → link/windows, dxf/windows, gis/windows → coords/windows → manager → shell
 # A window library builds on the core libraries below it; the programs cli and sim build on the core only,
 # idiomat on common and the window kit only. tests, bench, fuzz and tools may include anything.
@@ -18,6 +18,7 @@ declare -A allowed=(
     [coords]="common"
     [dxf]="coords common"
     [gis]="coords common"
+    [gis/gdal]="gis coords common"
     [link]="dxf coords common"
     [link/headless]="link dxf coords common"
     [manager/core]="link dxf coords common"

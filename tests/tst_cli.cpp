@@ -37,6 +37,35 @@ ProgramRun cliWithBytes(const QList<QByteArray>& arguments) {
     return runProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(VORLIX_CLI)});
 }
 
+// Runs vorlix-cli with the dynamic loader listing every library it opens, at the start or later
+// (LD_DEBUG=files): a library mapped at any time of the run is named there.
+ProgramRun cliListingLibraries(const QStringList& arguments, QByteArray& libraries) {
+    QTemporaryDir logs;
+    const ProgramRun run = runProgram(
+        QStringLiteral("/usr/bin/env"),
+        QStringList{"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + logs.filePath("ld"), QStringLiteral(VORLIX_CLI)} +
+            arguments);
+    libraries.clear();
+    for (const QString& log : QDir(logs.path()).entryList(QDir::Files))
+        libraries += fileContents(logs.filePath(log));
+    return run;
+}
+
+// vorlix-cli copied to DIR/bin, as installed elsewhere: it finds the GDAL module in DIR/bin/../lib/vorlix
+// (or wherever the install puts it) and nowhere else, so without it there it has none.
+QString installedCli(const QTemporaryDir& dir, bool withModule) {
+    const QString bin = dir.filePath("bin");
+    QDir().mkpath(bin);
+    QFile::copy(QStringLiteral(VORLIX_CLI), bin + "/vorlix-cli");
+    if (withModule) {
+        const QString modules = QDir(bin).filePath(QStringLiteral(VORLIX_MODULE_DIR_FROM_PROGRAM));
+        QDir().mkpath(modules);
+        const QString module = QStringLiteral(VORLIX_GDAL_MODULE);
+        QFile::copy(module, modules + u'/' + QFileInfo(module).fileName());
+    }
+    return bin + "/vorlix-cli";
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -57,6 +86,11 @@ private slots:
     void exportsCsvText();
     void exportRefusals_data();
     void exportRefusals();
+    void opensGdalOnlyToExport_data();
+    void opensGdalOnlyToExport();
+    void exportsWithoutTheGdalModule_data();
+    void exportsWithoutTheGdalModule();
+    void findsTheInstalledGdalModule();
     void interruptedExportLeavesNothing_data();
     void interruptedExportLeavesNothing();
     void exportNeverReplacesItsInput_data();
@@ -376,6 +410,87 @@ void TestCli::exportRefusals() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err);
     QVERIFY(!QFile::exists(dir.filePath("out.kml")));
+}
+
+void TestCli::opensGdalOnlyToExport_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("opensGdal");
+    const QString out = "OUT/"; // replaced by a fresh folder
+    QTest::newRow("help") << QStringList{"--help"} << false;
+    QTest::newRow("show") << QStringList{"show", data("p1-gsi16.gsi")} << false;
+    QTest::newRow("convert") << QStringList{"convert", data("p1-gsi16.gsi"), out + "p.orv"} << false;
+    QTest::newRow("convert to dxf") << QStringList{"convert", data("p1-gsi8.gsi"), out + "p.dxf"} << false;
+    QTest::newRow("csv") << QStringList{"export", "--format", "csv", data("p1-gsi16.gsi"), out + "p.csv"}
+                         << false;
+    QTest::newRow("local landxml") << QStringList{"export", "--format",           "landxml",    "--crs",
+                                                  "local",  data("p1-gsi16.gsi"), out + "p.xml"}
+                                   << false;
+    QTest::newRow("csv in a system") << QStringList{"export",     "--format",           "csv",        "--crs",
+                                                    "EPSG:32633", data("p1-gsi16.gsi"), out + "p.csv"}
+                                     << true;
+    QTest::newRow("landxml in a system")
+        << QStringList{"export",     "--format",           "landxml",    "--crs",
+                       "EPSG:32633", data("p1-gsi16.gsi"), out + "p.xml"}
+        << true;
+    QTest::newRow("geopackage") << QStringList{"export", "--format", "gpkg", data("p1-gsi16.gsi"),
+                                               out + "p.gpkg"}
+                                << true;
+}
+
+void TestCli::opensGdalOnlyToExport() {
+    // GDAL and its hundred libraries cost every start a tenth of a second: only an export that needs GDAL
+    // or PROJ opens them, through the GDAL module.
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, opensGdal);
+    QTemporaryDir dir;
+    for (QString& argument : arguments)
+        argument.replace("OUT/", dir.filePath(""));
+    QByteArray libraries;
+    const ProgramRun run = cliListingLibraries(arguments, libraries);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(libraries.contains("libQt6Core.so"), "the loader's list is missing");
+    QCOMPARE(libraries.contains("libgdal.so"), opensGdal);
+    QCOMPARE(libraries.contains("vorlix-gdal.so"), opensGdal);
+}
+
+void TestCli::exportsWithoutTheGdalModule_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("geopackage") << QStringList{"--format", "gpkg"} << "p.gpkg" << 1;
+    QTest::newRow("shapefile") << QStringList{"--format", "shp"} << "p.shp" << 1;
+    QTest::newRow("kml in a system") << QStringList{"--format", "kml", "--crs", "EPSG:32633"} << "p.kml" << 2;
+    QTest::newRow("landxml in a system")
+        << QStringList{"--format", "landxml", "--crs", "EPSG:32633"} << "p.xml" << 2;
+    QTest::newRow("csv") << QStringList{"--format", "csv"} << "p.csv" << 0;
+    QTest::newRow("landxml") << QStringList{"--format", "landxml"} << "p.xml" << 0;
+}
+
+void TestCli::exportsWithoutTheGdalModule() {
+    // A program without its GDAL module still writes CSV and LandXML of local points; everything that needs
+    // GDAL or PROJ says that the module is missing and writes nothing.
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    const QString program = installedCli(dir, false);
+    const ProgramRun run = runProgram(program, QStringList{"export"} + options +
+                                                   QStringList{data("p1-gsi16.gsi"), dir.filePath(output)});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QFile::exists(dir.filePath(output)), exitCode == 0);
+    if (exitCode != 0)
+        QVERIFY2(run.err.contains("GIS formats are not available: the GDAL module is missing"),
+                 run.err.constData());
+}
+
+void TestCli::findsTheInstalledGdalModule() {
+    // Installed, the module lies in the program's library folder beside its bin folder.
+    QTemporaryDir dir;
+    const QString program = installedCli(dir, true);
+    const ProgramRun run = runProgram(program, {"export", "--format", "gpkg", "--crs", "EPSG:32633",
+                                                data("p1-gsi16.gsi"), dir.filePath("p.gpkg")});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(QFileInfo(dir.filePath("p.gpkg")).size() > 0);
 }
 
 void TestCli::interruptedExportLeavesNothing_data() {

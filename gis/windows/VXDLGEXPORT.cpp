@@ -3,6 +3,7 @@
 #include "ControlRules.h"
 #include "DrawingTarget.h"
 #include "ExportChoices.h"
+#include "GdalModule.h"
 #include "InterfaceLanguage.h"
 #include "WindowTexts.h"
 #include "ui_VXDLGEXPORT.h"
@@ -132,6 +133,14 @@ void VXDLGEXPORT::refuse(const QString& message, QWidget* focus) {
 
 void VXDLGEXPORT::accept() {
     const ExportFormat format = chosenFormat();
+    // Without the GDAL module only CSV and LandXML of local points can be written.
+    if (exportNeedsGdal(format)) {
+        QString why;
+        if (!gdalModule(&why)) {
+            refuse(why + u'.', m_ui->formatBox);
+            return;
+        }
+    }
 
     QString system;
     if (!m_ui->localBox->isChecked()) {
