@@ -48,8 +48,9 @@ Coordinate files (format by extension, in any case: %1):
       code and elevation. --crs names the points' coordinate system by its
       EPSG code (default: local, none); GeoPackage, Shapefile and LandXML
       carry it, GeoJSON and KML need it, as they are written in WGS 84
-      longitude and latitude. Rows without numbers for easting and northing
-      are left out, with a warning. In CSV a name or code that a spreadsheet
+      longitude and latitude. Rows whose easting and northing are both
+      empty are left out and counted; a coordinate that is not wholly a
+      number refuses the export, naming its rows. In CSV a name or code that a spreadsheet
       would take for a formula (=, +, @, a tab, a CR or - not followed by a
       number first) gets an apostrophe before it; --raw-text writes them as
       they are. OUTPUT must not be INPUT, under any name.

@@ -1,6 +1,7 @@
 // How long the manager window is busy when a folder of many entries is double-clicked in its PC tree:
 // listing-bench ENTRIES. Prints the time from the double-click until the listed folder has been painted.
 
+#include "TransferSession.h"
 #include "VXDLGCOM1.h"
 
 #include <QApplication>
@@ -31,7 +32,8 @@ int main(int argc, char* argv[]) {
     }
     qputenv("HOME", QFile::encodeName(home.path()));
 
-    VXDLGCOM1 window;
+    TransferSession session;
+    VXDLGCOM1 window(session);
     window.show();
     QTreeWidget* tree = window.pcTree();
     QTreeWidgetItem* homeNode = tree->topLevelItem(0)->child(0);
