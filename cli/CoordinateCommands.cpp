@@ -38,7 +38,15 @@ void printNotes(const QString& path, const QList<FileNote>& notes) {
         printError(QStringLiteral("warning: ") + fileNoteText(path, note));
 }
 
-bool readTable(const QString& path, PointTable& table) {
+// A writer that refused rows wrote nothing: each listed row a line, then how many more there are.
+void printRefused(const QString& path, const RefusedRows& refused) {
+    for (const RefusedCell& cell : refused.listed())
+        printError(QStringLiteral("%1: %2").arg(path, refusedCellText(cell)));
+    if (const qint64 more = refused.count() - refused.listed().size(); more > 0)
+        printError(QStringLiteral("%1: and %2 more rows").arg(path).arg(more));
+}
+
+bool readTable(const QString& path, PointTable& table, QByteArray* codePage = nullptr) {
     LoadedFile loaded = loadCoordinateFile(path);
     switch (loaded.outcome) {
     case LoadedFile::NoFormat:
@@ -60,6 +68,8 @@ bool readTable(const QString& path, PointTable& table) {
     }
     printNotes(path, loaded.notes);
     table = std::move(loaded.table);
+    if (codePage)
+        *codePage = loaded.codePage;
     return true;
 }
 
@@ -377,12 +387,13 @@ int runConvert(const QStringList& arguments) {
     }
 
     PointTable table;
-    if (!readTable(input, table))
+    QByteArray codePage; // a UTF-8 file is converted into a UTF-8 file
+    if (!readTable(input, table, &codePage))
         return 1;
 
-    const IoStatus status =
-        replaceFile(output, [&](QIODevice& out) { return writeCoordinateFile(*format, out, table); });
+    const IoStatus status = saveCoordinateFile(output, *format, table, nullptr, codePage);
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot write: %2").arg(output, status.message));
         return 1;
     }
@@ -461,6 +472,7 @@ int runExport(const QStringList& arguments) {
     if (status.cancelled && interruptRequested())
         return interruptExitStatus();
     if (!status) {
+        printRefused(output, status.refused);
         printError(QStringLiteral("%1: cannot export: %2").arg(output, status.message));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include "InterfaceLanguage.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -27,8 +29,13 @@ QByteArray fromEnvironment(const char* variable, const char* chinese, const char
     const QByteArray forced = qgetenv(variable);
     if (!forced.isEmpty())
         return forced;
-    return processLocaleIsChinese() ? chinese : other;
+    // The windows' language counts as much as the locale: a Chinese surveyor's desktop often runs C.UTF-8.
+    const bool chineseUser = interfaceLanguage() == UiLanguage::Chinese || processLocaleIsChinese();
+    return chineseUser ? chinese : other;
 }
+
+// The code page of the file being read or written on this thread, when it is not the chosen one.
+thread_local QByteArray fileCodePage;
 
 bool isAscii(QStringView text) {
     for (QChar c : text) {
@@ -55,7 +62,23 @@ CodePage::CodePage(const QByteArray& name)
         m_name = "windows-1252";
 }
 
+CodePage::FileScope::FileScope(const QByteArray& name)
+    : m_previous(fileCodePage) {
+    if (!name.isEmpty())
+        fileCodePage = name;
+}
+
+CodePage::FileScope::~FileScope() {
+    fileCodePage = m_previous;
+}
+
+bool CodePage::ansiIsChosen() {
+    return !qgetenv(ansiVariable).isEmpty();
+}
+
 QByteArray CodePage::ansiName() {
+    if (!fileCodePage.isEmpty())
+        return fileCodePage;
     return fromEnvironment(ansiVariable, "GBK", "windows-1252");
 }
 

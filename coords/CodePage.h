@@ -9,14 +9,32 @@
 // Conversion between Unicode and the 8-bit code pages of the files and of the instrument.
 //
 // Linux has no system code page, so we pick one the way a surveyor's Windows PC would have it:
-//  - ANSI (files): GBK when the process locale is Chinese (LC_ALL, LC_CTYPE, LANG starting with "zh"),
-//    otherwise windows-1252. VORLIX_ANSI_CODEPAGE overrides it with any name Qt knows.
+//  - ANSI (files): GBK when the windows speak Chinese or the process locale is Chinese (LC_ALL, LC_CTYPE,
+//    LANG starting with "zh"), otherwise windows-1252. VORLIX_ANSI_CODEPAGE overrides it with any name Qt
+//    knows. A Chinese surveyor on a desktop set to C.UTF-8 still has GBK files from the instrument.
 //  - OEM (job names sent to the instrument): GBK for Chinese, otherwise IBM437.
 //    VORLIX_OEM_CODEPAGE overrides it.
-// A character the code page cannot hold becomes "?" (never the SUB byte 1A, which ends lists on the wire).
+// encode() turns a character the code page cannot hold into "?" (never the SUB byte 1A, which ends lists on
+// the wire); whoever writes a surveyor's names checks canEncode() first and refuses instead.
 class CodePage {
 public:
     explicit CodePage(const QByteArray& name);
+
+    // While one lives, ansi() on this thread is the code page given: a file read as UTF-8 is written back
+    // as UTF-8 by the same readers and writers. Scopes nest; an empty name leaves ansi() as it was.
+    class FileScope {
+    public:
+        explicit FileScope(const QByteArray& name);
+        ~FileScope();
+        FileScope(const FileScope&) = delete;
+        FileScope& operator=(const FileScope&) = delete;
+
+    private:
+        QByteArray m_previous;
+    };
+
+    // Whether VORLIX_ANSI_CODEPAGE names the file code page: then every file is read in it, UTF-8 or not.
+    static bool ansiIsChosen();
 
     static CodePage ansi();
     static CodePage oem();

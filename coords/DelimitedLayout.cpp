@@ -12,10 +12,6 @@ bool isBlankByte(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 char separatorByte(FieldSeparator separator) {
     switch (separator) {
     case FieldSeparator::Comma:
@@ -92,35 +88,7 @@ int delimited::splitFields(QByteArrayView line, FieldSeparator separator, QByteA
 }
 
 bool delimited::isNumber(QByteArrayView field) {
-    qsizetype i = 0;
-    const qsizetype n = field.size();
-    if (i < n && (field[i] == '+' || field[i] == '-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(field[i]))
-        ++i, ++digits;
-    if (i < n && field[i] == '.') {
-        ++i;
-        while (i < n && isDigit(field[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < n && (field[i] == '+' || field[i] == '-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < n && isDigit(field[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (i != n)
-        return false;
-    // "1e999" or 400 digits have the form but no value a coordinate could take.
-    const bool plain = digits < 16 && field.indexOf('e') < 0 && field.indexOf('E') < 0;
-    return plain || std::isfinite(textToNumber(field));
+    return wholeNumber(field).has_value();
 }
 
 bool delimited::isBlank(QByteArrayView line) {
@@ -171,6 +139,66 @@ std::optional<QList<ColumnRole>> delimited::columnsFromLetters(QStringView lette
         }
     }
     if (columns.isEmpty())
+        return std::nullopt;
+    return columns;
+}
+
+std::optional<ColumnRole> delimited::roleFromHeading(QStringView word) {
+    word = word.trimmed();
+    // "Y(Easting)": the word in brackets says more than the letter before it.
+    const qsizetype open = word.indexOf(u'(');
+    if (open >= 0 && word.endsWith(u')')) {
+        if (const auto inner = roleFromHeading(word.sliced(open + 1).chopped(1)))
+            return inner;
+        word = word.first(open);
+    }
+    struct Spelling {
+        const char16_t* word;
+        ColumnRole role;
+    };
+    static constexpr Spelling spellings[] = {
+        {u"name", ColumnRole::Name},
+        {u"point", ColumnRole::Name},
+        {u"pt", ColumnRole::Name},
+        {u"id", ColumnRole::Name},
+        {u"点名", ColumnRole::Name},
+        {u"northing", ColumnRole::Northing},
+        {u"north", ColumnRole::Northing},
+        {u"n", ColumnRole::Northing},
+        {u"x", ColumnRole::Northing},
+        {u"北", ColumnRole::Northing},
+        {u"北坐标", ColumnRole::Northing},
+        {u"easting", ColumnRole::Easting},
+        {u"east", ColumnRole::Easting},
+        {u"e", ColumnRole::Easting},
+        {u"y", ColumnRole::Easting},
+        {u"东", ColumnRole::Easting},
+        {u"东坐标", ColumnRole::Easting},
+        {u"height", ColumnRole::Elevation},
+        {u"elevation", ColumnRole::Elevation},
+        {u"h", ColumnRole::Elevation},
+        {u"z", ColumnRole::Elevation},
+        {u"高程", ColumnRole::Elevation},
+        {u"code", ColumnRole::Code},
+        {u"desc", ColumnRole::Code},
+        {u"编码", ColumnRole::Code},
+    };
+    for (const Spelling& spelling : spellings) {
+        if (word.compare(QStringView(spelling.word), Qt::CaseInsensitive) == 0)
+            return spelling.role;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<ColumnRole>> delimited::columnsFromHeading(const QList<QString>& words) {
+    QList<ColumnRole> columns;
+    for (const QString& word : words) {
+        const std::optional<ColumnRole> role = roleFromHeading(word);
+        if (role && columns.contains(*role))
+            return std::nullopt; // "E;E": not a heading we understand
+        columns << role.value_or(ColumnRole::Skip);
+    }
+    if (!columns.contains(ColumnRole::Easting) || !columns.contains(ColumnRole::Northing))
         return std::nullopt;
     return columns;
 }

@@ -57,6 +57,15 @@ bool isBlank(QByteArrayView line);
 // code, "-" or X a skipped column; separated by commas ("P,N,E,H,C") or not ("PNEZD"). Nothing when a
 // letter is unknown or the list is empty.
 std::optional<QList<ColumnRole>> columnsFromLetters(QStringView letters);
+// The role a heading word names, case ignored: name, point, pt, id, 点名 (Name); northing, north, n, x, 北,
+// 北坐标 (Northing); easting, east, e, y, 东, 东坐标 (Easting); height, elevation, h, z, 高程 (Elevation);
+// code, desc, 编码 (Code). A word with a part in brackets, as the editor's "Y(Easting)" or "X(北)", is taken
+// by that part. Nothing for any other word.
+std::optional<ColumnRole> roleFromHeading(QStringView word);
+// The roles of a heading's words, column by column (an unknown word: Skip), when they name an easting and a
+// northing and no role twice: a heading that says where its points' numbers are. Nothing otherwise, so a
+// line of points or a title is never taken for a heading.
+std::optional<QList<ColumnRole>> columnsFromHeading(const QList<QString>& words);
 // The separator from its name: "," or "comma", ";" or "semicolon", "tab" (or a tab character), "space" or
 // "blanks". Nothing for any other name.
 std::optional<FieldSeparator> separatorFromName(QStringView name);

@@ -240,7 +240,8 @@ std::optional<QByteArray> readFileHead(const QString& path, qsizetype maxBytes, 
     return head;
 }
 
-QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayout& layout, int maxRows) {
+QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayout& layout, int maxRows,
+                                       bool withHeadings) {
     const CodePage codePage = CodePage::ansi();
     QList<PreviewRow> rows;
     if (maxRows <= 0)
@@ -249,10 +250,23 @@ QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayou
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QString error;
-    forEachListLine(buffer, layout, error, [&](qint64 lineNumber, QByteArrayView line, bool tooLong) {
+    DelimitedLayout walked = layout;
+    if (withHeadings)
+        walked.headerLines = 0; // every line comes; those of the heading are marked below
+    forEachListLine(buffer, walked, error, [&](qint64 lineNumber, QByteArrayView line, bool tooLong) {
         PreviewRow row;
         row.line = lineNumber;
-        if (tooLong) {
+        if (lineNumber <= layout.headerLines) {
+            row.heading = true;
+            if (!tooLong) {
+                const bool utf8 = isUtf8(line);
+                QByteArrayView fields[delimited::maxColumns];
+                const int count =
+                    delimited::splitFields(line, layout.separator, fields, delimited::maxColumns);
+                for (int i = 0; i < count; ++i)
+                    row.cells << decodeText(fields[i], utf8, codePage);
+            }
+        } else if (tooLong) {
             row.bad = BadRow{lineNumber, QString(), BadRow::LineTooLong, ColumnRole::Skip};
         } else {
             const bool utf8 = isUtf8(line);
@@ -272,4 +286,13 @@ QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayou
         return rows.size() < maxRows;
     });
     return rows;
+}
+
+std::optional<QList<ColumnRole>> headingColumns(QByteArrayView head, FieldSeparator separator) {
+    DelimitedLayout layout;
+    layout.separator = separator;
+    const QList<PreviewRow> first = previewDelimitedText(head, layout, 1);
+    if (first.isEmpty())
+        return std::nullopt;
+    return delimited::columnsFromHeading(first.front().cells);
 }

@@ -75,6 +75,13 @@ struct PreviewRow {
     qint64 line = 0;
     QStringList cells;
     std::optional<BadRow> bad;
+    bool heading = false; // one of the layout's heading lines, which the reader passes over
 };
-// The first `maxRows` rows that the reader would look at in `head`, by the same rules.
-QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayout& layout, int maxRows);
+// The first `maxRows` rows that the reader would look at in `head`, by the same rules. With `withHeadings`
+// the layout's heading lines come first, marked, so the user sees what is passed over.
+QList<PreviewRow> previewDelimitedText(QByteArrayView head, const DelimitedLayout& layout, int maxRows,
+                                       bool withHeadings = false);
+
+// The roles named by the first line of `head` that is not blank, when it is a heading that names them
+// (delimited::columnsFromHeading); its words decoded as the reader decodes a line.
+std::optional<QList<ColumnRole>> headingColumns(QByteArrayView head, FieldSeparator separator);

@@ -1,9 +1,11 @@
 #include "EditorFiles.h"
 
+#include "CodePageRefusal.h"
 #include "FileExtension.h"
 #include "OutputFile.h"
 #include "ProgressDevice.h"
 #include "RegularFile.h"
+#include "Utf8Detection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,9 @@ LoadedFile loadCoordinateFile(const QString& path, WorkProgress* progress) {
         loaded.outcome = LoadedFile::CannotRead;
         return loaded;
     }
+    if (!CodePage::ansiIsChosen() && utf8detection::holdsUtf8BeyondAscii(file))
+        loaded.codePage = QByteArrayLiteral("UTF-8");
+    const CodePage::FileScope fileCodePage(loaded.codePage);
     IoStatus status;
     if (progress) {
         progress->setTotal(file.size());
@@ -49,6 +54,8 @@ LoadedFile loadCoordinateFile(const QString& path, WorkProgress* progress) {
         return loaded;
     }
     loaded.notes = status.notes;
+    if (!loaded.codePage.isEmpty())
+        loaded.notes.append(FileNote{0, FileNote::ReadAsUtf8});
     if (loaded.table.size() == 0)
         loaded.outcome = LoadedFile::NoPoint;
     return loaded;
@@ -81,7 +88,15 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType) {
 }
 
 IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table,
-                            WorkProgress* progress) {
+                            WorkProgress* progress, const QByteArray& codePage) {
+    const CodePage::FileScope fileCodePage(codePage);
+    const CodePage target = CodePage::ansi();
+    if (RefusedRows refused = rowsNotInCodePage(table, target, formatInfo(format).keepsCode);
+        !refused.isEmpty()) {
+        IoStatus status = IoStatus::refusal(refused);
+        status.message = refusedRowsText(refused) + u'\n' + codePageAdvice(target.name());
+        return status;
+    }
     if (progress)
         progress->setTotal(table.size());
     return replaceFile(

@@ -26,13 +26,16 @@ struct LoadedFile {
     QString reason;
     QList<FileNote> notes;
     PointTable table;
+    // The code page the file was read in when it is not the chosen one: "UTF-8" for a file whose characters
+    // beyond ASCII are UTF-8 (a note says so). Save passes it on, so the file keeps its encoding.
+    QByteArray codePage;
 };
 
 // Reads a file by its extension (the format table's, in any case): the one way a coordinate file is
-// loaded, by the editor's Open and by vorlix-cli. The points land in a table of their own, so whatever goes
-// wrong, the table being edited stays as it was.
-// With `progress` (for a worker thread), the bytes read are its progress and a cancel stops the reading at
-// its next chunk.
+// loaded, by the editor's Open and by vorlix-cli. Unless VORLIX_ANSI_CODEPAGE chooses the code page, a file
+// whose bytes beyond ASCII are UTF-8 is read as UTF-8. The points land in a table of their own, so whatever
+// goes wrong, the table being edited stays as it was. With `progress` (for a worker thread), the bytes read
+// are its progress and a cancel stops the reading at its next chunk.
 LoadedFile loadCoordinateFile(const QString& path, WorkProgress* progress = nullptr);
 
 // What Save as writes for the name and file type (1 to 6, the order of saveAsFormats()) that were chosen.
@@ -51,5 +54,8 @@ SaveAsTarget saveAsTarget(const QString& chosenPath, int fileType);
 // why; on success it carries the writer's notes.
 // With `progress`, the rows written are its progress and a cancel before the rename leaves the file as it
 // was (IoStatus::cancellation()).
+// The cells go out in `codePage` (LoadedFile::codePage; empty: the chosen file code page). A cell that the
+// code page cannot hold refuses the save before anything is written: the status names the row, the point
+// and the character, and an existing file stays as it was.
 IoStatus saveCoordinateFile(const QString& path, CoordinateFormat format, const PointTable& table,
-                            WorkProgress* progress = nullptr);
+                            WorkProgress* progress = nullptr, const QByteArray& codePage = {});

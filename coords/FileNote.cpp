@@ -29,10 +29,13 @@ QString reasonOf(FileNote::Kind kind) {
         return QStringLiteral("an angle in degrees, minutes and seconds has 60 or more minutes or seconds; "
                               "the line gave no point, reading went on");
     case FileNote::FieldGsiRead:
+    case FileNote::ReadAsUtf8:
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:
     case FileNote::RowsWithoutCoordinates:
     case FileNote::NamesMadeUnique:
+    case FileNote::RowsWithoutPosition:
+    case FileNote::ElevationWrittenAsZero:
         break; // notes about the whole file, worded below
     case FileNote::LongLineWritten:
         return QStringLiteral("the line is longer than 99 bytes; reading the file stops there");
@@ -73,9 +76,17 @@ QString valuesWrittenAsZero(qint64 count, bool gsi8) {
 QString exportCount(FileNote::Kind kind, qint64 count) {
     if (kind == FileNote::RowsWithoutCoordinates)
         return count == 1
-                   ? QStringLiteral("1 row without a number in easting or northing was not exported.")
-                   : QStringLiteral("%1 rows without a number in easting or northing were not exported.")
+                   ? QStringLiteral("1 row without easting and northing was not exported.")
+                   : QStringLiteral("%1 rows without easting and northing were not exported.").arg(count);
+    if (kind == FileNote::RowsWithoutPosition)
+        return count == 1
+                   ? QStringLiteral("1 row without easting and northing is no point and was left out.")
+                   : QStringLiteral("%1 rows without easting and northing are no points and were left out.")
                          .arg(count);
+    if (kind == FileNote::ElevationWrittenAsZero)
+        return count == 1
+                   ? QStringLiteral("1 point without elevation was written with elevation 0")
+                   : QStringLiteral("%1 points without elevation were written with elevation 0").arg(count);
     return count == 1
                ? QStringLiteral("1 point name was taken already and got a suffix (\"_2\", …).")
                : QStringLiteral("%1 point names were taken already and got a suffix (\"_2\", …).").arg(count);
@@ -87,12 +98,19 @@ QString fileNoteText(const QString& fileName, const FileNote& note) {
     switch (note.kind) {
     case FileNote::FieldGsiRead:
         return QStringLiteral("%1: %2").arg(fileName, fieldSummary(note.field));
+    case FileNote::ReadAsUtf8:
+        return QStringLiteral(
+                   "%1: read as UTF-8, as its characters beyond ASCII are UTF-8; Save writes it as "
+                   "UTF-8 again (VORLIX_ANSI_CODEPAGE chooses one code page for every file)")
+            .arg(fileName);
     case FileNote::ValuesZeroInGsi8:
     case FileNote::ValuesZeroInGsi16:
         return QStringLiteral("%1: %2").arg(
             fileName, valuesWrittenAsZero(note.count, note.kind == FileNote::ValuesZeroInGsi8));
     case FileNote::RowsWithoutCoordinates:
     case FileNote::NamesMadeUnique:
+    case FileNote::RowsWithoutPosition:
+    case FileNote::ElevationWrittenAsZero:
         return QStringLiteral("%1: %2").arg(fileName, exportCount(note.kind, note.count));
     default:
         break;

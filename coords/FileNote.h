@@ -18,13 +18,16 @@ struct FileNote {
         FieldAngleUnits,     // field GSI: an angle's units code names no angle unit; the line gives no point
         FieldAngleBeyond60,  // field GSI: minutes or seconds of 60 or more; the line gives no point
         FieldGsiRead,        // field GSI: what word reading made of the file (line 0, `field`)
+        ReadAsUtf8,          // the file is UTF-8, not the code page: read so, and saved back so (line 0)
         // Writing.
-        LongLineWritten,   // more than 99 bytes: reading the file back stops there
-        CommaInCell,       // reads back as a field separator
-        LineBreakInCell,   // reads back as the end of the line
-        NumberEndsBlock,   // IDX: a point number starting with "T" reads back as the end of the points
-        ValuesZeroInGsi8,  // GSI-8 with the range check: `count` values did not fit and were written as 0
-        ValuesZeroInGsi16, // GSI-16 with the range check: the same
+        LongLineWritten,     // more than 99 bytes: reading the file back stops there
+        CommaInCell,         // reads back as a field separator
+        LineBreakInCell,     // reads back as the end of the line
+        NumberEndsBlock,     // IDX: a point number starting with "T" reads back as the end of the points
+        ValuesZeroInGsi8,    // GSI-8 with the range check: `count` values did not fit and were written as 0
+        ValuesZeroInGsi16,   // GSI-16 with the range check: the same
+        RowsWithoutPosition, // GSI (line 0, `count` rows): rows without easting and northing were left out
+        ElevationWrittenAsZero, // GSI (line 0, `count` points): an empty elevation was written as 0
         // Exporting points (line 0, `count` rows).
         RowsWithoutCoordinates, // rows without a number in easting or northing were left out
         NamesMadeUnique,        // LandXML: names seen before got a suffix
@@ -42,7 +45,7 @@ struct FileNote {
 
     qint64 line = 0; // 1-based line of the file; 0 for a note about the whole file
     Kind kind = LineTooLong;
-    qint64 count = 0;    // ValuesZeroInGsi8, ValuesZeroInGsi16 and the export notes
+    qint64 count = 0;    // ValuesZeroInGsi8, ValuesZeroInGsi16, the GSI counts and the export notes
     FieldCounts field{}; // FieldGsiRead
 
     friend bool operator==(const FileNote&, const FileNote&) = default;

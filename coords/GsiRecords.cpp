@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "GsiRecordReader.h"
 #include "NumberText.h"
+#include "RowChecks.h"
 
 #include <charconv>
 #include <cmath>
@@ -209,6 +210,9 @@ QByteArray encodeGsiValue(double value, int width) {
 }
 
 IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, bool rangeCheck) {
+    // Every coordinate must be wholly a number before a byte goes out.
+    if (RefusedRows refused = rowchecks::rowsWithoutNumbers(table); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
     const int width = gsi::dataWidth(kind);
     const qsizetype wordSize = width + 8;
     const qsizetype lineSize = gsi::lineLength(kind) + 2;
@@ -219,8 +223,16 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
     PointTable::NumberDigits digits;
     QByteArray nameStorage;
     static const char* const indices[3] = {"81", "82", "83"};
+    qint64 rowsWithoutPosition = 0;
+    qint64 pointsWithoutElevation = 0;
     for (qsizetype row = 0; row < table.size(); ++row) {
         const PointTable::CellViews cells = table.cellViews(row, digits);
+        if (rowchecks::hasNoPosition(cells)) {
+            ++rowsWithoutPosition; // a blank row is no point, and never one at 0/0/0
+            continue;
+        }
+        if (rowchecks::isBlank(cells[PointRow::ElevationColumn]))
+            ++pointsWithoutElevation;
         char* line = writer.extend(lineSize);
         if (kind == GsiKind::Gsi16)
             *line++ = '*';
@@ -249,6 +261,16 @@ IoStatus writeGsiRecords(QIODevice& out, const PointTable& table, GsiKind kind, 
         note.count = valuesWrittenAsZero;
         notes.notes.append(note);
     }
+    const auto noteCount = [&notes](FileNote::Kind kind, qint64 count) {
+        if (count > 0) {
+            FileNote note;
+            note.kind = kind;
+            note.count = count;
+            notes.notes.append(note);
+        }
+    };
+    noteCount(FileNote::RowsWithoutPosition, rowsWithoutPosition);
+    noteCount(FileNote::ElevationWrittenAsZero, pointsWithoutElevation);
     IoStatus status = writer.finish();
     status.notes = notes.notes;
     return status;

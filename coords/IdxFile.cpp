@@ -1,6 +1,7 @@
 #include "IdxFile.h"
 
 #include "CodePage.h"
+#include "PointNumbers.h"
 #include "TextLines.h"
 
 #include <algorithm>
@@ -84,8 +85,44 @@ IdxBlockState idxBlockState(IdxBlockState state, QByteArrayView line, bool& isPo
     return state;
 }
 
+namespace {
+
+// Row `row` as the message names it: counted from 1, with its name when it has one.
+QString rowText(const PointTable& table, qsizetype row) {
+    const QString name = table.cell(row, PointRow::NameColumn);
+    return name.isEmpty() ? QStringLiteral("row %1").arg(row + 1)
+                          : QStringLiteral("row %1 (%2)").arg(row + 1).arg(name);
+}
+
+// PointNo names a point in the file, so a number twice would make two points one for whoever reads it.
+// Numbering the repeats anew would change the surveyor's numbers without a word: the rows are named
+// instead, and nothing is written.
+QString repeatedNumbersText(const PointTable& table) {
+    constexpr qsizetype shown = 20;
+    const RepeatedNumbers repeats = repeatedNumbers(table, shown);
+    if (repeats.count == 0)
+        return {};
+    QStringList rows;
+    for (const RepeatedNumber& repeat : repeats.first)
+        rows << QStringLiteral("%1 repeats the number %2 of %3")
+                    .arg(rowText(table, repeat.row), table.cell(repeat.row, PointRow::NumberColumn),
+                         rowText(table, repeat.firstRow));
+    QString text =
+        QStringLiteral("an IDX file takes each point number once: ") + rows.join(QStringLiteral("; "));
+    if (repeats.count > shown)
+        text += QStringLiteral("; and %1 more rows").arg(repeats.count - shown);
+    return text;
+}
+
+} // namespace
+
 IoStatus writeIdxFile(QIODevice& out, const PointTable& table) {
+    if (const QString refusal = repeatedNumbersText(table); !refusal.isEmpty())
+        return IoStatus::failure(refusal);
     const QByteArrayView headerLines(header, sizeof header - 1);
+    // The point line's fields are split at commas when read: a comma in a cell is refused.
+    if (RefusedRows refused = textlines::rowsWithCommas(table, pointLine); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
     IoStatus status = textlines::writeLines(out, table, 6, pointLine, headerLines,
                                             QByteArrayView(closing, sizeof closing - 1));
     // The number is the fifth character of its line, where a "T" closes the points block.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileNote.h"
+#include "RefusedRows.h"
 
 #include <QList>
 #include <QString>
@@ -13,10 +14,25 @@ struct IoStatus {
     QString message; // why it failed
     QList<FileNote> notes;
     bool cancelled = false; // the failure is the user's Cancel: nothing to report
+    RefusedRows refused;    // the rows that stopped a writer before it wrote anything
 
     static IoStatus success() { return {}; }
-    static IoStatus failure(QString why) { return {false, std::move(why), {}}; }
-    static IoStatus cancellation() { return {false, QStringLiteral("cancelled"), {}, true}; }
+    static IoStatus failure(QString why) {
+        IoStatus status;
+        status.ok = false;
+        status.message = std::move(why);
+        return status;
+    }
+    static IoStatus cancellation() {
+        IoStatus status = failure(QStringLiteral("cancelled"));
+        status.cancelled = true;
+        return status;
+    }
+    static IoStatus refusal(RefusedRows rows) {
+        IoStatus status = failure(refusedRowsSummary(rows));
+        status.refused = std::move(rows);
+        return status;
+    }
     explicit operator bool() const { return ok; }
 
     // Notes the first line of each kind only: one note is enough to make the user look.

@@ -138,7 +138,51 @@ template <typename Char> std::optional<double> leadingNumberOf(const Char* begin
     return found ? std::optional<double>(value) : std::nullopt;
 }
 
+template <typename Char> std::optional<double> wholeNumberOf(const Char* begin, const Char* end) {
+    while (begin < end && isBlank(asciiOf(*begin)))
+        ++begin;
+    while (end > begin && isBlank(asciiOf(end[-1])))
+        --end;
+    const Char* p = begin;
+    if (p < end && (asciiOf(*p) == '+' || asciiOf(*p) == '-'))
+        ++p;
+    const auto skipDigits = [&] {
+        const Char* first = p;
+        while (p < end && isDigit(asciiOf(*p)))
+            ++p;
+        return p - first;
+    };
+    std::ptrdiff_t digits = skipDigits();
+    if (p < end && asciiOf(*p) == '.') {
+        ++p;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (p < end && (asciiOf(*p) == 'e' || asciiOf(*p) == 'E')) {
+        ++p;
+        if (p < end && (asciiOf(*p) == '+' || asciiOf(*p) == '-'))
+            ++p;
+        if (skipDigits() == 0)
+            return std::nullopt;
+    }
+    if (p != end)
+        return std::nullopt;
+    const double value = parseLeadingNumber(begin, end);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
+
+std::optional<double> wholeNumber(QStringView text) {
+    return wholeNumberOf(text.utf16(), text.utf16() + text.size());
+}
+
+std::optional<double> wholeNumber(QByteArrayView text) {
+    return wholeNumberOf(text.data(), text.data() + text.size());
+}
 
 double textToNumber(QStringView text) {
     return parseLeadingNumber(text.utf16(), text.utf16() + text.size());

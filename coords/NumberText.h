@@ -19,6 +19,12 @@ double textToNumber(QByteArrayView text);
 // nothing for "abc" or "", 0 for "0". What the plan uses to leave out cells that are not numbers.
 std::optional<double> leadingNumber(QStringView text);
 std::optional<double> leadingNumber(QByteArrayView text);
+// The one test of a cell that must become digits: the whole text, blanks around it aside, is one decimal
+// number (an optional sign, digits with at most one point, an optional exponent) of finite value. Its value
+// then, nothing otherwise: "12.5", " -3 ", ".5", "1e3" are numbers; "", "12,5", "12.5m", "100.5.3",
+// "12 345.6", "0x10", "inf" and "1e999" are not. What is written as digits is never a guess at a number.
+std::optional<double> wholeNumber(QStringView text);
+std::optional<double> wholeNumber(QByteArrayView text);
 
 // Fixed notation, C locale, a leading minus for negative values (also for -0): "%.3f" / "%.4f".
 QString numberToText(double value); // three decimals

@@ -3,6 +3,7 @@
 #include "HugePages.h"
 #include "NumberText.h"
 #include "PointTable.h"
+#include "RowChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,24 +13,14 @@
 
 namespace {
 
-std::optional<double> numberOf(QAnyStringView text) {
-    return text.visit([](auto view) -> std::optional<double> {
-        using View = decltype(view);
-        if constexpr (std::is_same_v<View, QStringView>)
-            return leadingNumber(view);
-        else // Latin-1 (or UTF-8): the number itself is ASCII, any other byte ends it.
-            return leadingNumber(QByteArrayView(view.data(), view.size()));
-    });
-}
-
 // The ground position of a row from its easting and northing cells, nothing when either is not a finite
 // number.
 std::optional<PlanPoint> pointOf(const std::pair<QAnyStringView, QAnyStringView>& cells, qsizetype row) {
     static_assert(PlanPoints::northingColumn == PlanPoints::eastingColumn + 1);
-    const std::optional<double> easting = numberOf(cells.first);
+    const std::optional<double> easting = rowchecks::numberOf(cells.first);
     if (!easting || !std::isfinite(*easting))
         return std::nullopt;
-    const std::optional<double> northing = numberOf(cells.second);
+    const std::optional<double> northing = rowchecks::numberOf(cells.second);
     if (!northing || !std::isfinite(*northing))
         return std::nullopt;
     return PlanPoint{*easting, *northing, qint32(row)};

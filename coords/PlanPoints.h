@@ -28,9 +28,10 @@ struct PlanPoint {
     qint32 row = 0;
 };
 
-// The points of a table that the plan can draw: rows whose easting and northing cells both start with a
-// number. A cell that does not (text, empty) or reads as infinity ("1e999") leaves its row out; such rows are
-// counted as skipped. A row keeps its slot through edits, so a committed cell moves its point in place.
+// The points of a table that the plan can draw: rows whose easting and northing cells are both wholly
+// numbers (NumberText.h). A cell that is not ("12,5", "100.5.3", text, empty) or reads as infinity ("1e999")
+// leaves its row out, never drawn where a part of it would put it; such rows are counted as skipped. A row
+// keeps its slot through edits, so a committed cell moves its point in place.
 class PlanPoints {
 public:
     static constexpr int eastingColumn = 2;

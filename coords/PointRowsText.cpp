@@ -1,6 +1,8 @@
 #include "PointRowsText.h"
 
-#include <QRegularExpression>
+#include "NumberText.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -60,8 +62,7 @@ QStringList splitLine(QStringView line, QChar separator) {
 }
 
 bool isNumberOrEmpty(const QString& value) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return value.isEmpty() || number.match(value).hasMatch();
+    return value.isEmpty() || wholeNumber(value).has_value();
 }
 
 } // namespace

@@ -351,12 +351,22 @@ void PointTable::appendRowOf(const PointTable& other, qsizetype row) {
     s.numbers.push_back(other.d().numbers[size_t(row)]);
 }
 
-PointTable PointTable::takeRows(const RowSpans& spans) {
-    Store& s = w();
+bool PointTable::canTakeRows(const RowSpans& spans) const {
+    return spansWithin(spans, size());
+}
+
+bool PointTable::canInsertRows(const RowSpans& spans, qsizetype count) const {
+    return rowsIn(spans) == count && spansWithin(spans, size() + count);
+}
+
+std::optional<PointTable> PointTable::takeRows(const RowSpans& spans) {
+    if (!canTakeRows(spans))
+        return std::nullopt;
     PointTable taken;
     const qsizetype count = rowsIn(spans);
     if (count == 0)
         return taken;
+    Store& s = w();
     taken.w().start.reserve(size_t(count));
     taken.w().numbers.reserve(size_t(count));
     size_t kept = size_t(spans.front().first);
@@ -385,7 +395,11 @@ PointTable PointTable::takeRows(const RowSpans& spans) {
     return taken;
 }
 
-void PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
+bool PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
+    if (!canInsertRows(spans, rows.size()))
+        return false;
+    if (spans.empty())
+        return true;
     Store& s = w();
     std::vector<qsizetype> starts;
     std::vector<quint32> numbers;
@@ -394,12 +408,13 @@ void PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
     size_t old = 0;
     qsizetype source = 0;
     for (const RowSpan& span : spans) {
-        const size_t before = std::min(s.start.size(), old + (size_t(span.first) - starts.size()));
+        // The rows of the table that come before this span; canInsertRows made sure there are as many.
+        const size_t before = old + (size_t(span.first) - starts.size());
         starts.insert(starts.end(), s.start.begin() + qsizetype(old), s.start.begin() + qsizetype(before));
         numbers.insert(numbers.end(), s.numbers.begin() + qsizetype(old),
                        s.numbers.begin() + qsizetype(before));
         old = before;
-        for (qsizetype i = 0; i < span.count && source < rows.size(); ++i, ++source) {
+        for (qsizetype i = 0; i < span.count; ++i, ++source) {
             starts.push_back(copyRecord(rows, source));
             numbers.push_back(rows.d().numbers[size_t(source)]);
         }
@@ -408,6 +423,7 @@ void PointTable::insertRows(const RowSpans& spans, const PointTable& rows) {
     numbers.insert(numbers.end(), s.numbers.begin() + qsizetype(old), s.numbers.end());
     s.start = std::move(starts);
     s.numbers = std::move(numbers);
+    return true;
 }
 
 void PointTable::clear() {

@@ -7,6 +7,7 @@
 #include <QSharedData>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     // All six cells of one row, as copies.
     PointRow row(qsizetype index) const;
 
+    // The row's number when the table keeps it as a value (plain decimal digits of a positive 32-bit
+    // number), 0 when it keeps the text.
+    quint32 keptNumber(qsizetype row) const { return d().numbers[size_t(row)]; }
     // Digits of a number the table keeps as a value; room for any 32-bit value.
     using NumberDigits = std::array<char, 12>;
     // The text of one cell without a copy, for writers that walk large tables: Latin-1 or UTF-16 in the
@@ -62,13 +66,18 @@ public:
 
     // Takes one row out; the numbers of the other rows stay as they are.
     void removeRow(qsizetype row);
-    // Takes the rows of `spans` (ascending, within the table) out in one pass and gives them back in their
-    // order, as a table of their own: what an undo needs to put them back, and no more.
-    PointTable takeRows(const RowSpans& spans);
+    // Takes the rows of `spans` out in one pass and gives them back in their order, as a table of their own:
+    // what an undo needs to put them back, and no more. Spans that canTakeRows refuses change nothing and
+    // give nothing back: a wrong place is a fault of the caller, never a reason to read past the table.
+    std::optional<PointTable> takeRows(const RowSpans& spans);
     // Puts the rows of `rows`, in their order, at the places `spans` names in the table as it is afterwards
-    // (ascending; the reverse of takeRows with the same spans). The spans must hold rows.size() rows and
-    // each must start within the rows placed so far.
-    void insertRows(const RowSpans& spans, const PointTable& rows);
+    // (the reverse of takeRows with the same spans). Spans that canInsertRows refuses change nothing
+    // (false): rows are never moved to a place other than the one asked for.
+    bool insertRows(const RowSpans& spans, const PointTable& rows);
+    // The spans within the table (spansWithin).
+    bool canTakeRows(const RowSpans& spans) const;
+    // The spans hold `count` rows and lie within the table as it would be with them.
+    bool canInsertRows(const RowSpans& spans, qsizetype count) const;
     // Appends row `row` of `other` as it is stored there.
     void appendRowOf(const PointTable& other, qsizetype row);
 

@@ -25,3 +25,13 @@ qsizetype rowsIn(const RowSpans& spans) {
         total += span.count;
     return total;
 }
+
+bool spansWithin(const RowSpans& spans, qsizetype size) {
+    qsizetype next = 0;
+    for (const RowSpan& span : spans) {
+        if (span.count < 1 || span.first < next || span.count > size - span.first)
+            return false;
+        next = span.end();
+    }
+    return true;
+}

@@ -23,3 +23,6 @@ RowSpans spansOfRows(std::vector<qsizetype> rows);
 RowSpans spanOf(qsizetype first, qsizetype count);
 // How many rows the runs hold.
 qsizetype rowsIn(const RowSpans& spans);
+// Whether every run holds rows and lies within rows 0 to size - 1, each after the one before it (touching is
+// allowed): what taking them out of a table of `size` rows, or putting rows in at them, needs.
+bool spansWithin(const RowSpans& spans, qsizetype size);

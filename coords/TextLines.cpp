@@ -2,6 +2,7 @@
 
 #include "ChunkWriter.h"
 #include "CodePage.h"
+#include "RowChecks.h"
 
 #include <charconv>
 #include <cstring>
@@ -53,12 +54,18 @@ std::vector<textlines::LinePiece> piecesOf(const TextLayout& layout) {
     return pieces;
 }
 
+// Whether field i of the layout is missing from a line whose empty fields were dropped: the optional field,
+// when the fifth is empty. A line read by position lacks none.
+bool lacksField(const TextLayout& layout, int i, bool positional, bool fifthEmpty) {
+    return !positional && i == layout.optionalField && fifthEmpty;
+}
+
 // Fills the cells from the fields t[0..4] of an ASCII line, without a copy; false when the line is rejected.
-bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5],
+bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5], bool positional,
                QLatin1StringView (&cells)[PointRow::columnCount]) {
     int field = 0;
     for (int i = 0; i < 5; ++i) {
-        if (i == layout.optionalField && t[4].isEmpty())
+        if (lacksField(layout, i, positional, t[4].isEmpty()))
             continue; // the line lacks this field
         cells[layout.fields[i]] = QLatin1StringView(t[field].data(), t[field].size());
         ++field;
@@ -67,10 +74,11 @@ bool fillCells(const TextLayout& layout, const QByteArrayView (&t)[5],
 }
 
 // Fills the row from the fields t[0..4]; false when the line is rejected.
-bool fillRow(const TextLayout& layout, const QString (&t)[5], qsizetype index, PointRow& row) {
+bool fillRow(const TextLayout& layout, const QString (&t)[5], bool positional, qsizetype index,
+             PointRow& row) {
     int field = 0;
     for (int i = 0; i < 5; ++i) {
-        if (i == layout.optionalField && t[4].isEmpty())
+        if (lacksField(layout, i, positional, t[4].isEmpty()))
             continue; // the line lacks this field
         row.cell(layout.fields[i]) = t[field];
         ++field;
@@ -98,6 +106,20 @@ void textlines::splitFields(QByteArrayView line, QByteArrayView* fields, int cou
         fields[found++] = QByteArrayView();
 }
 
+bool textlines::splitAtEveryComma(QByteArrayView line, QByteArrayView* fields, int count) {
+    if (line.count(',') != count - 1)
+        return false;
+    qsizetype start = 0;
+    for (int i = 0; i < count; ++i) {
+        qsizetype comma = line.indexOf(',', start);
+        if (comma < 0)
+            comma = line.size();
+        fields[i] = line.sliced(start, comma - start);
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool textlines::isAscii(QByteArrayView bytes) {
     unsigned char any = 0;
     for (char c : bytes)
@@ -117,11 +139,15 @@ IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
     textlines::reserveForFile(table, in.size(), 16);
     char number[16];
     const IoStatus status = textlines::forEachLine(in, [&](QByteArrayView line) {
+        // A line of exactly five fields is read by position, so that an empty field keeps its column; any
+        // other line by the older rule of dropped empty fields.
         QByteArrayView fields[5];
-        textlines::splitFields(line, fields, 5);
+        const bool positional = textlines::splitAtEveryComma(line, fields, 5);
+        if (!positional)
+            textlines::splitFields(line, fields, 5);
         if (textlines::isAscii(line)) {
             QLatin1StringView cells[PointRow::columnCount];
-            if (!fillCells(layout, fields, cells))
+            if (!fillCells(layout, fields, positional, cells))
                 return;
             if (layout.generatedNumber) {
                 const auto end = std::to_chars(number, number + sizeof number, table.size() + 1).ptr;
@@ -134,7 +160,7 @@ IoStatus readTextLines(QIODevice& in, TextFormat format, PointTable& table) {
         for (int i = 0; i < 5; ++i)
             t[i] = codePage.decode(fields[i]);
         PointRow row;
-        if (fillRow(layout, t, table.size(), row))
+        if (fillRow(layout, t, positional, table.size(), row))
             table.append(std::move(row));
     });
     if (!status)
@@ -235,5 +261,16 @@ IoStatus textlines::writeLines(QIODevice& out, const PointTable& table, int sepa
 
 IoStatus writeTextLines(QIODevice& out, TextFormat format, const PointTable& table) {
     const std::vector<textlines::LinePiece> pieces = piecesOf(layoutOf(format));
+    if (RefusedRows refused = textlines::rowsWithCommas(table, pieces); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
     return textlines::writeLines(out, table, 4, pieces);
+}
+
+RefusedRows textlines::rowsWithCommas(const PointTable& table, std::span<const LinePiece> pieces) {
+    std::vector<int> columns;
+    for (const LinePiece& piece : pieces) {
+        if (piece.column >= 0)
+            columns.push_back(piece.column);
+    }
+    return rowchecks::rowsWithCommas(table, columns);
 }

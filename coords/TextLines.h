@@ -11,8 +11,8 @@
 
 // The comma-separated point formats: one point per line, fields separated by "," with nothing added, each
 // line ended by CR LF, 8-bit text in the ANSI code page. Cell texts are moved unchanged: nothing is quoted,
-// trimmed or reformatted, so a comma inside a cell becomes a separator when the file is read again; the
-// writer's status notes such a line.
+// trimmed or reformatted. A comma inside a cell would become a separator when the file is read again, so the
+// writer refuses such rows (RefusedRows.h) and writes nothing.
 //
 //   format   written (and read) field order                     number
 //   ORV      number, name, northing, easting, elevation         as stored
@@ -20,11 +20,13 @@
 //   TOPCON   number, northing, easting, elevation, name         as stored
 //
 // Reading: lines hold at most 99 bytes, and the first longer line ends the reading; lines shorter than four
-// bytes are skipped; empty fields are dropped, so fields shift left; a line the format rejects adds no row.
-// SOUTH is the one of them with a place for the point's code: a line of four fields is taken as one whose
-// code was empty ("P1,,10,20,30"), so a code cannot come back from a line without elevation. ORV and TOPCON
-// keep no code: peers read their five fields and nothing more. The status notes a line that ended the reading
-// and the first line with CR-only line ends.
+// bytes are skipped; a line the format rejects adds no row. A line of exactly five fields (four commas), as
+// every line we write, is read by position: an empty field stays empty in its own column, so a point without
+// name or elevation reads back as written. A line of fewer or more fields is read by the older rule, which
+// peers' files rely on: empty fields are dropped and fields shift left, the first five count. SOUTH is the
+// one of them with a place for the point's code: a line of four fields is taken as one whose code was empty
+// ("P1,10,20,30"). ORV and TOPCON keep no code: peers read their five fields and nothing more. The status
+// notes a line that ended the reading and the first line with CR-only line ends.
 enum class TextFormat { Orv, South, Topcon };
 
 // Empties the table, then adds one row per accepted line. A failed read leaves the table empty.
@@ -36,6 +38,9 @@ namespace textlines {
 // The non-empty fields of a line, the first `count` of them (at most 6), padded with empty fields to
 // `count`; no allocation.
 void splitFields(QByteArrayView line, QByteArrayView* fields, int count);
+// The fields of a line that splits into exactly `count` fields at every comma, empty ones kept in their
+// place; false (and `fields` untouched) for a line of fewer or more fields.
+bool splitAtEveryComma(QByteArrayView line, QByteArrayView* fields, int count);
 
 // Whether every byte is ASCII, which every code page we use keeps as it is: such a line needs no decoding.
 bool isAscii(QByteArrayView bytes);
@@ -60,6 +65,10 @@ struct LinePiece {
 // more (a comma in a cell), a line break, or more than 99 bytes, as such a line does not read back.
 IoStatus writeLines(QIODevice& out, const PointTable& table, int separators,
                     std::span<const LinePiece> pieces, QByteArrayView before = {}, QByteArrayView after = {});
+
+// The rows with a comma in a cell that `pieces` write: refused by the writers, as the comma would read back
+// as a separator.
+RefusedRows rowsWithCommas(const PointTable& table, std::span<const LinePiece> pieces);
 
 } // namespace textlines
 

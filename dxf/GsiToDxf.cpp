@@ -33,6 +33,35 @@ QByteArray drawingCodePage() {
     return "ANSI_" + QByteArray::number(number != 0 ? number : 1252);
 }
 
+// Chinese names need a font with their glyphs: the drawing declares a text style for the labels whose font
+// file is "unicode", the font with CJK glyphs that LibreCAD ships. The style bears the font's name too, since
+// LibreCAD takes the font of an R12 label by its style's name. A drawing in any other code page is written as
+// before, without a STYLE table.
+constexpr const char* chineseTextStyle = "unicode";
+constexpr const char* chineseFontFile = "unicode";
+
+bool namesAreChinese() {
+    const int number = windowsCodePageNumber(CodePage::ansi().name());
+    return number == 936 || number == 950;
+}
+
+void writeTextStyle(DxfWriter& dxf) {
+    dxf.group(0, "TABLE");
+    dxf.group(2, "STYLE");
+    dxf.group(70, "1");
+    dxf.group(0, "STYLE");
+    dxf.group(2, chineseTextStyle);
+    dxf.group(70, "0");
+    dxf.group(40, "0.0");
+    dxf.group(41, "1.0");
+    dxf.group(50, "0.0");
+    dxf.group(71, "0");
+    dxf.group(42, "1.0");
+    dxf.group(3, chineseFontFile);
+    dxf.group(4, "");
+    dxf.group(0, "ENDTAB");
+}
+
 QList<QByteArray> fixedLayerNames() {
     QList<QByteArray> names;
     for (const Layer& layer : layers)
@@ -67,6 +96,8 @@ void writeBeginning(DxfWriter& dxf, const QList<QByteArray>& codeLayers) {
     for (const QByteArray& name : codeLayers)
         writeLayer(dxf, name, "2");
     dxf.group(0, "ENDTAB");
+    if (namesAreChinese())
+        writeTextStyle(dxf);
     dxf.group(0, "ENDSEC");
     dxf.group(0, "SECTION");
     dxf.group(2, "ENTITIES");
@@ -78,7 +109,7 @@ qint64 writePoints(DxfWriter& dxf, QIODevice& gsiFile, double labelHeight, const
                    IoStatus& input) {
     GsiRecordReader reader(gsiFile);
     GsiPoint point;
-    PointEntities entities(labelHeight);
+    PointEntities entities(labelHeight, namesAreChinese() ? chineseTextStyle : "");
     qint64 count = 0;
     while (reader.next(point)) {
         if (codeLayers)

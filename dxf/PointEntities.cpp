@@ -33,8 +33,11 @@ char* putThousandths(char* out, std::uint64_t thousandths, bool negative) {
 
 } // namespace
 
-PointEntities::PointEntities(double labelHeight)
-    : m_height(labelHeightText(labelHeight)) {}
+PointEntities::PointEntities(double labelHeight, QByteArrayView textStyle)
+    : m_height(labelHeightText(labelHeight)) {
+    if (!textStyle.isEmpty())
+        m_style = "\r\n7\r\n" + textStyle.toByteArray();
+}
 
 char* PointEntities::putCoordinate(char* out, const GsiCoordinate& value) {
     if (value.exact && value.thousandths < exactThousandthsLimit)
@@ -47,7 +50,8 @@ char* PointEntities::putCoordinate(char* out, const GsiCoordinate& value) {
 
 void PointEntities::write(DxfWriter& dxf, const GsiPoint& point, QByteArrayView pointLayer) {
     // Seven coordinate texts, the name, the layer, the height and less than 200 bytes of fixed text.
-    const qsizetype room = 7 * coordinateRoom + point.name.size() + pointLayer.size() + m_height.size() + 200;
+    const qsizetype room =
+        7 * coordinateRoom + point.name.size() + pointLayer.size() + m_height.size() + m_style.size() + 200;
     if (char* start = dxf.room(room)) {
         dxf.done(compose(start, point, pointLayer));
         return;
@@ -85,7 +89,9 @@ char* PointEntities::compose(char* start, const GsiPoint& point, QByteArrayView 
     p = put(p, zText);
     p = put(p, "\r\n40\r\n");
     p = put(p, m_height);
-    p = put(p, "\r\n50\r\n0.000000\r\n1\r\n");
+    p = put(p, "\r\n50\r\n0.000000");
+    p = put(p, m_style);
+    p = put(p, "\r\n1\r\n");
     p = put(p, point.name);
     if (point.hasElevation) {
         p = put(p, "  ");

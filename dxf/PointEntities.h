@@ -14,7 +14,9 @@
 // printed by integer arithmetic; only other values go through the general fixed-point printing.
 class PointEntities {
 public:
-    explicit PointEntities(double labelHeight);
+    // `textStyle`, when given, is the label's text style (group 7): a drawing of Chinese names labels them
+    // in a style whose font has their glyphs.
+    explicit PointEntities(double labelHeight, QByteArrayView textStyle = {});
 
     void write(DxfWriter& dxf, const GsiPoint& point, QByteArrayView pointLayer = "POINT");
 
@@ -26,6 +28,7 @@ private:
     char* compose(char* start, const GsiPoint& point, QByteArrayView pointLayer);
 
     QByteArray m_height;  // the value of the height group
+    QByteArray m_style;   // "\r\n7\r\n<style>" for a label with a text style, else empty
     QByteArray m_scratch; // a coordinate printed the general way
     QByteArray m_aside;   // a point that does not fit what is left of the writer's buffer
 };

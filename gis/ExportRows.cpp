@@ -1,20 +1,11 @@
 #include "ExportRows.h"
 
-#include "NumberText.h"
+#include "RowChecks.h"
 
-#include <cmath>
 #include <type_traits>
 
 std::optional<double> finiteNumberOf(QAnyStringView text) {
-    const std::optional<double> number = text.visit([](auto view) -> std::optional<double> {
-        if constexpr (std::is_same_v<decltype(view), QStringView>)
-            return leadingNumber(view);
-        else // Latin-1 (or UTF-8): the number itself is ASCII, any other byte ends it.
-            return leadingNumber(QByteArrayView(view.data(), view.size()));
-    });
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    return number;
+    return rowchecks::numberOf(text);
 }
 
 std::optional<ExportPoint> ExportRows::point(qsizetype row) {

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-// One row of the table as the exports see it: a point when its easting and northing cells start with a
-// finite number (the rule of the plan), an elevation when that cell does too. Name and code are views into
-// the table, valid until the next row is read or the table changes.
+// One row of the table as the exports see it: a point when its easting and northing cells are wholly finite
+// numbers (the rule of the plan), an elevation when that cell is too. exportPoints refuses a table with a row
+// that is neither a point nor a row without easting and northing, so only such blank rows are left out. Name
+// and code are views into the table, valid until the next row is read or the table changes.
 struct ExportPoint {
     qsizetype row = 0;
     double easting = 0;
@@ -33,7 +34,7 @@ private:
     PointTable::NumberDigits m_digits{};
 };
 
-// The number at the start of a cell, nothing when it has none or it is not finite ("1e999").
+// The number of a cell that is wholly a finite number, nothing otherwise ("12,5", "1e999").
 std::optional<double> finiteNumberOf(QAnyStringView text);
 
 // The text as UTF-8 into `out`, reusing its room: what GDAL takes, without a QString per cell.

@@ -4,6 +4,7 @@
 #include "LandXmlWriter.h"
 #include "OgrPointWriter.h"
 #include "OutputFile.h"
+#include "RowChecks.h"
 #include "StagingFolder.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,11 @@ IoStatus exportPoints(const PointTable& table, const QString& outputPath, const 
         QFileInfo(outputPath).suffix().compare(QLatin1StringView("shp"), Qt::CaseInsensitive) != 0)
         return IoStatus::failure(
             QCoreApplication::translate("pointexport", "the name of a shapefile ends in .shp"));
+
+    // Coordinates go out as digits: a row whose cells are not wholly numbers stops the export before a file
+    // is made, and the rows are named.
+    if (RefusedRows refused = rowchecks::rowsWithoutNumbers(table); !refused.isEmpty())
+        return IoStatus::refusal(std::move(refused));
 
     const ExportRequest checked{request.format, *system};
     switch (request.format) {

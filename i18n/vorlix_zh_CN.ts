@@ -97,12 +97,12 @@
         <translation>作业名不能含有“/”、“,”或制表符等控制字符。</translation>
     </message>
     <message>
-        <source>The job name &quot;%1&quot; holds characters that the instrument&apos;s code page (%2) cannot hold.</source>
-        <translation>作业名“%1”含有仪器代码页（%2）无法表示的字符。</translation>
-    </message>
-    <message>
         <source>The job name &quot;%1&quot; is too long: the instrument takes at most %2 bytes, this name needs %3.</source>
         <translation>作业名“%1”太长：仪器最多接受 %2 个字节，此名称需要 %3 个。</translation>
+    </message>
+    <message>
+        <source>The job name &quot;%1&quot; holds &quot;%2&quot;, which the instrument&apos;s code page (%3) cannot hold. Another code page is chosen with VORLIX_OEM_CODEPAGE, for example GBK (see &quot;Code pages&quot; in the README).</source>
+        <translation>作业名“%1”含有“%2”，仪器代码页（%3）无法表示该字符。可用 VORLIX_OEM_CODEPAGE 选择其他代码页，例如 GBK（见 README 的“Code pages”一节）。</translation>
     </message>
 </context>
 <context>
@@ -188,6 +188,13 @@
     <message>
         <source>No reply from the instrument within %1 s.</source>
         <translation>仪器在 %1 秒内没有应答。</translation>
+    </message>
+</context>
+<context>
+    <name>QIODevice</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
@@ -828,6 +835,34 @@ This cannot be undone, and once sent the erase cannot be stopped.</source>
         <source>&amp;Export...</source>
         <translation>导出(&amp;E)...</translation>
     </message>
+    <message>
+        <source>Nothing was exported.</source>
+        <translation>未导出任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 was not saved; the file is as it was.</source>
+        <translation>%1 未保存；文件保持原样。</translation>
+    </message>
+    <message>
+        <source>1 row without easting and northing is no point and was left out.</source>
+        <translation>1 行没有东坐标和北坐标，不是点，已略去。</translation>
+    </message>
+    <message>
+        <source>%1 rows without easting and northing are no points and were left out.</source>
+        <translation>%1 行没有东坐标和北坐标，不是点，已略去。</translation>
+    </message>
+    <message>
+        <source>1 point without elevation was written with elevation 0</source>
+        <translation>1 个没有高程的点以高程 0 写入</translation>
+    </message>
+    <message>
+        <source>%1 points without elevation were written with elevation 0</source>
+        <translation>%1 个没有高程的点以高程 0 写入</translation>
+    </message>
+    <message>
+        <source>%1 was saved.</source>
+        <translation>%1 已保存。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGEXPORT</name>
@@ -1134,6 +1169,22 @@ Replace it?</source>
         <source>Rows marked red are not taken: their easting, northing or elevation is not a number.</source>
         <translation>红色标记的行不会导入：其东坐标、北坐标或高程不是数字。</translation>
     </message>
+    <message>
+        <source>The heading names the columns: %1.</source>
+        <translation>标题行指明了各列：%1。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 (skipped)</source>
+        <translation>%1（跳过）</translation>
+    </message>
+    <message>
+        <source>A heading line: skipped, not imported.</source>
+        <translation>标题行：跳过，不导入。</translation>
+    </message>
 </context>
 <context>
     <name>VXDLGNFNAM</name>
@@ -1368,12 +1419,79 @@ Replace it?</source>
         <translation>已将 %1 个点导出到 %2。</translation>
     </message>
     <message>
-        <source>1 row was left out: its easting or northing is not a number.</source>
-        <translation>有 1 行被略过：其东坐标或北坐标不是数字。</translation>
+        <source>%1 was not exported.</source>
+        <translation>%1 未导出。</translation>
     </message>
     <message>
-        <source>%1 rows were left out: their easting or northing is not a number.</source>
-        <translation>有 %1 行被略过：其东坐标或北坐标不是数字。</translation>
+        <source>1 row was left out: it has no easting and no northing.</source>
+        <translation>1 行已略去：它没有东坐标和北坐标。</translation>
+    </message>
+    <message>
+        <source>%1 rows were left out: they have no easting and no northing.</source>
+        <translation>%1 行已略去：它们没有东坐标和北坐标。</translation>
+    </message>
+</context>
+<context>
+    <name>refusedrows</name>
+    <message>
+        <source>point number</source>
+        <translation>点号</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>点名</translation>
+    </message>
+    <message>
+        <source>easting</source>
+        <translation>东坐标</translation>
+    </message>
+    <message>
+        <source>northing</source>
+        <translation>北坐标</translation>
+    </message>
+    <message>
+        <source>elevation</source>
+        <translation>高程</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>row %1 (no name)</source>
+        <translation>第 %1 行（无点名）</translation>
+    </message>
+    <message>
+        <source>row %1 (%2)</source>
+        <translation>第 %1 行（%2）</translation>
+    </message>
+    <message>
+        <source>%1: the %2 is not a number: %3</source>
+        <translation>%1：%2不是数字：%3</translation>
+    </message>
+    <message>
+        <source>%1: the %2 is empty</source>
+        <translation>%1：%2为空</translation>
+    </message>
+    <message>
+        <source>%1: the %2 holds a comma, which would read back as a field separator: %3</source>
+        <translation>%1：%2含有逗号，读回时会被当作字段分隔符：%3</translation>
+    </message>
+    <message>
+        <source>1 row cannot be written as it stands</source>
+        <translation>1 行无法按原样写入</translation>
+    </message>
+    <message>
+        <source>%1 rows cannot be written as they stand</source>
+        <translation>%1 行无法按原样写入</translation>
+    </message>
+    <message>
+        <source>and 1 more row</source>
+        <translation>另有 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more rows</source>
+        <translation>另有 %1 行</translation>
     </message>
 </context>
 <context>

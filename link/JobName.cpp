@@ -17,6 +17,19 @@ bool breaksCommand(char byte) {
     return b == '/' || b == ',' || b < 0x20 || b == 0x7f;
 }
 
+// The first character the OEM code page cannot hold, a surrogate pair kept whole.
+QString firstCharacterNotHeld(const QString& name) {
+    const CodePage oem = CodePage::oem();
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = (name[i].isHighSurrogate() && i + 1 < name.size()) ? 2 : 1;
+        const QString character = name.mid(i, length);
+        if (!oem.canEncode(character))
+            return character;
+        i += length;
+    }
+    return {};
+}
+
 } // namespace
 
 JobNameCheck checkJobName(const QString& name) {
@@ -50,8 +63,10 @@ QString jobNameMessage(JobNameCheck check, const QString& name) {
     case JobNameCheck::NotInCodePage:
         return QCoreApplication::translate(
                    "JobName",
-                   "The job name \"%1\" holds characters that the instrument's code page (%2) cannot hold.")
-            .arg(name, QString::fromLatin1(CodePage::oem().name()));
+                   "The job name \"%1\" holds \"%2\", which the instrument's code page (%3) cannot "
+                   "hold. Another code page is chosen with VORLIX_OEM_CODEPAGE, for example GBK "
+                   "(see \"Code pages\" in the README).")
+            .arg(name, firstCharacterNotHeld(name), QString::fromLatin1(CodePage::oem().name()));
     case JobNameCheck::TooLong:
         return QCoreApplication::translate(
                    "JobName",

@@ -1,5 +1,8 @@
 #include "CodePage.h"
+#include "InterfaceLanguage.h"
+#include "Utf8Detection.h"
 
+#include <QBuffer>
 #include <QTest>
 
 class TestCodePage : public QObject {
@@ -15,6 +18,11 @@ private slots:
     void unknownNameFallsBack();
     void environmentProblem_data();
     void environmentProblem();
+    void chineseInterfaceChoosesGbk_data();
+    void chineseInterfaceChoosesGbk();
+    void fileScopeNests();
+    void utf8IsRecognised_data();
+    void utf8IsRecognised();
 
 private:
     void setEnvironment(const QStringList& assignments);
@@ -147,6 +155,102 @@ void TestCodePage::environmentProblem() {
     QCOMPARE(problem.isEmpty(), expected.isEmpty());
     for (const QString& text : expected)
         QVERIFY2(problem.contains(text), qPrintable(problem));
+}
+
+void TestCodePage::chineseInterfaceChoosesGbk_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("chinese"); // the interface language
+    QTest::addColumn<QByteArray>("ansi");
+    QTest::addColumn<QByteArray>("oem");
+    QTest::newRow("Chinese under C.UTF-8")
+        << QStringList{"LANG=C.UTF-8"} << true << QByteArray("GBK") << QByteArray("GBK");
+    QTest::newRow("Chinese under LC_ALL=C")
+        << QStringList{"LANG=en_US.UTF-8", "LC_ALL=C"} << true << QByteArray("GBK") << QByteArray("GBK");
+    QTest::newRow("English under C.UTF-8")
+        << QStringList{"LANG=C.UTF-8"} << false << QByteArray("windows-1252") << QByteArray("IBM437");
+    QTest::newRow("Chinese, code pages chosen")
+        << QStringList{"LANG=C.UTF-8", "VORLIX_ANSI_CODEPAGE=windows-1250", "VORLIX_OEM_CODEPAGE=IBM850"}
+        << true << QByteArray("windows-1250") << QByteArray("IBM850");
+}
+
+void TestCodePage::chineseInterfaceChoosesGbk() {
+    QFETCH(QStringList, environment);
+    QFETCH(bool, chinese);
+    QFETCH(QByteArray, ansi);
+    QFETCH(QByteArray, oem);
+    setEnvironment(environment);
+    setInterfaceLanguage(chinese ? UiLanguage::Chinese : UiLanguage::English);
+    const QByteArray ansiName = CodePage::ansiName();
+    const QByteArray oemName = CodePage::oemName();
+    setInterfaceLanguage(UiLanguage::English);
+    setEnvironment({});
+    QCOMPARE(ansiName, ansi);
+    QCOMPARE(oemName, oem);
+}
+
+void TestCodePage::fileScopeNests() {
+    setEnvironment({"LC_ALL=C"});
+    {
+        const CodePage::FileScope utf8("UTF-8");
+        QCOMPARE(CodePage::ansiName(), QByteArray("UTF-8"));
+        QCOMPARE(CodePage::ansi().encode(QString::fromUtf8("控")), QByteArray("\xe6\x8e\xa7"));
+        {
+            const CodePage::FileScope unchanged{QByteArray()};
+            QCOMPARE(CodePage::ansiName(), QByteArray("UTF-8"));
+            const CodePage::FileScope gbk("GBK");
+            QCOMPARE(CodePage::ansiName(), QByteArray("GBK"));
+        }
+        QCOMPARE(CodePage::ansiName(), QByteArray("UTF-8"));
+        // The OEM code page of job names is another matter.
+        QCOMPARE(CodePage::oemName(), QByteArray("IBM437"));
+    }
+    QCOMPARE(CodePage::ansiName(), QByteArray("windows-1252"));
+    setEnvironment({});
+}
+
+void TestCodePage::utf8IsRecognised_data() {
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<bool>("utf8");
+    const QByteArray control = QString::fromUtf8("控制1").toUtf8();
+    QTest::newRow("empty") << QList<QByteArray>{} << false;
+    QTest::newRow("ASCII only") << QList<QByteArray>{"P1,,1.000,2.000,3.000\r\n"} << false;
+    QTest::newRow("Chinese") << QList<QByteArray>{"A," + control + ",1\r\n"} << true;
+    QTest::newRow("character over two pieces")
+        << QList<QByteArray>{QByteArray(200, 'x') + control.left(2), control.mid(2)} << true;
+    QTest::newRow("four-byte character") << QList<QByteArray>{"\xf0\x9f\x98\x80"} << true;
+    QTest::newRow("GBK") << QList<QByteArray>{"\xbf\xd8\xd6\xc6"
+                                              "1,,1,2,3\r\n"}
+                         << false;
+    QTest::newRow("windows-1252") << QList<QByteArray>{"Caf\xe9,,1,2,3"} << false;
+    QTest::newRow("UTF-8, then one stray byte")
+        << QList<QByteArray>{control + QByteArray(5000, 'x'), "\xb5"} << false;
+    QTest::newRow("overlong slash") << QList<QByteArray>{"\xc0\xaf"} << false;
+    QTest::newRow("overlong three bytes") << QList<QByteArray>{"\xe0\x80\xaf"} << false;
+    QTest::newRow("surrogate") << QList<QByteArray>{"\xed\xa0\x80"} << false;
+    QTest::newRow("beyond U+10FFFF") << QList<QByteArray>{"\xf4\x90\x80\x80"} << false;
+    QTest::newRow("cut at the end") << QList<QByteArray>{control.left(5)} << false; // 控 and two bytes of 制
+}
+
+void TestCodePage::utf8IsRecognised() {
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(bool, utf8);
+    utf8detection::Utf8Check check;
+    QByteArray whole;
+    for (const QByteArray& piece : pieces) {
+        check.add(piece);
+        whole += piece;
+    }
+    QCOMPARE(check.isUtf8BeyondAscii(), utf8);
+    // The device check reads in its own pieces, and leaves the device where it was.
+    QBuffer device(&whole);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    device.seek(whole.size() / 2);
+    const qint64 at = device.pos();
+    const QByteArray rest = whole.mid(at);
+    utf8detection::Utf8Check restCheck;
+    restCheck.add(rest);
+    QCOMPARE(utf8detection::holdsUtf8BeyondAscii(device), restCheck.isUtf8BeyondAscii());
+    QCOMPARE(device.pos(), at);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)

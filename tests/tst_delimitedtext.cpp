@@ -1,4 +1,5 @@
 #include "DelimitedText.h"
+#include "InterfaceLanguage.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -43,6 +44,9 @@ private slots:
     void separatorIsGuessed_data();
     void separatorIsGuessed();
     void previewFollowsTheSettings();
+    void headingNamesTheColumns_data();
+    void headingNamesTheColumns();
+    void previewShowsTheHeading();
     void fileHeadEndsAtALineEnd();
     void readErrorTakesNothing();
 };
@@ -218,6 +222,81 @@ void TestDelimitedText::previewFollowsTheSettings() {
     QCOMPARE(rows[0].bad.value().role, ColumnRole::Easting);
     QCOMPARE(rows[1].cells, (QStringList{"P2", "3", "4"}));
     QVERIFY(!rows[1].bad);
+}
+
+void TestDelimitedText::headingNamesTheColumns_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("columns"); // letters; empty: no heading that names them
+    const QByteArray points = "\nP1;2345.678;1234.567;12.345;TREE\n";
+    QTest::newRow("Point;Northing;Easting;Height;Code")
+        << "Point;Northing;Easting;Height;Code" + points << ";"
+        << "PNEHC";
+    QTest::newRow("any case") << QByteArray("NAME,EASTING,NORTHING,ELEVATION,DESC\n") << ","
+                              << "PENHC";
+    QTest::newRow("short words") << QByteArray("pt\tn\te\th\n") << "tab"
+                                 << "PNEH";
+    QTest::newRow("id, x, y, z") << QByteArray("id,x,y,z,code\n") << ","
+                                 << "PNEHC";
+    QTest::newRow("north, east, blanks around") << QByteArray(" Id ; North ; East \n") << ";"
+                                                << "PNE";
+    QTest::newRow("quoted words") << QByteArray("\"Point\",\"E\",\"N\",\"Z\"\n") << ","
+                                  << "PENH";
+    QTest::newRow("unknown word skipped") << QByteArray("No,Point,Northing,Easting,Remark\n") << ","
+                                          << "-PNE-";
+    QTest::newRow("blank first line") << QByteArray("\n  \nPoint E N\n") << "blanks"
+                                      << "PEN";
+    QTest::newRow("Chinese, UTF-8") << QString::fromUtf8("点名,北坐标,东坐标,高程,编码\n").toUtf8() << ","
+                                    << "PNEHC";
+    QTest::newRow("Chinese, GBK") << QByteArray("\xb5\xe3\xc3\xfb,\xb1\xb1,\xb6\xab,\xb8\xdf\xb3\xcc\n")
+                                  << ","
+                                  << "PNEH";
+    QTest::newRow("the editor's own columns")
+        << QString::fromUtf8("Name;Y(Easting);X(Northing);H(Elevation);Code\n").toUtf8() << ";"
+        << "PENHC";
+    QTest::newRow("the editor's Chinese columns")
+        << QString::fromUtf8("点名;Y(东);X(北);H(高程);编码\n").toUtf8() << ";"
+        << "PENHC";
+    QTest::newRow("a line of points") << QByteArray("P1,2345.678,1234.567\n") << ","
+                                      << "";
+    QTest::newRow("no northing") << QByteArray("Point,Easting,Height\n") << ","
+                                 << "";
+    QTest::newRow("easting twice") << QByteArray("Point,E,N,Easting\n") << ","
+                                   << "";
+    QTest::newRow("a title") << QByteArray("Survey of 12 May\n") << "blanks"
+                             << "";
+    QTest::newRow("nothing") << QByteArray() << ","
+                             << "";
+}
+
+void TestDelimitedText::headingNamesTheColumns() {
+    QFETCH(QByteArray, head);
+    QFETCH(QString, separator);
+    QFETCH(QString, columns);
+    // The Chinese interface, so that a GBK heading is read in GBK under the tests' C locale.
+    setInterfaceLanguage(UiLanguage::Chinese);
+    const std::optional<QList<ColumnRole>> named =
+        headingColumns(head, delimited::separatorFromName(separator).value());
+    setInterfaceLanguage(UiLanguage::English);
+    QCOMPARE(bool(named), !columns.isEmpty());
+    if (named)
+        QCOMPARE(*named, delimited::columnsFromLetters(columns).value());
+}
+
+void TestDelimitedText::previewShowsTheHeading() {
+    const QByteArray head("Point;Northing;Easting\nP1;2;1\nP2;4;3\n");
+    DelimitedLayout layout = layoutOf("PNE", ";", 1);
+    const QList<PreviewRow> rows = previewDelimitedText(head, layout, 10, true);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows[0].heading);
+    QCOMPARE(rows[0].line, 1);
+    QCOMPARE(rows[0].cells, (QStringList{"Point", "Northing", "Easting"}));
+    QVERIFY(!rows[0].bad); // passed over, not a bad row
+    QVERIFY(!rows[1].heading);
+    QCOMPARE(rows[1].cells, (QStringList{"P1", "2", "1"}));
+    QVERIFY(!rows[1].bad);
+    // Without the headings, as before: the points only.
+    QCOMPARE(previewDelimitedText(head, layout, 10).size(), 2);
 }
 
 void TestDelimitedText::fileHeadEndsAtALineEnd() {

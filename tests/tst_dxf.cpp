@@ -41,7 +41,8 @@ QList<QByteArray> pointLines(const QByteArray& dxf) {
     QList<QByteArray> lines = dxf.split('\n');
     for (QByteArray& line : lines)
         line.chop(1);
-    return lines.mid(91, 26);
+    // From the first entity on: the TABLES section of a Chinese drawing is longer.
+    return lines.mid(lines.indexOf("ENTITIES") + 2, 28);
 }
 
 QByteArray gsi16(const char* name, const char* e, const char* n, const char* h, char units = '0') {
@@ -63,6 +64,8 @@ private slots:
     void headerNamesVersionAndCodePage_data();
     void headerNamesVersionAndCodePage();
     void chineseNameReadsBackInCad();
+    void chineseLabelsHaveAFontWithTheirGlyphs_data();
+    void chineseLabelsHaveAFontWithTheirGlyphs();
     void everyPointOfALargeDrawing();
     void stopsAtFirstBadLine();
     void replacesExistingFileCompletely();
@@ -188,7 +191,8 @@ void TestDxf::chineseNameReadsBackInCad() {
                                       "+0000000002345678", "+0000000000012345"));
     qunsetenv("VORLIX_ANSI_CODEPAGE");
     QVERIFY(c.dxf.contains("\r\n$DWGCODEPAGE\r\n3\r\nANSI_936\r\n"));
-    QCOMPARE(pointLines(c.dxf)[24], gbkName + "  12.3450");
+    QCOMPARE(pointLines(c.dxf)[24], "unicode"); // the label's text style, which has the glyphs
+    QCOMPARE(pointLines(c.dxf)[26], gbkName + "  12.3450");
 
     // A CAD library reads the label as the Chinese characters, placed at the point.
     QTemporaryDir dir;
@@ -212,6 +216,79 @@ void TestDxf::chineseNameReadsBackInCad() {
     QCOMPARE(python.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
              QString::fromUtf8("测点一  12.3450|1234.5670|2345.6780|12.3450"));
+}
+
+namespace {
+
+QByteArray windowsNumber(const QByteArray& codePage) {
+    if (codePage.startsWith("GB"))
+        return "936";
+    if (codePage == "Big5")
+        return "950";
+    return codePage == "Shift_JIS" ? "932" : "1252";
+}
+
+} // namespace
+
+void TestDxf::chineseLabelsHaveAFontWithTheirGlyphs_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<bool>("styled");
+    QTest::newRow("GBK") << QByteArray("GBK") << true;
+    QTest::newRow("GB18030") << QByteArray("GB18030") << true;
+    QTest::newRow("Big5") << QByteArray("Big5") << true;
+    QTest::newRow("windows-1252") << QByteArray("windows-1252") << false;
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << false;
+}
+
+void TestDxf::chineseLabelsHaveAFontWithTheirGlyphs() {
+    // A CAD program draws a label in its text style's font; without a style it takes one without Chinese
+    // glyphs and shows 控制点6 as dots. Chinese drawings name a font with them; others stay as they were.
+    QFETCH(QByteArray, codePage);
+    QFETCH(bool, styled);
+    qputenv("VORLIX_ANSI_CODEPAGE", codePage);
+    const Converted c = convert(dataFile("p1-gsi16.gsi"));
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
+    // The STYLE table follows the LAYER table; the label names the style after its rotation.
+    const QByteArray table =
+        "0\r\nTABLE\r\n2\r\nSTYLE\r\n70\r\n1\r\n0\r\nSTYLE\r\n2\r\nunicode\r\n70\r\n0\r\n"
+        "40\r\n0.0\r\n41\r\n1.0\r\n50\r\n0.0\r\n71\r\n0\r\n42\r\n1.0\r\n3\r\nunicode\r\n"
+        "4\r\n\r\n0\r\nENDTAB\r\n";
+    const QByteArray styleGroup = "7\r\nunicode\r\n";
+    QCOMPARE(c.dxf.contains("0\r\nENDTAB\r\n" + table + "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n"),
+             styled);
+    QCOMPARE(c.dxf.contains("50\r\n0.000000\r\n" + styleGroup + "1\r\nP1  12.3450\r\n"), styled);
+    // Apart from the style, the drawing is the one it always was, the header's code page aside.
+    const QByteArray number = windowsNumber(codePage);
+    QByteArray expected = dataFile("p1.dxf");
+    expected.replace("ANSI_1252", "ANSI_" + number);
+    QByteArray plain = c.dxf;
+    plain.replace(table, "").replace(styleGroup, "");
+    QCOMPARE(plain, expected);
+    if (!styled) {
+        QCOMPARE(c.dxf, expected); // byte for byte
+        return;
+    }
+
+    // A CAD library finds the style, its font and the label that uses it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chinese.dxf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(c.dxf);
+    file.close();
+    const char* script = "import sys, ezdxf\n"
+                         "doc = ezdxf.readfile(sys.argv[1])\n"
+                         "t = doc.modelspace().query('TEXT')[0]\n"
+                         "print(t.dxf.style, doc.styles.get(t.dxf.style).dxf.font)\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit)
+        QSKIP("python3 is not available");
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named 'ezdxf'"))
+        QSKIP("ezdxf (python3-ezdxf) is not installed");
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(python.readAllStandardOutput().trimmed(), QByteArray("unicode unicode"));
 }
 
 // Thousands of points fill the writer's buffer many times over; every point, wherever it falls, has its

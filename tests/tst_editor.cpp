@@ -132,6 +132,7 @@ private slots:
     void saveWithoutAFileRunsSaveAs();
     void fieldGsiFileIsKeptBySave();
     void saveAsGsi8SaysWhatWasWrittenAsZero();
+    void saveAndExportRefuseCellsThatAreNoNumbers();
     void saveAs_data();
     void saveAs();
     void saveAsMovesTheDocument();
@@ -389,7 +390,11 @@ void TestEditor::fieldGsiFileIsKeptBySave() {
     chooser.attach(editor);
     editor.command(VXDLGEDIT::Save)->trigger(); // cancelled
     QCOMPARE(readFile(path("field.gsi")), field);
+    MessageAnswerer answerer;
     editor.command(VXDLGEDIT::Save)->trigger();
+    // Points without elevation (the station) are written at 0, and that is said.
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts[0].contains("without elevation"), qPrintable(answerer.texts[0]));
     QCOMPARE(chooser.asked, (QList<Kind>{Kind::SaveAs, Kind::SaveAs}));
     QCOMPARE(readFile(path("field.gsi")), field);
     QVERIFY(readFile(path("points.gsi")).startsWith("*11....+0000000000000ST1 81..10+0000000000100000 "));
@@ -399,12 +404,51 @@ void TestEditor::saveAsGsi8SaysWhatWasWrittenAsZero() {
     VXDLGEDIT editor;
     editor.grid()->setCellText(0, PointRow::EastingColumn, "512345.678");
     editor.grid()->setCellText(0, PointRow::NorthingColumn, "3012345.678");
+    editor.grid()->setCellText(0, PointRow::ElevationColumn, "5");
     MessageAnswerer answerer;
     saveAsNamed(editor, path("a.gsi"), 2);
     QCOMPARE(answerer.texts,
              QStringList{"a.gsi: 2 values did not fit GSI-8 and were written as 0; GSI-16 keeps them."});
     saveAsNamed(editor, path("b.gsi"), 1);
     QCOMPARE(answerer.texts.size(), 1); // GSI-16 holds them
+}
+
+// A cell that is not wholly a number stops Save and Export: the rows are named, the first such cell is made
+// current, and the file is as it was. Blank rows are no points, and an empty elevation written as 0 is said.
+void TestEditor::saveAndExportRefuseCellsThatAreNoNumbers() {
+    writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
+    VXDLGEDIT editor;
+    openFile(editor, path("a.gsi"));
+    editor.grid()->setTable(testsupport::table(
+        {testsupport::row("1", "P1", "1234.567", "2345.678", "12.345"), testsupport::row("2", "", "", "", ""),
+         testsupport::row("3", "P3", "10", "20", "12,5"), testsupport::row("4", "P4", "XX", "20", "")}));
+    MessageAnswerer answerer;
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(answerer.texts, QStringList{path("a.gsi") + " was not saved; the file is as it was.\n"
+                                                         "2 rows cannot be written as they stand:\n"
+                                                         "row 3 (P3): the elevation is not a number: 12,5\n"
+                                                         "row 4 (P4): the easting is not a number: XX"});
+    QCOMPARE(readFile(path("a.gsi")), dataFile("p1-gsi16.gsi"));
+    QCOMPARE(editor.grid()->currentIndex().row(), 2);
+    QCOMPARE(editor.grid()->currentIndex().column(), int(PointRow::ElevationColumn));
+
+    editor.command(VXDLGEDIT::Export)->trigger();
+    QCOMPARE(answerer.texts.size(), 2);
+    QVERIFY2(answerer.texts[1].startsWith("Nothing was exported.\n2 rows cannot be written as they stand:\n"),
+             qPrintable(answerer.texts[1]));
+
+    editor.grid()->setCellText(2, PointRow::ElevationColumn, "12.5");
+    editor.grid()->setCellText(3, PointRow::EastingColumn, "30");
+    editor.command(VXDLGEDIT::Save)->trigger();
+    QCOMPARE(answerer.texts.size(), 3);
+    QCOMPARE(answerer.texts[2],
+             QStringLiteral("a.gsi was saved.\n"
+                            "1 row without easting and northing is no point and was left out.\n"
+                            "1 point without elevation was written with elevation 0"));
+    const QByteArray written = readFile(path("a.gsi"));
+    QCOMPARE(written.size(), 3 * 99);
+    QVERIFY(written.startsWith(dataFile("p1-gsi16.gsi")));
+    QVERIFY(!editor.hasUnsavedChanges());
 }
 
 void TestEditor::saveAs_data() {
@@ -663,9 +707,9 @@ void TestEditor::failedWritesAreReported() {
     writeFile(path("a.gsi"), dataFile("p1-gsi16.gsi"));
     VXDLGEDIT editor;
     openFile(editor, path("a.gsi"));
-    PointTable many = PointTable::withStartRow();
-    for (int row = 1; row < 500; ++row)
-        many.appendNumbered();
+    PointTable many;
+    for (int row = 0; row < 500; ++row)
+        many.append(testsupport::row(QString::number(row + 1), "P", "1", "2", "3"));
     editor.grid()->setTable(std::move(many));
     editor.grid()->setCellText(0, PointRow::NameColumn, "changed");
 

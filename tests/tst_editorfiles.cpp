@@ -1,4 +1,5 @@
 #include "EditorFiles.h"
+#include "InterfaceLanguage.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -54,6 +55,10 @@ private slots:
     void saveRefusesWhatIsNoRegularFile();
     void saveIntoAMissingFolder();
     void saveAsKeepsTheCaseOfTheName();
+    void namesKeepTheirCharacters_data();
+    void namesKeepTheirCharacters();
+    void nameTheCodePageCannotHoldIsRefused_data();
+    void nameTheCodePageCannotHoldIsRefused();
 };
 
 void TestEditorFiles::saveAsTargets_data() {
@@ -232,6 +237,109 @@ void TestEditorFiles::saveAsKeepsTheCaseOfTheName() {
     const LoadedFile loaded = loadCoordinateFile(dir.filePath("POINTS.DAT"));
     QCOMPARE(int(loaded.outcome), int(LoadedFile::Loaded));
     QCOMPARE(loaded.table.size(), 1);
+}
+
+void TestEditorFiles::namesKeepTheirCharacters_data() {
+    QTest::addColumn<QByteArray>("locale"); // LC_ALL, over LANG=C.UTF-8
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("codePage"); // as the file was read
+    const QString control = QString::fromUtf8("控制1");
+    const QByteArray line = ",,1234.567,2345.678,12.345\r\n";
+    const QByteArray utf8 = control.toUtf8() + line;
+    const QByteArray gbk = QByteArray("\xbf\xd8\xd6\xc6"
+                                      "1") +
+                           line;
+    for (const QByteArray& locale : {QByteArray(), QByteArray("C")}) {
+        const QByteArray under = locale.isEmpty() ? "C.UTF-8" : "LC_ALL=C";
+        QTest::addRow("UTF-8 under %s", under.constData())
+            << locale << control << utf8 << QByteArray("UTF-8");
+        QTest::addRow("GBK under %s", under.constData()) << locale << control << gbk << QByteArray();
+    }
+    QTest::newRow("ASCII stays in the code page")
+        << QByteArray("C") << "P1" << dataFile("p1.dat") << QByteArray();
+}
+
+void TestEditorFiles::namesKeepTheirCharacters() {
+    // A Chinese surveyor's desktop in C.UTF-8: the instrument's GBK files and a Linux program's UTF-8 files
+    // both open with their names, and Save writes each back as it was.
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, codePage);
+    const QByteArray oldLang = qgetenv("LANG");
+    const QByteArray oldAll = qgetenv("LC_ALL");
+    qputenv("LANG", "C.UTF-8");
+    qputenv("LC_ALL", locale);
+    setInterfaceLanguage(UiLanguage::Chinese);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.dat");
+    writeFile(path, bytes);
+    const LoadedFile loaded = loadCoordinateFile(path);
+    QByteArray saved;
+    IoStatus status;
+    if (loaded.outcome == LoadedFile::Loaded) {
+        status = saveCoordinateFile(path, CoordinateFormat::South, loaded.table, nullptr, loaded.codePage);
+        saved = readFile(path);
+    }
+    setInterfaceLanguage(UiLanguage::English);
+    qputenv("LANG", oldLang);
+    qputenv("LC_ALL", oldAll);
+
+    QCOMPARE(int(loaded.outcome), int(LoadedFile::Loaded));
+    QCOMPARE(loaded.table.cell(0, PointRow::NameColumn), name);
+    QCOMPARE(loaded.codePage, codePage);
+    const bool noted = std::any_of(loaded.notes.begin(), loaded.notes.end(),
+                                   [](const FileNote& note) { return note.kind == FileNote::ReadAsUtf8; });
+    QCOMPARE(noted, !codePage.isEmpty());
+    if (noted)
+        QVERIFY(fileNoteText("points.dat", loaded.notes.last()).contains("read as UTF-8"));
+    QVERIFY2(status.ok, qPrintable(status.message));
+    QCOMPARE(saved, bytes);
+}
+
+void TestEditorFiles::nameTheCodePageCannotHoldIsRefused_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+    const QString name = QString::fromUtf8("row 2 (控制1): the name holds \"控\" (U+63A7), which the code "
+                                           "page cannot hold");
+    QTest::newRow("name, SOUTH") << int(CoordinateFormat::South) << int(PointRow::NameColumn) << name;
+    QTest::newRow("name, GSI-16") << int(CoordinateFormat::Gsi16) << int(PointRow::NameColumn) << name;
+    QTest::newRow("name, IDX") << int(CoordinateFormat::Idx) << int(PointRow::NameColumn) << name;
+    QTest::newRow("code, SOUTH keeps codes")
+        << int(CoordinateFormat::South) << int(PointRow::CodeColumn)
+        << QString::fromUtf8("row 2 (P2): the code holds \"控\" (U+63A7)");
+    QTest::newRow("code, ORV writes none")
+        << int(CoordinateFormat::Orv) << int(PointRow::CodeColumn) << QString();
+}
+
+void TestEditorFiles::nameTheCodePageCannotHoldIsRefused() {
+    // An English desktop's windows-1252 has no place for 控: the save is refused with the row and the
+    // character, never written as "?", and the file on disk stays as it was.
+    QFETCH(int, format);
+    QFETCH(int, column);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.file");
+    const QByteArray old = "the earlier file\r\n";
+    writeFile(path, old);
+    PointTable table = points(3);
+    table.setCell(1, column, QString::fromUtf8("控制1"));
+    const IoStatus status = saveCoordinateFile(path, CoordinateFormat(format), table);
+    if (refusal.isEmpty()) {
+        QVERIFY2(status.ok, qPrintable(status.message));
+        return;
+    }
+    QVERIFY(!status.ok);
+    QCOMPARE(status.refused.count(), 1);
+    QCOMPARE(status.refused.listed().front().reason, RefusedCell::NotInCodePage);
+    QVERIFY2(status.message.contains(refusal), qPrintable(status.message));
+    QVERIFY2(status.message.contains("The code page of the file is windows-1252; choose another with "
+                                     "VORLIX_ANSI_CODEPAGE"),
+             qPrintable(status.message));
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"points.file"});
 }
 
 QTEST_MAIN(TestEditorFiles)

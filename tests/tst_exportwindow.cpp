@@ -149,7 +149,9 @@ void TestExportWindow::cleanup() {
 
 void TestExportWindow::openJob(VXDLGEDIT& editor) {
     QVERIFY(editor.openFile(path("job.dat")));
-    editor.grid()->setCellText(2, PointRow::EastingColumn, QStringLiteral("lost"));
+    // A row without easting and northing, which no export takes.
+    editor.grid()->setCellText(2, PointRow::EastingColumn, QString());
+    editor.grid()->setCellText(2, PointRow::NorthingColumn, QString());
     QVERIFY(editor.hasUnsavedChanges());
 }
 
@@ -310,7 +312,7 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
                        Choice().format("GeoPackage").local(false).system("epsg:32633").output("survey"),
                        answerer, true));
     QCOMPARE(answerer.texts, QStringList{"2 points were exported to " + path("survey.gpkg") +
-                                         ".\n1 row was left out: its easting or northing is not a number."});
+                                         ".\n1 row was left out: it has no easting and no northing."});
     QCOMPARE(readBack(path("survey.gpkg")), (std::pair<qint64, QString>{2, "32633"}));
     // The document is as it was: its file, its title, its unsaved changes.
     QCOMPARE(editor.windowTitle(), title);
@@ -318,7 +320,7 @@ void TestExportWindow::exportsWithoutTouchingTheDocument() {
     QVERIFY(editor.hasUnsavedChanges());
     QCOMPARE(editor.currentPath(), path("job.dat"));
     QCOMPARE(fileContents(path("job.dat")), job);
-    QCOMPARE(editor.grid()->pointModel()->cell(2, PointRow::EastingColumn), "lost");
+    QCOMPARE(editor.grid()->pointModel()->cell(2, PointRow::EastingColumn), QString());
 }
 
 void TestExportWindow::keepsTheBytesOfANameThatIsNotUtf8_data() {

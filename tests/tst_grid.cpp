@@ -3,21 +3,26 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "ASListctrl.h"
+#include "IdxFile.h"
 #include "PointTableModel.h"
 #include "gui/WindowDriver.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <set>
 
 using namespace windowdriver;
 
@@ -43,12 +48,15 @@ struct GridWindow {
     QDialog dialog;
     ASListctrl* grid;
 
-    explicit GridWindow(int rows) {
+    explicit GridWindow(int rows)
+        : GridWindow(numberedRows(rows)) {}
+
+    explicit GridWindow(PointTable table) {
         auto* layout = new QVBoxLayout(&dialog);
         grid = new ASListctrl;
         layout->addWidget(grid);
         dialog.resize(760, 400);
-        grid->setTable(numberedRows(rows));
+        grid->setTable(std::move(table));
     }
 
     QPoint centreOf(int row, int column) const {
@@ -174,6 +182,11 @@ private slots:
     void highlightLooksApartFromSelection();
     void paste_data();
     void paste();
+    void pasteGoesWhereItIsPut_data();
+    void pasteGoesWhereItIsPut();
+    void idxAfterInsertAndPasteNumbersEachPointOnce();
+    void randomEditsMatchAPlainModel_data();
+    void randomEditsMatchAPlainModel();
     void copyGivesSpreadsheetLines();
     void bigDeletesAsk();
     void editorFollowsItsColumnWhenResized();
@@ -349,12 +362,18 @@ void TestGrid::gestures_data() {
     QTest::newRow("... then of the append")
         << 3 << QStringList{"dbl 2 5", "type K", "key Return", "key Ctrl+Z", "key Ctrl+Z"} << 3
         << QStringList{"2,5="} << "cur=2,5 editing=0 sel=-";
-    QTest::newRow("Ctrl+I inserts a row above, numbered by its place")
-        << 3 << QStringList{"click 1 2", "key Ctrl+I"} << 4 << QStringList{"1,0=2", "1,1=", "2,0=2", "2,1=N2"}
+    QTest::newRow("Ctrl+I inserts a row above, numbered after the largest number")
+        << 3 << QStringList{"click 1 2", "key Ctrl+I"} << 4 << QStringList{"1,0=4", "1,1=", "2,0=2", "2,1=N2"}
         << "cur=1,2 editing=0 sel=-";
+    QTest::newRow("... twice: each its own number")
+        << 3 << QStringList{"click 1 2", "key Ctrl+I", "key Ctrl+I"} << 5
+        << QStringList{"1,0=5", "2,0=4", "3,0=2", "4,0=3"} << "cur=1,2 editing=0 sel=-";
     QTest::newRow("the context menu inserts a row below")
-        << 3 << QStringList{"menu Insert row below 0 1"} << 4 << QStringList{"1,0=2", "1,1=", "2,1=N2"}
+        << 3 << QStringList{"menu Insert row below 0 1"} << 4 << QStringList{"1,0=4", "1,1=", "2,1=N2"}
         << "cur=1,1 editing=0 sel=-";
+    QTest::newRow("the append after a deleted row takes a number no row has")
+        << 3 << QStringList{"click 1 2", "key Delete", "dbl 1 5"} << 3 << QStringList{"1,0=3", "2,0=4"}
+        << "cur=1,5 editing=1 sel=-";
 }
 
 void TestGrid::gestures() {
@@ -485,14 +504,14 @@ void TestGrid::paste_data() {
     QTest::addColumn<QString>("state");
     const QString tabs = "A1\t100.5\t200.25\t10\tK\r\nA2\t101\t201\t\t\r\nA3\t102\t202\t12\t\r\n";
     const QString commas = "A1,100.5,200.25,10,K\nA2,101,201,\nA3,102,202,12\n";
-    QTest::newRow("tabs, before the current row, numbered by their places")
+    QTest::newRow("tabs, before the current row, numbered after the largest number")
         << QStringList{"click 1 2"} << tabs << ""
-        << QStringList{"0,1=N1", "1,0=2",   "1,1=A1", "1,5=K",  "2,0=3",
-                       "3,0=4",  "3,2=102", "4,0=2",  "4,1=N2", "5,1=N3"}
+        << QStringList{"0,1=N1", "1,0=4",   "1,1=A1", "1,5=K",  "2,0=5",
+                       "3,0=6",  "3,2=102", "4,0=2",  "4,1=N2", "5,1=N3"}
         << "cur=1,2 editing=0 sel=1-3";
     QTest::newRow("commas, over two selected rows: they keep their numbers, the third follows")
         << QStringList{"click 0 0", "shift 1 0"} << commas << ""
-        << QStringList{"0,0=1", "0,1=A1", "1,0=2", "1,1=A2", "1,4=", "2,0=3", "2,1=A3", "3,0=3", "3,1=N3"}
+        << QStringList{"0,0=1", "0,1=A1", "1,0=2", "1,1=A2", "1,4=", "2,0=4", "2,1=A3", "3,0=3", "3,1=N3"}
         << "cur=0,1 editing=0 sel=0-2";
     QTest::newRow("one value goes into the current cell")
         << QStringList{"click 2 3"} << "4711.5\n"
@@ -538,6 +557,354 @@ void TestGrid::paste() {
     // The whole paste is one step.
     QTest::keyClick(w.grid, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(w.grid->pointModel()->table() == before);
+}
+
+// "number:name" of every row, first to last.
+QString numbersAndNames(const PointTable& table) {
+    QStringList rows;
+    for (qsizetype row = 0; row < table.size(); ++row)
+        rows << table.cell(row, PointRow::NumberColumn) + u':' + table.cell(row, PointRow::NameColumn);
+    return rows.join(u' ');
+}
+
+// Pasted rows go exactly where they were pasted: over the selected rows (which keep their numbers), the rest
+// directly after the last of them, numbered on from the largest number; without a selection before the
+// current row. Undo gives back the table as it was, redo the pasted one.
+void TestGrid::pasteGoesWhereItIsPut_data() {
+    QTest::addColumn<int>("rows"); // 0: a new editor's one empty row
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("lines"); // pasted A1, A2, ...
+    QTest::addColumn<QString>("after");
+    QTest::newRow("3 lines into a new editor") << 0 << QStringList{} << 3 << "1:A1 2:A2 3:A3";
+    QTest::newRow("5 lines into a new editor") << 0 << QStringList{} << 5 << "1:A1 2:A2 3:A3 4:A4 5:A5";
+    QTest::newRow("10 rows, row 3 selected, 5 lines")
+        << 10 << QStringList{"click 2 0"} << 5
+        << "1:N1 2:N2 3:A1 11:A2 12:A3 13:A4 14:A5 4:N4 5:N5 6:N6 7:N7 8:N8 9:N9 10:N10";
+    QTest::newRow("10 rows, rows 2 and 5 selected, 4 lines")
+        << 10 << QStringList{"click 1 0", "ctrl 4 0"} << 4
+        << "1:N1 2:A1 3:N3 4:N4 5:A2 11:A3 12:A4 6:N6 7:N7 8:N8 9:N9 10:N10";
+    QTest::newRow("10 rows, rows 3 to 5 selected, 1 line: the other two go")
+        << 10 << QStringList{"click 2 0", "shift 4 0"} << 1 << "1:N1 2:N2 3:A1 6:N6 7:N7 8:N8 9:N9 10:N10";
+    QTest::newRow("10 rows, the last selected, 3 lines")
+        << 10 << QStringList{"click 9 0"} << 3
+        << "1:N1 2:N2 3:N3 4:N4 5:N5 6:N6 7:N7 8:N8 9:N9 10:A1 11:A2 12:A3";
+    QTest::newRow("10 rows, row 5 current, 2 lines go before it")
+        << 10 << QStringList{"click 4 2"} << 2
+        << "1:N1 2:N2 3:N3 4:N4 11:A1 12:A2 5:N5 6:N6 7:N7 8:N8 9:N9 10:N10";
+}
+
+void TestGrid::pasteGoesWhereItIsPut() {
+    QFETCH(int, rows);
+    QFETCH(QStringList, script);
+    QFETCH(int, lines);
+    QFETCH(QString, after);
+    GridWindow w(rows == 0 ? PointTable::withStartRow() : numberedRows(rows));
+    QVERIFY(showActive(&w.dialog));
+    const PointTable before = w.grid->pointModel()->table();
+    for (const QString& step : script)
+        perform(w, step);
+    QString text;
+    for (int line = 1; line <= lines; ++line)
+        text += QStringLiteral("A%1\t%1.5\t20%1.25\t3\r\n").arg(line);
+    QApplication::clipboard()->setText(text);
+    perform(w, "key Ctrl+V");
+    const PointTable pasted = w.grid->pointModel()->table();
+    QCOMPARE(numbersAndNames(pasted), after);
+    for (qsizetype row = 0; row < pasted.size(); ++row) {
+        const QString name = pasted.cell(row, PointRow::NameColumn);
+        if (name.startsWith(u'A'))
+            QCOMPARE(pasted.cell(row, PointRow::NorthingColumn), "20" + name.mid(1) + ".25");
+    }
+    perform(w, "key Ctrl+Z");
+    QVERIFY(w.grid->pointModel()->table() == before);
+    perform(w, "key Ctrl+Y");
+    QVERIFY(w.grid->pointModel()->table() == pasted);
+    perform(w, "key Ctrl+Z");
+    QVERIFY(w.grid->pointModel()->table() == before);
+}
+
+// Rows inserted and pasted in the middle each get a number of their own, and IDX writes each PointNo once.
+void TestGrid::idxAfterInsertAndPasteNumbersEachPointOnce() {
+    GridWindow w(5);
+    QVERIFY(showActive(&w.dialog));
+    perform(w, "click 2 2");
+    perform(w, "key Ctrl+I");
+    perform(w, "click 4 2");
+    QApplication::clipboard()->setText("A1\t1.5\t2.5\t3\nA2\t4.5\t5.5\t6\tK\n");
+    perform(w, "key Ctrl+V");
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(writeIdxFile(out, w.grid->pointModel()->table()).ok);
+    const QList<QByteArray> lines = out.data().split('\n');
+    QCOMPARE(lines.mid(17, 8), (QList<QByteArray>{
+                                   "    1,  \"N1\",  \"\",    E1,  X1,  H1,  FIX;\r",
+                                   "    2,  \"N2\",  \"\",    E2,  X2,  H2,  FIX;\r",
+                                   "    6,  \"\",  \"\",    ,  ,  ,  FIX;\r",
+                                   "    3,  \"N3\",  \"\",    E3,  X3,  H3,  FIX;\r",
+                                   "    7,  \"A1\",  \"\",    1.5,  2.5,  3,  FIX;\r",
+                                   "    8,  \"A2\",  \"K\",    4.5,  5.5,  6,  FIX;\r",
+                                   "    4,  \"N4\",  \"\",    E4,  X4,  H4,  FIX;\r",
+                                   "    5,  \"N5\",  \"\",    E5,  X5,  H5,  FIX;\r",
+                               }));
+    QCOMPARE(lines.at(25), "    THEMINFO (PointNo,PointID,Attribute,Value)\r");
+}
+
+namespace {
+
+// The editor's rules for rows, restated on a plain list of rows: what the grid must do, step by step.
+struct PlainModel {
+    std::vector<PointRow> rows;
+    std::vector<std::vector<PointRow>> history{{}}; // the table after each step; history[at] is now
+    size_t at = 0;
+
+    static PointRow startRow() {
+        PointRow row;
+        row.number = "1";
+        return row;
+    }
+
+    // One above the largest number written in decimal digits; other numbers do not count.
+    QString nextNumber(int offset) const {
+        quint64 largest = 0;
+        for (const PointRow& row : rows) {
+            const QString number = row.number.trimmed();
+            bool whole = !number.isEmpty();
+            for (QChar c : number)
+                whole = whole && c >= u'0' && c <= u'9';
+            if (whole)
+                largest = std::max(largest, number.toULongLong());
+        }
+        return QString::number(largest + 1 + quint64(offset));
+    }
+
+    void step(std::vector<PointRow> next) {
+        history.resize(at + 1);
+        history.push_back(std::move(next));
+        rows = history[++at];
+    }
+
+    void undo() {
+        if (at > 0)
+            rows = history[--at];
+    }
+
+    void redo() {
+        if (at + 1 < history.size())
+            rows = history[++at];
+    }
+
+    void edit(int row, int column, const QString& text) {
+        if (rows[size_t(row)].cell(column) == text)
+            return; // no step
+        std::vector<PointRow> next = rows;
+        next[size_t(row)].cell(column) = text;
+        step(std::move(next));
+    }
+
+    void insert(int at) {
+        std::vector<PointRow> next = rows;
+        PointRow added;
+        added.number = nextNumber(0);
+        next.insert(next.begin() + at, added);
+        step(std::move(next));
+    }
+
+    void remove(const std::set<int>& chosen) {
+        std::vector<PointRow> next;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (!chosen.count(int(row)))
+                next.push_back(rows[row]);
+        }
+        if (next.empty()) {
+            if (rows == std::vector<PointRow>{startRow()})
+                return; // a new table's row stays, and no step is made
+            next.push_back(startRow());
+        }
+        step(std::move(next));
+    }
+
+    void paste(std::set<int> selected, int current, std::vector<PointRow> pasted) {
+        bool blankStart = selected.empty() && rows.size() == 1;
+        for (int column = 1; column < PointRow::columnCount; ++column)
+            blankStart = blankStart && rows[0].cell(column).isEmpty();
+        if (blankStart)
+            selected = {0};
+        std::vector<PointRow> next;
+        if (selected.empty()) {
+            for (size_t i = 0; i < pasted.size(); ++i)
+                pasted[i].number = nextNumber(int(i));
+            next = rows;
+            next.insert(next.begin() + current, pasted.begin(), pasted.end());
+            step(std::move(next));
+            return;
+        }
+        // Pasted row i stands where the i-th selected row stood, with its number; the pasted rows beyond
+        // the selection follow the last of those; the selected rows beyond the pasted ones go.
+        const size_t replaced = std::min(selected.size(), pasted.size());
+        size_t i = 0;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (!selected.count(int(row))) {
+                next.push_back(rows[row]);
+                continue;
+            }
+            if (i >= replaced)
+                continue;
+            pasted[i].number = rows[row].number;
+            next.push_back(pasted[i]);
+            if (++i == replaced) {
+                for (size_t extra = replaced; extra < pasted.size(); ++extra) {
+                    pasted[extra].number = nextNumber(int(extra - replaced));
+                    next.push_back(pasted[extra]);
+                }
+            }
+        }
+        step(std::move(next));
+    }
+
+    // The editor's code cell of the last row opened: an empty row after it.
+    void append() { insert(int(rows.size())); }
+};
+
+QString describe(const std::vector<PointRow>& rows) {
+    QStringList out;
+    for (const PointRow& row : rows)
+        out << QStringList{row.number, row.name, row.easting, row.northing, row.elevation, row.code}.join(
+            u'|');
+    return out.join(u'\n');
+}
+
+QString describe(const PointTable& table) {
+    std::vector<PointRow> rows;
+    for (qsizetype row = 0; row < table.size(); ++row)
+        rows.push_back(table.row(row));
+    return describe(rows);
+}
+
+} // namespace
+
+// Random sequences of edits, deletes, inserts, pastes, appends, undos and redos, each checked against the
+// plain model after every step: the table, and where the undo history stands. Fixed seeds, so a failure
+// comes back the same way; run in the address-sanitizer build too, where a read past the table fails.
+void TestGrid::randomEditsMatchAPlainModel_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 2024u, 31337u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestGrid::randomEditsMatchAPlainModel() {
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList names{"P1", "A", "", QString::fromUtf8("控制1"), "K-7", "long name of a point"};
+    const QStringList values{"1234.567", "-0.5", "", "1e3", "12", "0.001"};
+    auto pick = [&](const QStringList& list) { return list[int(random.bounded(quint32(list.size())))]; };
+
+    // Numbers as files bring them: gaps, a name, leading zeros.
+    PlainModel plain;
+    for (const char* number : {"1", "2", "5", "P7", "007", "12", "3"}) {
+        PointRow row;
+        row.number = number;
+        row.name = pick(names);
+        row.easting = pick(values);
+        plain.rows.push_back(row);
+    }
+    plain.history = {plain.rows};
+    PointTable start;
+    for (const PointRow& row : plain.rows)
+        start.append(row);
+    ASListctrl grid;
+    grid.setTable(start);
+    PointTableModel* model = grid.pointModel();
+    QItemSelectionModel* selection = grid.selectionModel();
+
+    for (int step = 0; step < 400; ++step) {
+        const int count = int(plain.rows.size());
+        // A current cell and some selected rows, as clicks would leave them.
+        const int current = int(random.bounded(quint32(count)));
+        const int column = 1 + int(random.bounded(5u));
+        std::set<int> selected;
+        if (random.bounded(2u) == 0) {
+            const int picks = 1 + int(random.bounded(quint32(std::min(count, 4))));
+            for (int i = 0; i < picks; ++i)
+                selected.insert(int(random.bounded(quint32(count))));
+        }
+        QItemSelection rows;
+        for (int row : selected)
+            rows.select(model->index(row, 0), model->index(row, PointRow::CodeColumn));
+        selection->select(rows, QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(model->index(current, column), QItemSelectionModel::NoUpdate);
+
+        QString what;
+        const quint32 kind = count > 40 ? 2u : random.bounded(9u); // a long table gets shorter
+        switch (kind) {
+        case 0:
+        case 6: {
+            const QString text = column == PointRow::NameColumn ? pick(names) : pick(values);
+            what = QStringLiteral("edit %1,%2 to '%3'").arg(current).arg(column).arg(text);
+            grid.setCellText(current, column, text);
+            plain.edit(current, column, text);
+            break;
+        }
+        case 1:
+        case 7: {
+            const int lines = 1 + int(random.bounded(6u));
+            std::vector<PointRow> pasted;
+            QString text;
+            for (int line = 0; line < lines; ++line) {
+                PointRow row;
+                row.name = QStringLiteral("V%1-%2").arg(step).arg(line);
+                row.easting = pick(values);
+                row.northing = QStringLiteral("%1.5").arg(line);
+                row.elevation = pick(values);
+                row.code = random.bounded(2u) ? QStringLiteral("C%1").arg(line) : QString();
+                text += QStringList{row.name, row.easting, row.northing, row.elevation, row.code}.join(u'\t');
+                text += u'\n';
+                pasted.push_back(row);
+            }
+            what = QStringLiteral("paste %1 lines").arg(lines);
+            QVERIFY(grid.pasteText(text));
+            plain.paste(selected, current, pasted);
+            break;
+        }
+        case 2:
+            what = QStringLiteral("delete");
+            grid.deleteSelectedRows();
+            plain.remove(selected.empty() ? std::set<int>{current} : selected);
+            break;
+        case 3:
+            what = QStringLiteral("insert above %1").arg(current);
+            grid.insertRowAbove();
+            plain.insert(current);
+            break;
+        case 4:
+            what = QStringLiteral("undo");
+            grid.undo();
+            plain.undo();
+            break;
+        case 5:
+            what = QStringLiteral("redo");
+            grid.redo();
+            plain.redo();
+            break;
+        case 8:
+            if (random.bounded(2u)) {
+                what = QStringLiteral("insert below %1").arg(current);
+                grid.insertRowBelow();
+                plain.insert(current + 1);
+            } else {
+                what = QStringLiteral("open the last code cell");
+                grid.editCell(count - 1, PointRow::CodeColumn);
+                grid.discardEdit();
+                plain.append();
+            }
+            break;
+        }
+        const QString context = QStringLiteral("step %1: %2").arg(step).arg(what);
+        if (describe(model->table()) != describe(plain.rows))
+            QFAIL(qPrintable(context + "\ngrid:\n" + describe(model->table()) + "\nplain:\n" +
+                             describe(plain.rows)));
+        QVERIFY2(grid.undoStack()->index() == int(plain.at), qPrintable(context));
+        QVERIFY2(grid.undoStack()->count() == int(plain.history.size()) - 1, qPrintable(context));
+    }
 }
 
 void TestGrid::copyGivesSpreadsheetLines() {

@@ -3,6 +3,7 @@
 
 #include "NumberText.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cmath>
@@ -41,7 +42,7 @@ QByteArray expectedEastingWord(const QString& cell, GsiKind kind, bool rangeChec
 }
 
 // Cell texts of every shape a coordinate takes: thousandths over the whole range of a GSI-16 word and past
-// it, with 0 to 5 decimals, signs, blanks before, units or exponents after.
+// it, with 0 to 5 decimals, signs, blanks before or after, exponents.
 QStringList randomCoordinateTexts(int count) {
     std::mt19937_64 random(20261214);
     QStringList texts;
@@ -67,7 +68,7 @@ QStringList randomCoordinateTexts(int count) {
             text.prepend(QStringLiteral(" -"));
             break;
         case 3:
-            text.append(u'm');
+            text.append(u' ');
             break;
         case 4:
             text.append(QStringLiteral("e2"));
@@ -94,6 +95,8 @@ private slots:
     void rangeCheck_data();
     void rangeCheck();
     void writesEmptyRowsAndEmptyTable();
+    void refusesCellsThatAreNoNumbers_data();
+    void refusesCellsThatAreNoNumbers();
     void readsWorkedExamples_data();
     void readsWorkedExamples();
     void readingRules_data();
@@ -209,8 +212,7 @@ void TestGsi::rangeCheck_data() {
         << save << "12345678901234" << QByteArray("81..10+0000000000000000 ");
     QTest::newRow("gsi8: 1e5 is out") << g8 << "100000" << QByteArray("81..10+00000000 ");
     QTest::newRow("gsi8: -99999.999 is in") << g8 << "-99999.999" << QByteArray("81..10-99999999 ");
-    QTest::newRow("not a number is 0") << g16 << "abc" << QByteArray("81..10+0000000000000000 ");
-    QTest::newRow("number with unit") << g8 << "12.5m" << QByteArray("81..10+00012500 ");
+    QTest::newRow("blanks around a number") << g8 << " 12.5 " << QByteArray("81..10+00012500 ");
 }
 
 void TestGsi::rangeCheck() {
@@ -224,8 +226,76 @@ void TestGsi::rangeCheck() {
 
 void TestGsi::writesEmptyRowsAndEmptyTable() {
     QCOMPARE(writeAs(CoordinateFormat::Gsi16, PointTable()), QByteArray());
-    QCOMPARE(writeAs(CoordinateFormat::Gsi8, PointTable::withStartRow()),
-             QByteArray("11....+00000000 81..10+00000000 82..10+00000000 83..10+00000000 \r\n"));
+    // A blank row (a new table's, or one inserted) is no point: left out, never a point at 0/0/0.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const PointTable rows =
+        table({row("1", "", "", "", ""), row("2", "P2", "1", "2", ""), row("3", "P3", " ", "", "7", "K"),
+               row("4", "P4", "3", "4", "5"), row("5", "", "6", "7", "  ")});
+    const IoStatus status = writeCoordinateFile(CoordinateFormat::Gsi8, out, rows);
+    QVERIFY(status.ok);
+    QCOMPARE(out.data(), QByteArray("11....+000000P2 81..10+00001000 82..10+00002000 83..10+00000000 \r\n"
+                                    "11....+000000P4 81..10+00003000 82..10+00004000 83..10+00005000 \r\n"
+                                    "11....+00000000 81..10+00006000 82..10+00007000 83..10+00000000 \r\n"));
+    FileNote leftOut;
+    leftOut.kind = FileNote::RowsWithoutPosition;
+    leftOut.count = 2;
+    FileNote noElevation;
+    noElevation.kind = FileNote::ElevationWrittenAsZero;
+    noElevation.count = 2;
+    QCOMPARE(status.notes, (QList<FileNote>{leftOut, noElevation}));
+    QCOMPARE(fileNoteText("job.gsi", noElevation),
+             QStringLiteral("job.gsi: 2 points without elevation were written with elevation 0"));
+}
+
+void TestGsi::refusesCellsThatAreNoNumbers_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("reason");
+    const int e = PointRow::EastingColumn, n = PointRow::NorthingColumn, h = PointRow::ElevationColumn;
+    const int notANumber = RefusedCell::NotANumber;
+    QTest::newRow("decimal comma") << h << "12,5" << notANumber;
+    QTest::newRow("letters") << e << "XX" << notANumber;
+    QTest::newRow("two points") << n << "100.5.3" << notANumber;
+    QTest::newRow("thousands blank") << e << "12 345.6" << notANumber;
+    QTest::newRow("hexadecimal") << h << "0x10" << notANumber;
+    QTest::newRow("unit") << n << "12.5m" << notANumber;
+    QTest::newRow("too large for a number") << e << "1e999" << notANumber;
+    QTest::newRow("easting missing") << e << "" << int(RefusedCell::MissingCoordinate);
+    QTest::newRow("northing missing") << n << " " << int(RefusedCell::MissingCoordinate);
+}
+
+void TestGsi::refusesCellsThatAreNoNumbers() {
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(int, reason);
+    // 25 rows with the same cell: the first 20 are named, the rest counted.
+    PointTable rows = table({row("1", "P1", "1", "2", "3")});
+    for (int i = 0; i < 25; ++i) {
+        rows.append(row(QString::number(i + 2), QStringLiteral("Q%1").arg(i + 2), "1", "2", "3"));
+        rows.setCell(i + 1, column, text);
+    }
+    for (CoordinateFormat format :
+         {CoordinateFormat::Gsi16, CoordinateFormat::Gsi16Unchecked, CoordinateFormat::Gsi8}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, rows);
+        QVERIFY(!status.ok);
+        QCOMPARE(out.data(), QByteArray());
+        QCOMPARE(status.refused.count(), 25);
+        QCOMPARE(status.refused.listed().size(), RefusedRows::listedLimit);
+        const RefusedCell& first = status.refused.listed().front();
+        QCOMPARE(first.row, 1);
+        QCOMPARE(first.column, column);
+        QCOMPARE(first.text, text);
+        QCOMPARE(first.name, QStringLiteral("Q2"));
+        QCOMPARE(int(first.reason), reason);
+        QCOMPARE(status.message, QStringLiteral("25 rows cannot be written as they stand"));
+        QVERIFY(refusedRowsText(status.refused).endsWith(u"\nand 5 more rows"));
+    }
+    QCOMPARE(
+        refusedCellText(RefusedCell{6, PointRow::ElevationColumn, "12,5", "P7", RefusedCell::NotANumber}),
+        QStringLiteral("row 7 (P7): the elevation is not a number: 12,5"));
 }
 
 void TestGsi::readsWorkedExamples_data() {
@@ -417,7 +487,7 @@ void TestGsi::chineseNamesRoundTrip() {
 void TestGsi::unencodableNameBecomesQuestionMark() {
     // windows-1252 has no Chinese: each such character is one "?" and never a control byte.
     const QByteArray bytes =
-        writeAs(CoordinateFormat::Gsi8, table({row("1", QString::fromUtf8("点A"), "", "", "")}));
+        writeAs(CoordinateFormat::Gsi8, table({row("1", QString::fromUtf8("点A"), "1", "2", "3")}));
     QVERIFY2(bytes.startsWith("11....+000000?A "), bytes.constData());
 }
 

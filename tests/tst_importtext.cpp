@@ -64,6 +64,7 @@ private slots:
     void badRowsAreListedAndTakenOnlyWhenAsked();
     void escapeImportsNothing();
     void asksAboutUnsavedChangesFirst();
+    void headingNamesTheColumns();
     void inChinese();
 
 private:
@@ -82,20 +83,26 @@ void TestImportText::previewFollowsTheSettingsAndOkImports() {
     importThrough(editor, path, [](QWidget* dialog) {
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog)); // for the keyboard focus below
-        // What the file most likely is: semicolons, one heading line.
+        // What the file most likely is: semicolons, one heading line, whose words name the columns.
         QCOMPARE(text(dialog, Control::SeparatorBox), "Semicolon");
         QCOMPARE(qobject_cast<QSpinBox*>(control(dialog, Control::HeaderLinesBox))->value(), 1);
-        QCOMPARE(previewCell(dialog, 1, 1), "200.25");
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 1), "Northing");
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Easting");
+        // The heading stays in sight, marked as skipped; the points follow it.
+        QCOMPARE(previewCell(dialog, 1, 1), "North");
+        QCOMPARE(previewCell(dialog, 2, 1), "200.25");
 
         box(dialog, Control::SeparatorBox)->setCurrentIndex(int(FieldSeparator::Comma));
-        QCOMPARE(previewCell(dialog, 1, 0), "P1;200.25;100.5;10");
+        QCOMPARE(previewCell(dialog, 2, 0), "P1;200.25;100.5;10");
         QVERIFY(!okEnabled(dialog)); // one column: no easting, no northing
         QCOMPARE(text(dialog, Control::ProblemLabel), "Choose the columns of the easting and the northing.");
 
         box(dialog, Control::SeparatorBox)->setCurrentIndex(int(FieldSeparator::Semicolon));
-        QCOMPARE(previewCell(dialog, 1, 2), "100.5");
+        QCOMPARE(previewCell(dialog, 2, 2), "100.5");
         QVERIFY(okEnabled(dialog));
-        // Northing in column 2 takes it from column 3, which gets column 2's easting: one choice swaps them.
+        // Easting in column 2 takes it from column 3, which gets column 2's northing: one choice swaps them.
+        box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Easting));
+        QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Northing");
         box(dialog, Control::FirstRoleBox + 1)->setCurrentIndex(int(ColumnRole::Northing));
         QCOMPARE(text(dialog, Control::FirstRoleBox + 2), "Easting");
         QVERIFY(okEnabled(dialog));
@@ -186,6 +193,32 @@ void TestImportText::asksAboutUnsavedChangesFirst() {
     QCOMPARE(question, "The points have changed. Do you want to save them?");
     QVERIFY(!fileAsked);
     QCOMPARE(editor.grid()->pointModel()->cell(0, PointRow::NameColumn), "P9");
+}
+
+void TestImportText::headingNamesTheColumns() {
+    // Northing before easting, as the heading says: imported the right way round without a choice.
+    const QString path = m_dir.filePath("headed.txt");
+    writeFile(path, "Point;Northing;Easting;Height;Code\r\nK1;2345.678;1234.567;12.345;TREE\r\n");
+    VXDLGEDIT editor;
+    importThrough(editor, path, [](QWidget* dialog) {
+        QCOMPARE(text(dialog, Control::HeadingLabel),
+                 "The heading names the columns: Name, Northing, Easting, Elevation, Code.");
+        QVERIFY(control(dialog, Control::HeadingLabel)->isVisible());
+        auto* preview = qobject_cast<QTableWidget*>(control(dialog, Control::PreviewTable));
+        QCOMPARE(preview->verticalHeaderItem(1)->text(), "1 (skipped)");
+        QCOMPARE(preview->item(1, 0)->text(), "Point");
+        QCOMPARE(preview->item(1, 0)->toolTip(), "A heading line: skipped, not imported.");
+        QCOMPARE(preview->verticalHeaderItem(2)->text(), "2");
+        QVERIFY(okEnabled(dialog));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(editor.grid()->pointModel()->table(),
+             table({row("1", "K1", "1234.567", "2345.678", "12.345", "TREE")}));
+
+    // A list without a heading says nothing above the preview.
+    VXDLGIMPTXT plain("list.txt", "P1,1,2\n");
+    QVERIFY(text(&plain, Control::HeadingLabel).isEmpty());
+    QVERIFY(control(&plain, Control::HeadingLabel)->isHidden());
 }
 
 // The command keeps its access key, and the window speaks the language of the run.

@@ -468,6 +468,10 @@ void TestLinkHelpers::checkJobName_data() {
     QTest::newRow("C1 control") << QByteArray() << "A" + QString(QChar(0x85)) << breaks << separators;
     QTest::newRow("accent in IBM437") << QByteArray() << QString::fromUtf8("CAFÉ") << accepted << QString();
     QTest::newRow("Chinese in IBM437") << QByteArray() << QString::fromUtf8("道路") << notHeld << "IBM437";
+    QTest::newRow("the character and the way out")
+        << QByteArray() << QString::fromUtf8("A道路") << notHeld
+        << QString::fromUtf8("holds \"道\", which the instrument's code page (IBM437) cannot hold. Another "
+                             "code page is chosen with VORLIX_OEM_CODEPAGE");
     QTest::newRow("Chinese in GBK") << QByteArray("GBK") << QString::fromUtf8("道路") << accepted
                                     << QString();
     QTest::newRow("31 bytes") << QByteArray() << QString(31, u'A') << accepted << QString();

@@ -21,6 +21,7 @@ private slots:
     void opensOnlyRegularFiles();
     void opensANameThatIsNotUtf8();
     void fifoLanguageFileReadsAsEnglish();
+    void fifoGuardTimesTheReaderNotTheStart();
 };
 
 void TestNativeFiles::namesRoundTrip_data() {
@@ -124,4 +125,31 @@ void TestNativeFiles::fifoLanguageFileReadsAsEnglish() {
 }
 
 QTEST_GUILESS_MAIN(TestNativeFiles)
+void TestNativeFiles::fifoGuardTimesTheReaderNotTheStart() {
+    // The guard of the tests above: a reader that comes late (a program slow to start) and refuses the FIFO
+    // is not taken for a waiting one; a reader that waits is let go after the limit and flagged.
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    const QByteArray late = QFile::encodeName(dir.filePath("late"));
+    {
+        FifoGuard guard(QFile::decodeName(late), 100ms);
+        QVERIFY(guard.made());
+        std::this_thread::sleep_for(300ms);
+        const int fd = ::open(late.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        std::this_thread::sleep_for(300ms);
+        QVERIFY(!guard.released());
+    }
+    const QByteArray waiting = QFile::encodeName(dir.filePath("waiting"));
+    FifoGuard guard(QFile::decodeName(waiting), 100ms);
+    QVERIFY(guard.made());
+    const int fd = ::open(waiting.constData(), O_RDONLY | O_CLOEXEC); // waits for a writer
+    QVERIFY(fd >= 0);
+    char byte = 0;
+    QCOMPARE(::read(fd, &byte, 1), ssize_t(0)); // the guard's end closed: the end of the file
+    ::close(fd);
+    QVERIFY(guard.released());
+}
+
 #include "tst_nativefiles.moc"

@@ -14,6 +14,8 @@ class TestNumberText : public QObject {
 private slots:
     void textToNumber_data();
     void textToNumber();
+    void wholeNumber_data();
+    void wholeNumber();
     void numberToText_data();
     void numberToText();
     void thousandthsMatchPrintf();
@@ -53,6 +55,50 @@ void TestNumberText::textToNumber() {
     QCOMPARE(::textToNumber(QStringView(text)), expected);
     const QByteArray latin = text.toUtf8();
     QCOMPARE(::textToNumber(QByteArrayView(latin)), expected);
+}
+
+void TestNumberText::wholeNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("decimal") << "1234.567" << true << 1234.567;
+    QTest::newRow("blanks around") << " \t-3.5 " << true << -3.5;
+    QTest::newRow("plus sign") << "+7" << true << 7.0;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("signed exponent") << "25E-1" << true << 2.5;
+    QTest::newRow("decimal comma") << "12,5" << false << 0.0;
+    QTest::newRow("letters") << "XX" << false << 0.0;
+    QTest::newRow("two points") << "100.5.3" << false << 0.0;
+    QTest::newRow("thousands blank") << "12 345.6" << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+    QTest::newRow("unit after") << "12.5m" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks only") << "  " << false << 0.0;
+    QTest::newRow("sign only") << "-" << false << 0.0;
+    QTest::newRow("lone point") << "." << false << 0.0;
+    QTest::newRow("double sign") << "--5" << false << 0.0;
+    QTest::newRow("exponent without digits") << "2e" << false << 0.0;
+    QTest::newRow("infinity word") << "inf" << false << 0.0;
+    QTest::newRow("too large") << "1e999" << false << 0.0;
+    QTest::newRow("chinese unit") << QString::fromUtf8("3米") << false << 0.0;
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２") << false << 0.0;
+}
+
+void TestNumberText::wholeNumber() {
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const std::optional<double> fromText = ::wholeNumber(QStringView(text));
+    const QByteArray bytes = text.toUtf8();
+    const std::optional<double> fromBytes = ::wholeNumber(QByteArrayView(bytes));
+    QCOMPARE(fromText.has_value(), isNumber);
+    QCOMPARE(fromBytes.has_value(), isNumber);
+    if (isNumber) {
+        QCOMPARE(*fromText, value);
+        QCOMPARE(*fromBytes, value);
+    }
 }
 
 void TestNumberText::numberToText_data() {

@@ -59,8 +59,14 @@ void TestPlan::cellsThatAreNotNumbersAreSkipped_data() {
                              << "200.25" << true;
     QTest::newRow("zero is a number") << "0"
                                       << "0.000" << true;
-    QTest::newRow("trailing unit") << "12m"
+    QTest::newRow("blanks around") << " 12 "
                                    << " -3" << true;
+    QTest::newRow("trailing unit") << "12m"
+                                   << "5" << false;
+    QTest::newRow("decimal comma") << "5"
+                                   << "12,5" << false;
+    QTest::newRow("two points") << "100.5.3"
+                                << "5" << false;
     QTest::newRow("empty easting") << ""
                                    << "5" << false;
     QTest::newRow("text northing") << "5"
@@ -71,7 +77,7 @@ void TestPlan::cellsThatAreNotNumbersAreSkipped_data() {
                                << "5" << false;
     QTest::newRow("overflow to infinity") << "1e999"
                                           << "5" << false;
-    QTest::newRow("non-Latin-1 text after a number") << QString::fromUtf8("7米") << "5" << true;
+    QTest::newRow("non-Latin-1 text after a number") << QString::fromUtf8("7米") << "5" << false;
     QTest::newRow("non-Latin-1 text only") << QString::fromUtf8("米") << "5" << false;
 }
 

@@ -122,14 +122,14 @@ void checkSpatialIndex(const QString& path, const char* table) {
     QCOMPARE(firstValue(*dataset, check.constData()), u"ok");
 }
 
-// Three points on a site in UTM zone 33N, and two rows that are not points: their easting or northing is
-// no number.
+// Three points on a site in UTM zone 33N, and two rows that are not points: they have no easting and no
+// northing.
 PointTable sitePoints() {
     return table({
         row("1", "P1", "601000.123", "5340000.456", "182.345", "TREE"),
-        row("2", "x", "abc", "5340000", "1"),
+        row("2", "x", "", "", "1"),
         row(QString(), QString::fromUtf8("Straße 7 «北»"), "601010.5", "5340020.25", QString(), "KERB"),
-        row("4", "y", "601000", QString(), "1"),
+        row("4", "y", " ", QString(), "1"),
         row("5", "P1", "600000", "5339000", "-3.5"),
     });
 }
@@ -446,30 +446,44 @@ void TestPointExport::refusedExportKeepsTheOldFile_data() {
     QTest::addColumn<ExportFormat>("format");
     QTest::addColumn<QString>("system");
     QTest::addColumn<bool>("noPoints");
-    QTest::newRow("GeoPackage, unknown EPSG code") << ExportFormat::GeoPackage << "EPSG:99999" << false;
-    QTest::newRow("LandXML, not a system") << ExportFormat::LandXml << "EPSG:7030" << false;
-    QTest::newRow("GeoPackage, no row is a point") << ExportFormat::GeoPackage << "" << true;
-    QTest::newRow("CSV, no row is a point") << ExportFormat::Csv << "" << true;
-    QTest::newRow("GeoJSON, beyond the projection") << ExportFormat::GeoJson << "EPSG:32633" << false;
+    QTest::addColumn<QString>("notANumber"); // an easting that refuses the rows
+    QTest::newRow("GeoPackage, unknown EPSG code") << ExportFormat::GeoPackage << "EPSG:99999" << false << "";
+    QTest::newRow("LandXML, not a system") << ExportFormat::LandXml << "EPSG:7030" << false << "";
+    QTest::newRow("GeoPackage, no row is a point") << ExportFormat::GeoPackage << "" << true << "";
+    QTest::newRow("CSV, no row is a point") << ExportFormat::Csv << "" << true << "";
+    QTest::newRow("GeoJSON, beyond the projection") << ExportFormat::GeoJson << "EPSG:32633" << false << "";
+    QTest::newRow("CSV, a decimal comma") << ExportFormat::Csv << "" << false << "12,5";
+    QTest::newRow("GeoPackage, two points") << ExportFormat::GeoPackage << "" << false << "100.5.3";
+    QTest::newRow("Shapefile, a thousands blank") << ExportFormat::Shapefile << "" << false << "12 345.6";
+    QTest::newRow("LandXML, hexadecimal") << ExportFormat::LandXml << "EPSG:32633" << false << "0x10";
 }
 
 void TestPointExport::refusedExportKeepsTheOldFile() {
     QFETCH(ExportFormat, format);
     QFETCH(QString, system);
     QFETCH(bool, noPoints);
+    QFETCH(QString, notANumber);
     QTemporaryDir dir;
     const QString path = dir.filePath("old." + exportFormatExtension(format));
     writeFile(path, "the old file");
     PointTable points =
-        noPoints ? table({row("1", "A", "east", "north", "1"), row("2", "B", "", "", "")}) : sitePoints();
+        noPoints ? table({row("1", "A", "", "", "1"), row("2", "B", "", "", "")}) : sitePoints();
     if (format == ExportFormat::GeoJson) // far beyond the earth: no longitude and latitude
         points = table({row("1", "A", "1e30", "1e30", "0")});
+    if (!notANumber.isEmpty())
+        points.setCell(2, PointRow::EastingColumn, notANumber);
     const IoStatus status = exportPoints(points, path, request(format, system));
     QVERIFY(!status.ok);
     QVERIFY(!status.message.isEmpty());
     if (format == ExportFormat::GeoJson) // the numbers as they read, not 31 digits each
         QVERIFY2(status.message.startsWith(u"row 1 (easting 1e+30, northing 1e+30) cannot be placed"),
                  qPrintable(status.message));
+    if (!notANumber.isEmpty()) {
+        QCOMPARE(status.refused.count(), 1);
+        QCOMPARE(status.refused.listed()[0],
+                 (RefusedCell{2, PointRow::EastingColumn, notANumber, QString::fromUtf8("Straße 7 «北»"),
+                              RefusedCell::NotANumber}));
+    }
     QCOMPARE(fileContents(path), QByteArray("the old file"));
     QCOMPARE(filesIn(dir.path()), QStringList{"old." + exportFormatExtension(format)});
 }
@@ -766,8 +780,8 @@ void TestPointExport::csvText() {
     const PointTable points = table({
         row("1", "P1", "1234.500", "2345.678", "12.345", "TREE"),
         row("2", "a,b", "500000", "-0.001", QString(), "say \"hi\""),
-        row("3", "none", "x", "1", "1"),
-        row("4", QString::fromUtf8("北"), "1e3", "7m", "0"),
+        row("3", "none", "", "", "1"),
+        row("4", QString::fromUtf8("北"), "1e3", " 7 ", "0"),
     });
     const IoStatus status = exportPoints(points, path, request(ExportFormat::Csv));
     QVERIFY(status.ok);
@@ -828,7 +842,7 @@ void TestPointExport::landXml() {
         row("2", "P1", "601001", "5340001", QString(), "<&\">"),
         row("3", "P1_2", "601002", "5340002", "1"),
         row("4", QString(), "601003", "5340003", "2"),
-        row("5", "skipped", "", "5340003", "2"),
+        row("5", "skipped", "", "", "2"),
     });
     const IoStatus status = exportPoints(points, path, request(ExportFormat::LandXml, "EPSG:32633"));
     QVERIFY2(status.ok, qPrintable(status.message));

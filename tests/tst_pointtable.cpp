@@ -2,11 +2,16 @@
 // rows that takes the same edits, where packing can go wrong: widths, lengths, numbers kept as values,
 // records moved by edits and compaction.
 
+#include "PointNumbers.h"
 #include "PointTable.h"
 
 #include <QTest>
 
+#include <optional>
 #include <vector>
+
+Q_DECLARE_METATYPE(RowSpan)
+Q_DECLARE_METATYPE(RowSpans)
 
 namespace {
 
@@ -75,6 +80,12 @@ private slots:
     void removeRowKeepsTheOtherNumbers();
     void takeAndInsertRowsRoundTrip_data();
     void takeAndInsertRowsRoundTrip();
+    void placesOutsideTheTableAreRefused_data();
+    void placesOutsideTheTableAreRefused();
+    void nextFreeNumber_data();
+    void nextFreeNumber();
+    void repeatedNumbers_data();
+    void repeatedNumbers();
     void manyEditsAreCompacted();
     void anyStringViewGivesTheSameCells();
     void equality_data();
@@ -187,17 +198,139 @@ void TestPointTable::takeAndInsertRowsRoundTrip() {
     expected[0].name = "MOVED";
     const RowSpans spans = spansOfRows(std::vector<qsizetype>(rows.begin(), rows.end()));
 
-    const PointTable taken = table.takeRows(spans);
+    const std::optional<PointTable> taken = table.takeRows(spans);
+    QVERIFY(taken);
     std::vector<PointRow> takenRows;
     std::vector<PointRow> kept;
     for (size_t row = 0; row < expected.size(); ++row)
         (rows.contains(int(row)) ? takenRows : kept).push_back(expected[row]);
-    compareWith(taken, takenRows);
+    compareWith(*taken, takenRows);
     compareWith(table, kept);
 
-    table.insertRows(spans, taken);
+    QVERIFY(table.insertRows(spans, *taken));
     compareWith(table, expected);
     QVERIFY(table == tableOf(expected));
+}
+
+// Places that do not lie within the table are a caller's fault: the table neither reads past its rows nor
+// puts rows at another place, and stays as it was.
+void TestPointTable::placesOutsideTheTableAreRefused_data() {
+    QTest::addColumn<bool>("take"); // takeRows, or insertRows of `count` rows
+    QTest::addColumn<RowSpans>("spans");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("taken");
+    // Taking out of the three rows.
+    QTest::newRow("take: the last row") << true << RowSpans{{2, 1}} << 0 << true;
+    QTest::newRow("take: touching runs") << true << RowSpans{{0, 1}, {1, 2}} << 0 << true;
+    QTest::newRow("take: past the end") << true << RowSpans{{2, 2}} << 0 << false;
+    QTest::newRow("take: after the end") << true << RowSpans{{4, 1}} << 0 << false;
+    QTest::newRow("take: before the start") << true << RowSpans{{-1, 2}} << 0 << false;
+    QTest::newRow("take: overlapping") << true << RowSpans{{0, 2}, {1, 1}} << 0 << false;
+    QTest::newRow("take: descending") << true << RowSpans{{2, 1}, {0, 1}} << 0 << false;
+    QTest::newRow("take: a run of no rows") << true << RowSpans{{1, 0}} << 0 << false;
+    QTest::newRow("take: the growing gaps of the old paste")
+        << true << RowSpans{{0, 2}, {3, 1}} << 0 << false;
+    // Putting rows in: the places name the table as it is afterwards, 3 + count rows.
+    QTest::newRow("insert: after the last row") << false << RowSpans{{3, 2}} << 2 << true;
+    QTest::newRow("insert: between and after") << false << RowSpans{{1, 1}, {4, 1}} << 2 << true;
+    QTest::newRow("insert: a gap past the end") << false << RowSpans{{4, 1}} << 1 << false;
+    QTest::newRow("insert: the old paste's places")
+        << false << RowSpans{{0, 2}, {3, 1}, {7, 1}} << 4 << false;
+    QTest::newRow("insert: fewer rows than places") << false << RowSpans{{1, 2}} << 1 << false;
+    QTest::newRow("insert: more rows than places") << false << RowSpans{{1, 1}} << 2 << false;
+    QTest::newRow("insert: overlapping") << false << RowSpans{{1, 2}, {2, 1}} << 3 << false;
+}
+
+void TestPointTable::placesOutsideTheTableAreRefused() {
+    QFETCH(bool, take);
+    QFETCH(RowSpans, spans);
+    QFETCH(int, count);
+    QFETCH(bool, taken);
+    const std::vector<PointRow> plain = startRows();
+    PointTable table = tableOf(plain);
+    if (take) {
+        QCOMPARE(table.canTakeRows(spans), taken);
+        const std::optional<PointTable> rows = table.takeRows(spans);
+        QCOMPARE(rows.has_value(), taken);
+        if (taken)
+            QCOMPARE(rows->size() + table.size(), qsizetype(plain.size()));
+        else
+            compareWith(table, plain);
+        return;
+    }
+    PointTable rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(makeRow(QString::number(10 + i), "NEW"));
+    QCOMPARE(table.canInsertRows(spans, rows.size()), taken);
+    QCOMPARE(table.insertRows(spans, rows), taken);
+    if (!taken) {
+        compareWith(table, plain);
+        return;
+    }
+    QCOMPARE(table.size(), qsizetype(plain.size()) + count);
+    for (const RowSpan& span : spans) {
+        for (qsizetype row = span.first; row < span.end(); ++row)
+            QCOMPARE(table.cell(row, PointRow::NameColumn), "NEW");
+    }
+}
+
+// A new row's number: one above the largest whole number of the table, whatever else the cells hold.
+void TestPointTable::nextFreeNumber_data() {
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<quint64>("next");
+    QTest::newRow("no rows") << QStringList{} << quint64(1);
+    QTest::newRow("1 to 5") << QStringList{"1", "2", "3", "4", "5"} << quint64(6);
+    QTest::newRow("out of order, with a gap") << QStringList{"1", "7", "3"} << quint64(8);
+    QTest::newRow("names and empty cells do not count")
+        << QStringList{"P99", "", "3", "7a", "x"} << quint64(4);
+    QTest::newRow("only names") << QStringList{"A", "B"} << quint64(1);
+    QTest::newRow("leading zeros and blanks") << QStringList{"007", " 12 ", "0"} << quint64(13);
+    QTest::newRow("beyond 32 bits, kept as text") << QStringList{"1", "4294967296"} << quint64(4294967297);
+    QTest::newRow("18 digits") << QStringList{"999999999999999999"} << quint64(1000000000000000000);
+    QTest::newRow("too long to count on from") << QStringList{"5", "12345678901234567890"} << quint64(6);
+    QTest::newRow("a wide number cell") << QStringList{QString::fromUtf8("点"), "41"} << quint64(42);
+}
+
+void TestPointTable::nextFreeNumber() {
+    QFETCH(QStringList, numbers);
+    QFETCH(quint64, next);
+    PointTable table;
+    for (const QString& number : numbers)
+        table.append(makeRow(number, "P"));
+    QCOMPARE(::nextFreeNumber(table), next);
+}
+
+// Which rows repeat the number of an earlier one, in row order; "7" and "007" are one number.
+void TestPointTable::repeatedNumbers_data() {
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("repeats"); // "row<first" for each repeat, counted from 0
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("count");
+    QTest::newRow("unique") << QStringList{"1", "2", "3", "P1", "", ""} << "" << 20 << 0;
+    QTest::newRow("the old insert: 1 2 3 4 5 6 7 6 7 8")
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "6", "7", "8"} << "7<5 8<6" << 20 << 2;
+    QTest::newRow("three times") << QStringList{"4", "4", "1", "4"} << "1<0 3<0" << 20 << 2;
+    QTest::newRow("leading zeros and blanks") << QStringList{"7", "007", " 7"} << "1<0 2<0" << 20 << 2;
+    QTest::newRow("names compare as written") << QStringList{"P1", "p1", "P1"} << "2<0" << 20 << 1;
+    QTest::newRow("long digits compare as numbers")
+        << QStringList{"12345678901234567890", "012345678901234567890"} << "1<0" << 20 << 1;
+    QTest::newRow("the first few of many") << QStringList{"1", "1", "1", "1", "1"} << "1<0 2<0" << 2 << 4;
+}
+
+void TestPointTable::repeatedNumbers() {
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, repeats);
+    QFETCH(int, limit);
+    QFETCH(int, count);
+    PointTable table;
+    for (const QString& number : numbers)
+        table.append(makeRow(number, "P"));
+    const RepeatedNumbers found = ::repeatedNumbers(table, limit);
+    QStringList shown;
+    for (const RepeatedNumber& repeat : found.first)
+        shown << QStringLiteral("%1<%2").arg(repeat.row).arg(repeat.firstRow);
+    QCOMPARE(shown.join(u' '), repeats);
+    QCOMPARE(found.count, qsizetype(count));
 }
 
 void TestPointTable::manyEditsAreCompacted() {

@@ -1,8 +1,11 @@
+#include "EditorFiles.h"
 #include "FileExtension.h"
 #include "IdxFile.h"
+#include "OutputFile.h"
 #include "TestSupport.h"
 #include "TextLines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -23,6 +26,8 @@ private slots:
     void idxReadingRules_data();
     void idxReadingRules();
     void idxRoundTrip();
+    void idxRefusesRepeatedNumbers_data();
+    void idxRefusesRepeatedNumbers();
     void codesComeBackWhereTheFormatHasAPlace_data();
     void codesComeBackWhereTheFormatHasAPlace();
     void codeFields();
@@ -41,6 +46,12 @@ private slots:
     void readErrorIsNoEndOfFile();
     void writingNotes_data();
     void writingNotes();
+    void commaInACellIsRefused_data();
+    void commaInACellIsRefused();
+    void refusedSaveLeavesTheFileAsItWas_data();
+    void refusedSaveLeavesTheFileAsItWas();
+    void everyKindOfRowReadsBack_data();
+    void everyKindOfRowReadsBack();
 };
 
 void TestTextFormats::workedExamples_data() {
@@ -75,9 +86,25 @@ void TestTextFormats::readingRules_data() {
     QTest::newRow("SOUTH numbers accepted rows only")
         << "dat" << QByteArray("bad,,\r\nP3,,1,2,3\nP4,,4,5,6\r\n")
         << table({row("1", "P3", "1", "2", "3"), row("2", "P4", "4", "5", "6")});
-    QTest::newRow("TOPCON empty northing shifts fields") << "pts" << QByteArray("1,,1234.567,12.345,P1\r\n")
-                                                         << table({row("1", "", "12.345", "1234.567", "P1")});
-    QTest::newRow("TOPCON shifted too far is rejected") << "pts" << QByteArray("1,,,,P1\r\n") << PointTable();
+    // A line of exactly five fields is read by position: an empty field keeps its column.
+    QTest::newRow("ORV of five fields without elevation")
+        << "orv" << QByteArray("1,K9,195.500,105.000,\r\n")
+        << table({row("1", "K9", "105.000", "195.500", "")});
+    QTest::newRow("ORV of five fields without name")
+        << "orv" << QByteArray("3,,20,10,5\r\n") << table({row("3", "", "10", "20", "5")});
+    QTest::newRow("SOUTH of five fields with code, without elevation")
+        << "dat" << QByteArray("A1,RD,100,200,\r\n") << table({row("1", "A1", "100", "200", "", "RD")});
+    QTest::newRow("SOUTH of five fields without name")
+        << "dat" << QByteArray(",,100,200,5\r\n") << table({row("1", "", "100", "200", "5")});
+    QTest::newRow("TOPCON of five fields without name")
+        << "pts" << QByteArray("4,20,10,5,\r\n") << table({row("4", "", "10", "20", "5")});
+    QTest::newRow("TOPCON of five fields with an empty northing is rejected")
+        << "pts" << QByteArray("1,,1234.567,12.345,P1\r\n") << PointTable();
+    QTest::newRow("TOPCON of five empty-ish fields is rejected")
+        << "pts" << QByteArray("1,,,,P1\r\n") << PointTable();
+    // Fewer fields: empty ones are dropped and the later fields shift left, as before.
+    QTest::newRow("TOPCON of four fields shifts")
+        << "pts" << QByteArray("1,,1234.567,12.345\r\n") << table({row("1", "", "12.345", "1234.567", "")});
     QTest::newRow("three characters skipped")
         << "pts" << QByteArray("1,2\r\n1,2,3,4,A\r\n") << table({row("1", "A", "3", "2", "4")});
     QTest::newRow("comma in a name splits it")
@@ -169,6 +196,65 @@ void TestTextFormats::idxRoundTrip() {
     QCOMPARE(readAs("idx", "    1,  \"A\",  \"\",    1,  2,  3,  FIX;\r\n"), PointTable());
 }
 
+// PointNo names a point: a table whose numbers repeat (a file read that way, or rows numbered twice before
+// numbers were kept unique) is refused with the rows, and an earlier file stays as it was. Renumbering would
+// change the surveyor's numbers without a word.
+void TestTextFormats::idxRefusesRepeatedNumbers_data() {
+    QTest::addColumn<PointTable>("rows");
+    QTest::addColumn<QString>("message"); // empty: written
+    PointTable numberedTwice;
+    for (const char* number : {"1", "2", "3", "4", "5", "6", "7", "6", "7", "8"})
+        numberedTwice.append(row(number, QStringLiteral("P%1").arg(numberedTwice.size() + 1), "1", "2", "3"));
+    QTest::newRow("6 and 7 twice, as the old insert numbered them")
+        << numberedTwice
+        << "an IDX file takes each point number once: row 8 (P8) repeats the number 6 of row 6 (P6); row 9 "
+           "(P9) "
+           "repeats the number 7 of row 7 (P7)";
+    QTest::newRow("007 is 7; a row without a name")
+        << table({row("7", "A", "1", "2", "3"), row("007", "", "1", "2", "3")})
+        << "an IDX file takes each point number once: row 2 repeats the number 007 of row 1 (A)";
+    PointTable many;
+    for (int i = 0; i < 23; ++i)
+        many.append(row("9", QStringLiteral("Q%1").arg(i + 1), "1", "2", "3"));
+    QString first20;
+    for (int i = 1; i <= 20; ++i)
+        first20 += QStringLiteral("%1row %2 (Q%2) repeats the number 9 of row 1 (Q1)")
+                       .arg(i == 1 ? "" : "; ")
+                       .arg(i + 1);
+    QTest::newRow("the first 20, then the count")
+        << many << "an IDX file takes each point number once: " + first20 + "; and 2 more rows";
+    QTest::newRow("rows without a number, and names, are no repeats")
+        << table({row("", "A", "1", "2", "3"), row("", "B", "1", "2", "3"), row("A1", "C", "1", "2", "3"),
+                  row("1", "A1", "1", "2", "3")})
+        << "";
+}
+
+void TestTextFormats::idxRefusesRepeatedNumbers() {
+    QFETCH(PointTable, rows);
+    QFETCH(QString, message);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat::Idx, out, rows);
+    QCOMPARE(status.message, message);
+    QCOMPARE(status.ok, message.isEmpty());
+    if (status.ok)
+        return;
+    QCOMPARE(out.data(), QByteArray()); // nothing written at all
+    // Saved over an earlier file, the refusal leaves it byte for byte.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("points.idx");
+    const QByteArray earlier = writeAs(CoordinateFormat::Idx, p1Table());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    file.close();
+    const IoStatus saved = replaceFile(
+        path, [&](QIODevice& device) { return writeCoordinateFile(CoordinateFormat::Idx, device, rows); });
+    QCOMPARE(saved.message, message);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"points.idx"});
+}
+
 void TestTextFormats::codesComeBackWhereTheFormatHasAPlace_data() {
     QTest::addColumn<int>("format");
     for (const CoordinateFormatInfo& info : coordinateFormats())
@@ -198,16 +284,19 @@ void TestTextFormats::codeFields() {
     QCOMPARE(writeAs(CoordinateFormat::South, p1), QByteArray("P1,K1,1234.567,2345.678,12.345\r\n"));
     QVERIFY(writeAs(CoordinateFormat::Idx, p1)
                 .contains("\r\n    1,  \"P1\",  \"K1\",    1234.567,  2345.678,  12.345,  FIX;\r\n"));
-    // A comma in a code would split the line when read again: the writer says so.
+    // A comma in a code would split the line when read again: the writers that keep the code refuse it;
+    // ORV and TOPCON do not write the code, so it stops nothing there.
     const PointTable comma = table({row("1", "P1", "1", "2", "3", "K,1")});
     for (CoordinateFormat format : {CoordinateFormat::South, CoordinateFormat::Idx}) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         const IoStatus status = writeCoordinateFile(format, out, comma);
-        QVERIFY(status.ok);
-        QCOMPARE(status.notes.size(), 1);
-        QCOMPARE(status.notes[0].kind, FileNote::CommaInCell);
+        QVERIFY(!status.ok);
+        QCOMPARE(status.refused.count(), 1);
+        QCOMPARE(status.refused.listed()[0].column, int(PointRow::CodeColumn));
+        QCOMPARE(out.data(), QByteArray());
     }
+    QCOMPARE(writeAs(CoordinateFormat::Orv, comma), QByteArray("1,P1,2,1,3\r\n"));
 }
 
 void TestTextFormats::formatTableIsConsistent() {
@@ -442,23 +531,20 @@ void TestTextFormats::writingNotes_data() {
         << orv << table({named("1", QString(91, 'N'))}) << QList<FileNote>{};
     QTest::newRow("ORV, line of 100 bytes") << orv << table({p1, named("2", QString(92, 'N'))})
                                             << QList<FileNote>{{2, FileNote::LongLineWritten}};
-    QTest::newRow("ORV, comma in a name")
-        << orv << table({p1, named("2", "A,B")}) << QList<FileNote>{{2, FileNote::CommaInCell}};
-    QTest::newRow("SOUTH, comma in an elevation")
-        << south << table({row("1", "P", "1", "2", "3,5")}) << QList<FileNote>{{1, FileNote::CommaInCell}};
+    QTest::newRow("SOUTH, reads back") << south << table({p1, named("2", "P2")}) << QList<FileNote>{};
     QTest::newRow("TOPCON, line break in a name")
         << topcon << table({p1, named("2", "A\nB")}) << QList<FileNote>{{2, FileNote::LineBreakInCell}};
     QTest::newRow("TOPCON, the first line of each kind")
         << topcon
-        << table({named("1", "A,B"), named("2", QString(95, 'N')), named("3", "C,D"), named("4", "E\nF")})
-        << QList<FileNote>{
-               {1, FileNote::CommaInCell}, {2, FileNote::LongLineWritten}, {4, FileNote::LineBreakInCell}};
+        << table({named("1", QString(95, 'N')), named("2", "E\nF"), named("3", QString(96, 'N')),
+                  named("4", "G\nH")})
+        << QList<FileNote>{{1, FileNote::LongLineWritten}, {2, FileNote::LineBreakInCell}};
     QTest::newRow("IDX, reads back") << idx << table({p1, named("2", "P2")}) << QList<FileNote>{};
     QTest::newRow("IDX, long cells")
-        << idx << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"), p1})
+        << idx
+        << table({p1, row("2", QString(40, 'N'), "1234567.891", "2345678.912", "123.456"),
+                  row("3", "P1", "1234.567", "2345.678", "12.345")})
         << QList<FileNote>{{19, FileNote::LongLineWritten}};
-    QTest::newRow("IDX, comma in a name")
-        << idx << table({named("1", "A,B")}) << QList<FileNote>{{18, FileNote::CommaInCell}};
     QTest::newRow("IDX, point number T5 after a long line")
         << idx << table({named("1", QString(90, 'N')), named("T5", "A"), named("6", "B")})
         << QList<FileNote>{{18, FileNote::LongLineWritten}, {19, FileNote::NumberEndsBlock}};
@@ -481,6 +567,109 @@ void TestTextFormats::writingNotes() {
                               : format == int(CoordinateFormat::South) ? "dat"
                                                                        : "pts";
     QCOMPARE(readAs(extension, out.data()) == rows, notes.isEmpty());
+}
+
+void TestTextFormats::commaInACellIsRefused_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("column");
+    using F = CoordinateFormat;
+    for (const auto& [format, name] : {std::pair{F::Orv, "ORV"}, std::pair{F::South, "SOUTH"},
+                                       std::pair{F::Topcon, "TOPCON"}, std::pair{F::Idx, "IDX"}}) {
+        for (int column : {int(PointRow::NameColumn), int(PointRow::EastingColumn),
+                           int(PointRow::NorthingColumn), int(PointRow::ElevationColumn)})
+            QTest::addRow("%s, %s", name, qPrintable(columnWord(column))) << int(format) << column;
+    }
+    QTest::newRow("ORV, point number") << int(F::Orv) << int(PointRow::NumberColumn);
+}
+
+void TestTextFormats::commaInACellIsRefused() {
+    QFETCH(int, format);
+    QFETCH(int, column);
+    // The comma is in row 3; the rows around it are fine, and nothing at all is written.
+    PointTable rows = table({row("1", "P1", "1", "2", "3"), row("2", "P2", "4", "5", "6"),
+                             row("3", "P3", "7", "8", "9"), row("4", "P4", "1", "2", "3")});
+    rows.setCell(2, column, QStringLiteral("1,5"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
+    QVERIFY(!status.ok);
+    QCOMPARE(out.data(), QByteArray());
+    QCOMPARE(status.refused.count(), 1);
+    const RefusedCell& cell = status.refused.listed().front();
+    QCOMPARE(cell.row, 2);
+    QCOMPARE(cell.column, column);
+    QCOMPARE(cell.text, QStringLiteral("1,5"));
+    QCOMPARE(cell.reason, RefusedCell::CommaInCell);
+    QVERIFY2(status.message.contains(u"1 row"), qPrintable(status.message));
+    QCOMPARE(
+        refusedCellText(cell),
+        QStringLiteral("row 3 (%1): the %2 holds a comma, which would read back as a field separator: 1,5")
+            .arg(rows.cell(2, PointRow::NameColumn), columnWord(column)));
+}
+
+void TestTextFormats::refusedSaveLeavesTheFileAsItWas_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<PointTable>("rows");
+    QTest::newRow("GSI-16, an easting that is no number")
+        << int(CoordinateFormat::Gsi16Unchecked) << "job.gsi" << table({row("1", "P1", "XX", "2", "3")});
+    QTest::newRow("GSI-8, an elevation with a decimal comma")
+        << int(CoordinateFormat::Gsi8) << "job.gsi" << table({row("1", "P1", "1", "2", "12,5")});
+    QTest::newRow("SOUTH, a name with a comma")
+        << int(CoordinateFormat::South) << "job.dat" << table({row("1", "A,B", "1", "2", "3")});
+}
+
+void TestTextFormats::refusedSaveLeavesTheFileAsItWas() {
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(PointTable, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(saveCoordinateFile(path, CoordinateFormat(format), p1Table()).ok);
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    const IoStatus status = saveCoordinateFile(path, CoordinateFormat(format), rows);
+    QVERIFY(!status.ok);
+    QCOMPARE(status.refused.count(), 1);
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestTextFormats::everyKindOfRowReadsBack_data() {
+    QTest::addColumn<int>("format");
+    using F = CoordinateFormat;
+    QTest::newRow("ORV") << int(F::Orv);
+    QTest::newRow("SOUTH") << int(F::South);
+    QTest::newRow("TOPCON") << int(F::Topcon);
+    QTest::newRow("IDX") << int(F::Idx);
+}
+
+void TestTextFormats::everyKindOfRowReadsBack() {
+    QFETCH(int, format);
+    const CoordinateFormatInfo& info = formatInfo(CoordinateFormat(format));
+    qputenv("VORLIX_ANSI_CODEPAGE", "GBK");
+    const PointTable rows = table({
+        row("1", "P1", "1234.567", "2345.678", "12.345", "K1"),         // every cell
+        row("2", "", "10.000", "20.000", "30.000", "K2"),               // no name
+        row("3", "P3", "11.000", "21.000", "", "K3"),                   // no elevation
+        row("4", "P4", "12.000", "22.000", "32.000"),                   // no code
+        row("5", "", "13.000", "23.000", ""),                           // no name, elevation or code
+        row("6", QString::fromUtf8("控制点6"), "-14.5", "-24.5", "-3"), // a Chinese name
+    });
+    const QByteArray bytes = writeAs(info.format, rows);
+    PointTable expected;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        PointRow point = rows.row(i);
+        if (!info.keepsCode)
+            point.code.clear();
+        expected.append(point);
+    }
+    QCOMPARE(readAs(QLatin1String(info.extension), bytes), expected);
+    qunsetenv("VORLIX_ANSI_CODEPAGE");
 }
 
 QTEST_GUILESS_MAIN(TestTextFormats)

@@ -94,9 +94,23 @@ PointTable edgeTable() {
     return table;
 }
 
+// The edge table with a number of its own in every row after the first nine (the kinds of number cells),
+// as IDX takes each point number once; empty numbers stay empty.
+PointTable uniquelyNumbered(const PointTable& table) {
+    PointTable unique;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        PointRow row = table.row(i);
+        if (i >= 9 && i < 56 && !row.number.isEmpty())
+            row.number = QString::number(1000 + i);
+        unique.append(row);
+    }
+    return unique;
+}
+
 struct WrittenFormat {
     CoordinateFormat format;
-    const char* file;
+    const char* file;         // what the writer wrote, and the reader reads
+    const char* written = {}; // what the writer writes now, when that differs
 };
 
 const WrittenFormat writtenFormats[] = {
@@ -106,7 +120,8 @@ const WrittenFormat writtenFormats[] = {
     {CoordinateFormat::Orv, "edges.orv"},
     {CoordinateFormat::South, "edges.dat"},
     {CoordinateFormat::Topcon, "edges.pts"},
-    {CoordinateFormat::Idx, "edges.idx"},
+    // The same bytes but for the numbers of the rows that repeated one.
+    {CoordinateFormat::Idx, "edges.idx", "edges-unique-numbers.idx"},
 };
 
 QString referencePath(const QString& name) {
@@ -125,6 +140,36 @@ QStringList dump(const PointTable& table, const IoStatus& status) {
     }
     lines.append(noteTexts(status.notes));
     return lines;
+}
+
+// The edge table without the rows the format refuses (cells that are no numbers for GSI, commas for the
+// comma formats), and a line per refused row for the notes: what each writer takes, and what it will not.
+PointTable writableRows(CoordinateFormat format, QStringList& refusals) {
+    const PointTable table = format == CoordinateFormat::Idx ? uniquelyNumbered(edgeTable()) : edgeTable();
+    std::vector<bool> refused(size_t(table.size()), false);
+    for (;;) {
+        PointTable rows;
+        std::vector<qsizetype> original;
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            if (!refused[size_t(i)]) {
+                rows.append(table.row(i));
+                original.push_back(i);
+            }
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const IoStatus status = writeCoordinateFile(format, out, rows);
+        if (status.refused.isEmpty()) {
+            refusals.clear();
+            for (qsizetype i = 0; i < table.size(); ++i) {
+                if (refused[size_t(i)])
+                    refusals << QStringLiteral("refused: row %1").arg(i + 1);
+            }
+            return rows;
+        }
+        for (const RefusedCell& cell : status.refused.listed())
+            refused[size_t(original[size_t(cell.row)])] = true;
+    }
 }
 
 QStringList readLines(const QString& path) {
@@ -150,17 +195,21 @@ private slots:
 void TestWrittenBytes::writersKeepTheirBytes_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("file");
-    for (const WrittenFormat& written : writtenFormats)
-        QTest::newRow(written.file) << int(written.format) << QString::fromLatin1(written.file);
+    for (const WrittenFormat& written : writtenFormats) {
+        const char* file = written.written ? written.written : written.file;
+        QTest::newRow(file) << int(written.format) << QString::fromLatin1(file);
+    }
 }
 
 void TestWrittenBytes::writersKeepTheirBytes() {
     QFETCH(int, format);
     QFETCH(QString, file);
+    QStringList refusals;
+    const PointTable rows = writableRows(CoordinateFormat(format), refusals);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, edgeTable());
-    QVERIFY(status.ok);
+    const IoStatus status = writeCoordinateFile(CoordinateFormat(format), out, rows);
+    QVERIFY2(status.ok, qPrintable(status.message));
     QFile reference(referencePath(file));
     QVERIFY(reference.open(QIODevice::ReadOnly));
     const QList<QByteArray> expected = reference.readAll().split('\n');
@@ -168,7 +217,7 @@ void TestWrittenBytes::writersKeepTheirBytes() {
     for (qsizetype i = 0; i < qMin(expected.size(), written.size()); ++i)
         QCOMPARE(written[i], expected[i]);
     QCOMPARE(written.size(), expected.size());
-    QCOMPARE(noteTexts(status.notes), readLines(referencePath(file + ".notes")));
+    QCOMPARE(refusals + noteTexts(status.notes), readLines(referencePath(file + ".notes")));
 }
 
 void TestWrittenBytes::readersKeepTheirTables_data() {

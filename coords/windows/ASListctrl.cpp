@@ -1,6 +1,7 @@
 #include "ASListctrl.h"
 
 #include "HighlightRowDelegate.h"
+#include "PointNumbers.h"
 #include "PointRowsText.h"
 #include "PointTableModel.h"
 #include "TableCommands.h"
@@ -186,14 +187,7 @@ void ASListctrl::editCell(int row, int column, const QString* start) {
     m_editor->end(false);
     // The append rule: opening the last row's code cell gives the table a new empty row.
     if (column == PointRow::CodeColumn && row == m_model->rowCount() - 1)
-        pushRows(
-            {}, spanOf(row + 1, 1),
-            [&] {
-                PointTable added;
-                added.appendRow(PointTable::generatedNumber(row + 1), {}, {}, {}, {});
-                return added;
-            }(),
-            -1, false);
+        pushRows({}, spanOf(row + 1, 1), emptyNumberedRow(), -1, false);
 }
 
 void ASListctrl::commitEdit() {
@@ -344,13 +338,15 @@ bool ASListctrl::pasteText(const QString& text) {
         replaceRows(selected, pasted.rows);
         return true;
     }
+    // Before the current row, numbered on from the largest number.
     const int at = std::max(currentRow(), 0);
+    const quint64 next = nextFreeNumber(m_model->table());
     PointTable rows;
     rows.reserve(pasted.rows.size());
     PointTable::NumberDigits digits;
     for (qsizetype i = 0; i < pasted.rows.size(); ++i) {
         const auto cell = [&](int column) { return pasted.rows.cellView(i, column, digits).toString(); };
-        rows.appendRow(PointTable::generatedNumber(at + i), cell(1), cell(2), cell(3), cell(4), cell(5));
+        rows.appendRow(QString::number(next + quint64(i)), cell(1), cell(2), cell(3), cell(4), cell(5));
     }
     RowSpans places = spanOf(at, rows.size()); // before the rows are moved away
     pushRows({}, std::move(places), std::move(rows), std::max(currentColumn(), firstEditableColumn), true);
@@ -358,7 +354,9 @@ bool ASListctrl::pasteText(const QString& text) {
 }
 
 // The pasted rows take the places of the selected ones, one for one, keeping their numbers; more pasted rows
-// follow the last selected one, numbered by their places; selected rows left over go.
+// follow the last selected one, one after another, numbered on from the largest number; selected rows left
+// over go. The places are those of the table after the selected rows are taken out, which are the same as
+// before up to the last replaced row.
 void ASListctrl::replaceRows(const RowSpans& removed, const PointTable& pasted) {
     std::vector<qsizetype> places;
     for (const RowSpan& span : removed) {
@@ -367,15 +365,16 @@ void ASListctrl::replaceRows(const RowSpans& removed, const PointTable& pasted) 
     }
     const qsizetype replaced = qsizetype(places.size());
     const PointTable& table = m_model->table();
+    const quint64 next = nextFreeNumber(table);
     PointTable rows;
     rows.reserve(pasted.size());
     PointTable::NumberDigits digits;
     for (qsizetype i = 0; i < pasted.size(); ++i) {
-        const qsizetype place = i < replaced ? places[size_t(i)] : places.back() + (i - replaced + 1);
-        if (i >= replaced)
-            places.push_back(place);
-        const QString number =
-            i < replaced ? table.cell(place, PointRow::NumberColumn) : PointTable::generatedNumber(place);
+        const bool over = i < replaced;
+        if (!over)
+            places.push_back(places.back() + 1);
+        const QString number = over ? table.cell(places[size_t(i)], PointRow::NumberColumn)
+                                    : QString::number(next + quint64(i - replaced));
         const auto cell = [&](int column) { return pasted.cellView(i, column, digits).toString(); };
         rows.appendRow(number, cell(1), cell(2), cell(3), cell(4), cell(5));
     }
@@ -398,9 +397,13 @@ void ASListctrl::insertRowBelow() {
 }
 
 void ASListctrl::insertRowAt(int row) {
+    pushRows({}, spanOf(row, 1), emptyNumberedRow(), std::max(currentColumn(), firstEditableColumn), false);
+}
+
+PointTable ASListctrl::emptyNumberedRow() const {
     PointTable added;
-    added.appendRow(PointTable::generatedNumber(row), {}, {}, {}, {});
-    pushRows({}, spanOf(row, 1), std::move(added), std::max(currentColumn(), firstEditableColumn), false);
+    added.appendRow(QString::number(nextFreeNumber(m_model->table())), {}, {}, {}, {});
+    return added;
 }
 
 void ASListctrl::deleteSelectedRows() {

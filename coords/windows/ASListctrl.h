@@ -24,6 +24,8 @@ class QUndoStack;
 //   Shift+Tab commit and go right and left (on to the next or previous row), Escape throws away only the
 //   edit. Scrolling, a click elsewhere and every command commit the open edit first; nothing typed is lost.
 //   Opening the last row's code cell appends an empty numbered row. The number column never changes.
+// - Numbers stay unique: a row added by insert, paste or the append rule is numbered on from the largest
+//   number of the table (nextFreeNumber), never by its place, which another row may already have.
 // - Without an open edit Enter goes down (never closing the window), the arrows, Home/End, Ctrl+Home/
 //   Ctrl+End and PageUp/PageDown move the current cell; on the last row Enter stays there.
 // - Every change is a step of undoStack(): a committed cell, an insert, a delete, a paste, the append.
@@ -31,8 +33,9 @@ class QUndoStack;
 //   first only above confirmRowCount rows, since undo brings them back. Taking out every row leaves the
 //   empty row of a new table.
 // - Copy puts the selected rows (or the current cell) on the clipboard as tab-separated lines; Paste takes
-//   such lines (or comma-separated ones) in place of the selected rows or before the current row, or one
-//   value into the current cell; a text that does not fit is refused with the reason.
+//   such lines (or comma-separated ones) in place of the selected rows (keeping their numbers, any further
+//   rows directly after the last of them) or before the current row, or one value into the current cell;
+//   a text that does not fit is refused with the reason.
 class ASListctrl : public QTableView {
     Q_OBJECT
 public:
@@ -122,6 +125,8 @@ private:
     void commitAndMove(CellEditor::Next next);
     void showRows(qsizetype row, int column, const RowSpans& select);
     void insertRowAt(int row);
+    // A row to add: empty, with the next free number, so no two rows share a number.
+    PointTable emptyNumberedRow() const;
     void replaceRows(const RowSpans& removed, const PointTable& pasted);
     void pushRows(RowSpans removed, RowSpans inserted, PointTable rows, int column, bool selectInserted);
     void destroyEditor();

@@ -1,5 +1,7 @@
 #include "PointTableModel.h"
 
+#include "PointNumbers.h"
+
 PointTableModel::PointTableModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_table(PointTable::withStartRow()) {}
@@ -30,7 +32,7 @@ bool PointTableModel::setCell(int row, int column, const QString& text) {
 void PointTableModel::appendNumberedRow() {
     const int row = int(m_table.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_table.appendNumbered();
+    m_table.appendRow(QString::number(nextFreeNumber(m_table)), {}, {}, {}, {});
     endInsertRows();
 }
 
@@ -97,14 +99,16 @@ Qt::ItemFlags PointTableModel::flags(const QModelIndex& index) const {
 bool PointTableModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || count < 1 || row < 0 || row + count > m_table.size())
         return false;
-    takeRows(spanOf(row, count));
-    return true;
+    return takeRows(spanOf(row, count)).has_value();
 }
 
-PointTable PointTableModel::takeRows(const RowSpans& spans) {
+std::optional<PointTable> PointTableModel::takeRows(const RowSpans& spans) {
+    // Views are told only of a change the table takes.
+    if (!m_table.canTakeRows(spans))
+        return std::nullopt;
     if (spans.size() > manySpans) {
         beginResetModel();
-        PointTable taken = m_table.takeRows(spans);
+        std::optional<PointTable> taken = m_table.takeRows(spans);
         endResetModel();
         return taken;
     }
@@ -113,7 +117,7 @@ PointTable PointTableModel::takeRows(const RowSpans& spans) {
     for (size_t i = spans.size(); i-- > 0;) {
         const RowSpan& span = spans[i];
         beginRemoveRows(QModelIndex(), int(span.first), int(span.end() - 1));
-        parts[i] = m_table.takeRows({span});
+        parts[i] = *m_table.takeRows({span});
         endRemoveRows();
     }
     if (parts.size() == 1)
@@ -126,12 +130,14 @@ PointTable PointTableModel::takeRows(const RowSpans& spans) {
     return taken;
 }
 
-void PointTableModel::insertRows(const RowSpans& spans, const PointTable& rows) {
+bool PointTableModel::insertRows(const RowSpans& spans, const PointTable& rows) {
+    if (!m_table.canInsertRows(spans, rows.size()))
+        return false;
     if (spans.size() > manySpans) {
         beginResetModel();
         m_table.insertRows(spans, rows);
         endResetModel();
-        return;
+        return true;
     }
     qsizetype source = 0;
     for (const RowSpan& span : spans) {
@@ -147,4 +153,5 @@ void PointTableModel::insertRows(const RowSpans& spans, const PointTable& rows) 
         source += span.count;
         endInsertRows();
     }
+    return true;
 }

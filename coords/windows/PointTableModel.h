@@ -20,14 +20,15 @@ public:
     // Writes one cell of columns 1 to 5; false for the number column or a cell that is not there.
     // Views hear of it only when the text changed.
     bool setCell(int row, int column, const QString& text);
-    // One empty row at the end, numbered by its position.
+    // One empty row at the end, with the next free number (nextFreeNumber).
     void appendNumberedRow();
     // Takes the rows of `spans` out and gives them back (PointTable::takeRows), and puts rows in at the
-    // places `spans` names afterwards (PointTable::insertRows). Views hear of each span as rows removed or
-    // inserted; a change scattered over more than manySpans places is told as a reset instead, which costs
-    // the views one pass rather than one per place.
-    PointTable takeRows(const RowSpans& spans);
-    void insertRows(const RowSpans& spans, const PointTable& rows);
+    // places `spans` names afterwards (PointTable::insertRows); spans the table refuses change nothing and
+    // tell the views nothing (nullopt, false). Views hear of each span as rows removed or inserted; a change
+    // scattered over more than manySpans places is told as a reset instead, which costs the views one pass
+    // rather than one per place.
+    std::optional<PointTable> takeRows(const RowSpans& spans);
+    bool insertRows(const RowSpans& spans, const PointTable& rows);
     static constexpr size_t manySpans = 32;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -38,9 +38,20 @@ RowsCommand::RowsCommand(PointTableModel* model, ShowRows show, const QString& t
     , m_column(column)
     , m_selectInserted(selectInserted) {}
 
+// A step works on the table it was made for: its places must lie within it. One that does not (a fault in
+// whatever made the step) changes nothing and leaves the history, rather than move rows to other places.
+bool RowsCommand::fits(const RowSpans& out, const RowSpans& in, qsizetype inCount) const {
+    const qsizetype kept = m_model->rowCount() - rowsIn(out);
+    return spansWithin(out, m_model->rowCount()) && rowsIn(in) == inCount && spansWithin(in, kept + inCount);
+}
+
 void RowsCommand::redo() {
+    if (!fits(m_removed, m_inserted, m_insertedRows.size())) {
+        setObsolete(true);
+        return;
+    }
     if (!m_removed.empty())
-        m_removedRows = m_model->takeRows(m_removed);
+        m_removedRows = *m_model->takeRows(m_removed);
     if (!m_inserted.empty())
         m_model->insertRows(m_inserted, m_insertedRows);
     if (!m_show)
@@ -54,6 +65,10 @@ void RowsCommand::redo() {
 }
 
 void RowsCommand::undo() {
+    if (!fits(m_inserted, m_removed, m_removedRows.size())) {
+        setObsolete(true);
+        return;
+    }
     if (!m_inserted.empty())
         m_model->takeRows(m_inserted);
     if (!m_removed.empty())

@@ -48,6 +48,9 @@ public:
     qsizetype keptBytes() const;
 
 private:
+    // Whether taking `out` from the table and then putting `inCount` rows in at `in` stays within it.
+    bool fits(const RowSpans& out, const RowSpans& in, qsizetype inCount) const;
+
     PointTableModel* m_model;
     ShowRows m_show;
     RowSpans m_removed;

@@ -10,6 +10,7 @@
 #include "PointExportCommand.h"
 #include "PointSearch.h"
 #include "PointTableModel.h"
+#include "RowChecks.h"
 #include "VXDLGIMPTXT.h"
 #include "VXDLGUNIT.h"
 #include "WindowTexts.h"
@@ -263,6 +264,7 @@ bool VXDLGEDIT::openFile(const QString& path) {
     m_currentExt = extensionOf(path);
     m_saveFormat.reset();
     m_fieldGsi = readAsFieldGsi(loaded.notes);
+    m_fileCodePage = loaded.codePage;
     markSaved();
     showTitle();
     if (!loaded.notes.isEmpty())
@@ -373,6 +375,7 @@ bool VXDLGEDIT::importTextFile(const QString& path) {
     }
     grid()->setTable(std::move(read.table));
     m_currentPath.clear();
+    m_fileCodePage.clear();
     m_currentExt.clear();
     m_saveFormat.reset();
     m_fieldGsi = false;
@@ -387,6 +390,12 @@ bool VXDLGEDIT::exportPoints() {
     if (m_working)
         return false;
     grid()->commitEdit();
+    // Rows that cannot become points are named before a format is chosen.
+    if (const RefusedRows refused = rowchecks::rowsWithoutNumbers(grid()->pointModel()->table());
+        !refused.isEmpty()) {
+        showRefusal(tr("Nothing was exported."), refused);
+        return false;
+    }
     return pointexportcommand::run(
         this, grid()->pointModel()->table(), m_currentPath,
         [this](const QString& label, WorkProgress& progress, const std::function<void()>& work) {
@@ -408,10 +417,14 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
         const PointTable snapshot = grid()->pointModel()->table();
         WorkProgress progress;
         runWork(tr("Saving %1").arg(QFileInfo(nativename::displayName(path)).fileName()), progress,
-                [&] { status = saveCoordinateFile(path, format, snapshot, &progress); });
+                [&] { status = saveCoordinateFile(path, format, snapshot, &progress, m_fileCodePage); });
     }
     if (status.cancelled)
         return false; // the file is as it was; the user knows
+    if (!status.refused.isEmpty()) {
+        showRefusal(tr("%1 was not saved; the file is as it was.").arg(path), status.refused);
+        return false;
+    }
     if (!status) {
         windowkit::showMessage(this, tr("%1 was not saved: %2").arg(path, status.message),
                                QMessageBox::Warning);
@@ -420,17 +433,43 @@ bool VXDLGEDIT::write(const QString& path, CoordinateFormat format) {
     // What was written is the state the history had when saving began; nothing can change it meanwhile.
     if (history->index() == writtenState)
         markSaved();
-    if (!status.notes.isEmpty()) {
+    // What GSI made of rows without a position or an elevation is said in the window's language.
+    QStringList counts;
+    QList<FileNote> notes;
+    for (const FileNote& note : status.notes) {
+        if (note.kind == FileNote::RowsWithoutPosition)
+            counts << (note.count == 1
+                           ? tr("1 row without easting and northing is no point and was left out.")
+                           : tr("%1 rows without easting and northing are no points and were left out.")
+                                 .arg(note.count));
+        else if (note.kind == FileNote::ElevationWrittenAsZero)
+            counts << (note.count == 1
+                           ? tr("1 point without elevation was written with elevation 0")
+                           : tr("%1 points without elevation were written with elevation 0").arg(note.count));
+        else
+            notes << note;
+    }
+    const QString fileName = QFileInfo(path).fileName();
+    if (!notes.isEmpty()) {
         // Also the values that GSI-8 (or the range check) wrote as 0.
-        const QString fileName = QFileInfo(path).fileName();
-        windowkit::showMessage(
-            this,
-            withNotes(
-                tr("%1 was saved, but some lines will not read back as they were written:").arg(fileName),
-                fileName, status.notes, false),
-            QMessageBox::Warning);
+        QString text = withNotes(
+            tr("%1 was saved, but some lines will not read back as they were written:").arg(fileName),
+            fileName, notes, false);
+        if (!counts.isEmpty())
+            text += u'\n' + counts.join(u'\n');
+        windowkit::showMessage(this, text, QMessageBox::Warning);
+    } else if (!counts.isEmpty()) {
+        windowkit::showMessage(this, tr("%1 was saved.").arg(fileName) + u'\n' + counts.join(u'\n'),
+                               QMessageBox::Information);
     }
     return true;
+}
+
+void VXDLGEDIT::showRefusal(const QString& heading, const RefusedRows& refused) {
+    // The first refused cell is where the user starts mending.
+    const RefusedCell& first = refused.listed().front();
+    grid()->showCell(int(first.row), first.column);
+    windowkit::showMessage(this, heading + u'\n' + refusedRowsText(refused), QMessageBox::Warning);
 }
 
 bool VXDLGEDIT::keepOrSaveChanges() {

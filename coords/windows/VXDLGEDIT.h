@@ -138,6 +138,9 @@ private:
     void runWork(const QString& label, WorkProgress& progress, const std::function<void()>& work);
     void setWorking(bool working);
     bool write(const QString& path, CoordinateFormat format);
+    // Names the rows that stopped a save or an export under `heading`, and makes the first refused cell
+    // current.
+    void showRefusal(const QString& heading, const RefusedRows& refused);
     bool keepOrSaveChanges();
     void markSaved();
     void showTitle();
@@ -149,7 +152,8 @@ private:
     FileChooser m_chooseFile;
     QString m_currentPath;
     QString m_currentExt;
-    bool m_fieldGsi = false; // the opened file was read as field GSI: Save goes to Save as
+    bool m_fieldGsi = false;   // the opened file was read as field GSI: Save goes to Save as
+    QByteArray m_fileCodePage; // the opened file's code page when not the chosen one ("UTF-8"); kept by Save
     // The format Save as chose for the document's file; none: the one its extension gives.
     std::optional<CoordinateFormat> m_saveFormat;
     bool m_working = false;

@@ -43,9 +43,19 @@ VXDLGIMPTXT::VXDLGIMPTXT(const QString& fileName, QByteArray head, QWidget* pare
     // lines before the first point as a heading.
     DelimitedLayout guess;
     guess.separator = delimited::guessSeparator(m_head);
+    // A heading that names the columns says more than any order we could assume.
+    if (const std::optional<QList<ColumnRole>> named = headingColumns(m_head, guess.separator)) {
+        guess.columns = *named;
+        QStringList words;
+        const QStringList names = roleNames();
+        for (ColumnRole role : *named)
+            words << names[int(role)];
+        m_ui->headingLabel->setText(tr("The heading names the columns: %1.").arg(words.join(tr(", "))));
+    }
     m_roles = guess.columns;
     m_ui->separatorBox->setCurrentIndex(int(guess.separator));
     m_ui->headerLinesBox->setValue(likelyHeaderLines(m_head, guess));
+    m_ui->headingLabel->setVisible(!m_ui->headingLabel->text().isEmpty());
 
     QTableWidget* table = m_ui->previewTable;
     table->setRowCount(1);
@@ -142,16 +152,22 @@ void VXDLGIMPTXT::updatePreview() {
     m_shownColumns = columns;
 
     // The rows again with the layout that OK would give, for their marks.
-    rows = previewDelimitedText(m_head, layout(), previewRows);
+    // The heading lines stay in sight, marked as skipped, so a wrong count of them shows.
+    rows = previewDelimitedText(m_head, layout(), previewRows, true);
     table->setRowCount(1 + int(rows.size()));
     bool anyBad = false;
     for (int i = 0; i < rows.size(); ++i) {
         const PreviewRow& row = rows[i];
-        table->setVerticalHeaderItem(1 + i, new QTableWidgetItem(QString::number(row.line)));
+        table->setVerticalHeaderItem(
+            1 + i,
+            new QTableWidgetItem(row.heading ? tr("%1 (skipped)").arg(row.line) : QString::number(row.line)));
         anyBad |= bool(row.bad);
         for (int column = 0; column < columns; ++column) {
             auto* item = new QTableWidgetItem(row.cells.value(column));
-            if (row.bad) {
+            if (row.heading) {
+                item->setForeground(table->palette().color(QPalette::Disabled, QPalette::Text));
+                item->setToolTip(tr("A heading line: skipped, not imported."));
+            } else if (row.bad) {
                 item->setBackground(QColor(255, 210, 210));
                 item->setToolTip(badRowMessage(*row.bad));
             }

@@ -18,8 +18,10 @@ class VXDLGIMPTXT;
 // How the lines of a text list become points, chosen over a preview: the separator, the role of each
 // column (a drop-down box above each column of the preview) and the lines to skip at the start. The preview
 // shows the first rows of the file split as the reader splits them, redrawn at every change; rows that would
-// not be taken are marked. OK is offered only while the columns name an easting and a northing; giving a
-// role to a column takes it from the column that had it.
+// not be taken are marked, and so are the heading lines that are skipped. A first line whose words name the
+// columns ("Point;Northing;Easting;Height;Code") gives the roles and the heading line to skip, and the
+// window says so above the preview. OK is offered only while the columns name an easting and a northing;
+// giving a role to a column takes it from the column that had it.
 //
 // The window reads nothing itself: it is handed the first bytes of the file (readFileHead).
 class VXDLGIMPTXT : public QDialog {
@@ -33,6 +35,7 @@ public:
         PreviewTable = 1032,
         ProblemLabel = 1033,
         FileLabel = 1034,
+        HeadingLabel = 1035, // the roles that the file's heading names, when it names them
         FirstRoleBox = 1040, // the box of column k (0-based) is FirstRoleBox + k
     };
     static constexpr int previewRows = 20;

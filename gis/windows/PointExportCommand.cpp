@@ -39,6 +39,12 @@ bool run(QWidget* window, const PointTable& table, const QString& documentPath, 
     }
     if (status.cancelled)
         return false; // nothing was written; the user knows
+    if (!status.refused.isEmpty()) {
+        windowkit::showMessage(window,
+                               tr("%1 was not exported.").arg(path) + u'\n' + refusedRowsText(status.refused),
+                               QMessageBox::Warning);
+        return false;
+    }
     if (!status) {
         windowkit::showMessage(window, tr("%1 was not exported: %2").arg(shownPath, status.message),
                                QMessageBox::Warning);
@@ -59,9 +65,9 @@ bool run(QWidget* window, const PointTable& table, const QString& documentPath, 
                           ? tr("1 point was exported to %1.").arg(shownPath)
                           : tr("%1 points were exported to %2.").arg(QString::number(points), shownPath)};
     if (skipped == 1)
-        lines << tr("1 row was left out: its easting or northing is not a number.");
+        lines << tr("1 row was left out: it has no easting and no northing.");
     else if (skipped > 1)
-        lines << tr("%1 rows were left out: their easting or northing is not a number.").arg(skipped);
+        lines << tr("%1 rows were left out: they have no easting and no northing.").arg(skipped);
     const QString message = (lines + otherNotes).join(u'\n');
     windowkit::showMessage(window, message, QMessageBox::Information);
     return true;
