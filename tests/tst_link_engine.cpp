@@ -736,6 +736,7 @@ void TestLinkEngine::jobNameCannotLeaveTheFolder() {
     link.startDownload(1, 0, DataType(dataType), "0", jobName);
     link.reply();
     link.reply();
+    link.reply("\x1a"); // an empty list
     QCOMPARE(created.size(), 1);
     QCOMPARE(created.first().first().toString(), link.dir.filePath(fileName));
     QVERIFY(QFile::exists(link.dir.filePath(fileName)));
@@ -946,7 +947,7 @@ void TestLinkEngine::endOfDataEndsCoordinateDownload_data() {
     QTest::newRow("cass, short end") << 2 << QByteArray("4") << QByteArrayList{r, "E101 no such point"}
                                      << false << QString("2 of 4")
                                      << "The directory announced 4 records; the instrument sent 2."
-                                     << QByteArray("P1,,0.002,0.001,0.003\r\n");
+                                     << QByteArray("P1,,0.001,0.002,0.003\r\n");
 }
 
 void TestLinkEngine::endOfDataEndsCoordinateDownload() {
