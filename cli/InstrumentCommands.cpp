@@ -188,7 +188,8 @@ int download(InstrumentSession& session, const ParsedArguments& parsed, int k) {
     const bool terminal = ::isatty(STDERR_FILENO);
     const bool fixed = points == u"fix";
     const QString total = fixed ? session.directory().fixPointCounts[size_t(k - 1)] : QString();
-    // Ctrl-C stops the download but keeps what came in NAME.part.
+    // Ctrl-C stops the download but keeps what came in its partial file (NAME-fix.gsi.part,
+    // NAME-meas.gsi.part).
     catchInterrupts();
     session.setInterruptCheck(interruptRequested);
     const bool ok = session.download(

@@ -369,6 +369,14 @@
         <source>The directory announced %1 records; the instrument holds more. Only the first %1 were downloaded.</source>
         <translation>目录显示 %1 条记录；仪器中有更多记录。只下载了前 %1 条。</translation>
     </message>
+    <message>
+        <source>The directory&apos;s count &quot;%1&quot; is not a number; the instrument sent %2 records.</source>
+        <translation>目录中的记录数“%1”不是数字；仪器发送了 %2 条记录。</translation>
+    </message>
+    <message>
+        <source>The earlier file %1 was not replaced.</source>
+        <translation>原有文件 %1 未被替换。</translation>
+    </message>
 </context>
 <context>
     <name>UploadFile</name>

@@ -48,9 +48,10 @@ void DownloadFile::closeFile() {
     m_buffer.clear();
 }
 
-bool DownloadFile::create(const QString& target) {
+bool DownloadFile::create(const QString& target, const QString& part) {
     abandon();
     m_target = target;
+    m_part = part;
     m_error.clear();
     const QByteArray targetBytes = nativename::encodeName(target);
     const QByteArray partBytes = nativename::encodeName(partPath());
@@ -83,6 +84,11 @@ bool DownloadFile::create(const QString& target) {
     m_buffer.reserve(blockSize + 1024);
     m_active = true;
     return true;
+}
+
+bool DownloadFile::targetExists() const {
+    struct stat info {};
+    return ::lstat(nativename::encodeName(m_target).constData(), &info) == 0;
 }
 
 bool DownloadFile::writeOut() {

@@ -4,10 +4,10 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The file a download writes. Records go into NAME.part beside the target; only a download that has ended
-// renames it to NAME, so a transfer that fails never destroys an earlier file of that name, and what it
-// received stays in NAME.part. The target must be absent or a regular file: a download never writes
-// through a symbolic link, a pipe or a device, and never replaces a folder.
+// The file a download writes. Records go into a partial file beside the target; only a download that has
+// ended renames it to the target, so a transfer that fails never destroys an earlier file of that name, and
+// what it received stays in the partial file. The target must be absent or a regular file: a download never
+// writes through a symbolic link, a pipe or a device, and never replaces a folder.
 class DownloadFile {
 public:
     DownloadFile() = default;
@@ -15,9 +15,9 @@ public:
     DownloadFile& operator=(const DownloadFile&) = delete;
     ~DownloadFile() { abandon(); }
 
-    // Creates (or empties) NAME.part for `target`. False with errorString() when the target or the part
-    // file may not be written.
-    bool create(const QString& target);
+    // Creates (or empties) the partial file `part` for `target`. False with errorString() when the target
+    // or the partial file may not be written.
+    bool create(const QString& target, const QString& part);
     bool write(QByteArrayView bytes);
     // Flushes and renames the part file to the target. When that fails the download is still active:
     // abandon() keeps what was received.
@@ -29,7 +29,9 @@ public:
     // Created and neither committed nor abandoned.
     bool isActive() const { return m_active; }
     QString target() const { return m_target; }
-    QString partPath() const { return m_target + QStringLiteral(".part"); }
+    QString partPath() const { return m_part; }
+    // Something (an earlier file) is at the target.
+    bool targetExists() const;
     QString errorString() const { return m_error; }
 
 private:
@@ -41,6 +43,7 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
     QString m_target;
+    QString m_part;
     QString m_error;
     bool m_active = false;
 };

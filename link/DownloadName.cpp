@@ -14,6 +14,11 @@ QString downloadExtension(DataType type) {
     return {};
 }
 
+QString partialFileName(const QString& name, PointKind kind, const QString& extension) {
+    return name + (kind == PointKind::Measurement ? QStringLiteral("-meas") : QStringLiteral("-fix")) +
+           extension + QStringLiteral(".part");
+}
+
 QString safeFileName(const QString& jobName) {
     QString name = jobName;
     for (QChar& c : name) {

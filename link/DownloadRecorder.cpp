@@ -2,12 +2,13 @@
 
 #include "CassLine.h"
 
-bool DownloadRecorder::create(const QString& path, RecordForm form, std::optional<long long> announced) {
+bool DownloadRecorder::create(const QString& path, const QString& part, RecordForm form,
+                              std::optional<long long> announced) {
     m_form = form;
     m_outcome = DownloadOutcome();
     m_outcome.path = path;
     m_outcome.announced = announced;
-    return m_file.create(path);
+    return m_file.create(path, part);
 }
 
 bool DownloadRecorder::writeRecord(QByteArrayView line, int endMarkIndex) {

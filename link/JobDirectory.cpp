@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <climits>
+
 JobEntry parseJobEntry(QByteArrayView line) {
     while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
         line.chop(1);
@@ -39,6 +42,18 @@ void JobDirectory::store(int k, const JobEntry& entry) {
     jobNames[k - 1] = entry.name;
     fixPointCounts[k - 1] = entry.fixPointCount;
     measPointCounts[k - 1] = entry.measPointCount;
+}
+
+std::optional<long long> recordCountOf(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    long long value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = std::min<long long>(value * 10 + (c.unicode() - u'0'), INT_MAX);
+    }
+    return value;
 }
 
 QString jobLabelPrefix(int k) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // One directory entry line: comma-separated fields "name,unused,fixed count,measured count" and the end
 // mark. A job list without a name sends a line that begins with a comma. Counts stay text as received.
@@ -30,6 +31,10 @@ struct JobDirectory {
     // Stores the entry of job list k (1..17).
     void store(int k, const JobEntry& entry);
 };
+
+// A count text of the directory as a number of records: plain decimal digits only (large counts are held at
+// the largest int); nothing for any other text ("", "abc", "1e3", "-3", " 5"), which says nothing to rely on.
+std::optional<long long> recordCountOf(const QString& text);
 
 // "JobList 1:" ... "JobList 17:", no blank after the colon.
 QString jobLabelPrefix(int k);

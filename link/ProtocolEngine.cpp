@@ -164,7 +164,9 @@ void ProtocolEngine::confirmDownload(const QString& folder, const QString& fileN
     m_control.recordsDone = 0;
     m_finishAnnounced = false;
     m_confirmed = TransferKind::Download;
-    m_total = countOf(m_selection.pointCount);
+    // A count of 0 or a text that is not a number gives the progress no total.
+    const std::optional<long long> count = recordCountOf(m_selection.pointCount);
+    m_total = count && *count > 0 ? *count : -1;
     startConfirmed([this] { startDownload(); });
 }
 
@@ -626,15 +628,19 @@ void ProtocolEngine::startDownloadFile(bool observations) {
     const QString extension = downloadExtension(type);
     const QString name = safeFileName(m_transfer.jobName);
     const QString path = m_transfer.pcPath + name + extension;
+    const QString part =
+        m_transfer.pcPath +
+        partialFileName(name, observations ? PointKind::Measurement : PointKind::Fixed, extension);
     using Form = DownloadRecorder::RecordForm;
     const Form form = extension.isEmpty()      ? Form::Nothing
                       : type == DataType::Cass ? Form::Cass
                                                : Form::AsReceived;
-    // A count that cannot be right (negative) leaves the end to the instrument's end-of-data reply.
-    m_recordCount = observations ? -1 : std::max(-1LL, countOf(m_transfer.pointCount));
+    // Measurements end with the instrument's end-of-data reply. So does a coordinate download whose count is
+    // 0 or not a number: whatever arrives before that reply was not announced, and the download fails.
     const std::optional<long long> announced =
-        observations ? std::nullopt : std::optional<long long>(countOf(m_transfer.pointCount));
-    if (!m_download.create(path, form, announced)) {
+        observations ? std::nullopt : recordCountOf(m_transfer.pointCount);
+    m_recordCount = announced && *announced > 0 ? *announced : -1;
+    if (!m_download.create(path, part, form, announced)) {
         failDownload(m_download.errorString());
         return;
     }
@@ -664,13 +670,8 @@ TransferOutcome ProtocolEngine::finishDownload() {
     m_mode = EngineMode::Idle;
     const long long total = m_total;
     endTransferState();
-    if (m_download.finish()) {
-        // A count that differs from the directory's is said, whichever way it differs.
-        const long long received = m_download.outcome().recordsReceived;
-        if (total >= 0 && received != total)
-            emit transferNotice(transfertexts::downloadShorter(total, received));
+    if (m_download.finish())
         return TransferOutcome::Completed;
-    }
     const QString why = m_download.errorString();
     const long long received = m_download.outcome().recordsReceived;
     const QString kept = keepReceived();
@@ -688,21 +689,38 @@ void ProtocolEngine::failDownload(const QString& message) {
     announceFinished(TransferOutcome::Failed);
 }
 
+QString ProtocolEngine::countMismatch() const {
+    const DownloadOutcome& outcome = m_download.outcome();
+    QString reason =
+        outcome.announced
+            ? transfertexts::downloadShorter(*outcome.announced, outcome.recordsReceived)
+            : transfertexts::downloadCountNotANumber(m_transfer.pointCount, outcome.recordsReceived);
+    if (m_download.targetExists())
+        reason += u'\n' + transfertexts::earlierFileKept(outcome.path);
+    return reason;
+}
+
 void ProtocolEngine::stepReceiveCoordinates(QByteArrayView line) {
     if (m_step == 0) {
         startDownloadFile(false);
         return;
     }
-    const bool bounded = m_recordCount >= 0;
+    const bool bounded = m_recordCount > 0;
     if (m_step < 1 || (bounded && m_step > m_recordCount + 1))
         return;
     if (m_step >= 2) {
-        // The instrument answers a "?" beyond its last record with the end-of-data byte: the list is shorter
-        // than the directory said. That reply is not a record.
+        // The instrument answers a "?" beyond its last record with the end-of-data byte; that reply is not a
+        // record. Before the announced count, or after records that a count of 0 or a count that is not a
+        // number did not announce, the list is not what the directory said: the download fails, an earlier
+        // file stays as it was, and what came stays in the partial file. A count of 0 answered by the
+        // end-of-data byte at once is an empty list.
         if (line.front() == endOfData) {
-            const TransferOutcome outcome = finishDownload();
             ++m_step;
-            announceFinished(outcome);
+            if (bounded || m_download.outcome().recordsReceived > 0) {
+                failDownload(countMismatch());
+                return;
+            }
+            announceFinished(finishDownload());
             return;
         }
         storeRecord(line);

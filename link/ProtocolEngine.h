@@ -84,11 +84,11 @@ public:
     bool confirmErase(int jobNumber);
     void cancelConnection() override;
     // The user stops the transfer. A download stops asking for records at once and keeps what it received
-    // in NAME.part (transferNotice says so); returns the kept file's path. An upload sends the end-of-data
-    // byte once the reply owed to the record in flight has come, so the instrument closes the job list with
-    // what it has; the directory is then read again and transferNotice tells how many records were sent. A
-    // confirmed transfer that has not begun is dropped. An erase cannot be stopped once sent. The engine then
-    // waits in Idle and drops replies until the next exchange.
+    // in its partial file (transferNotice says so); returns the kept file's path. An upload sends the
+    // end-of-data byte once the reply owed to the record in flight has come, so the instrument closes the job
+    // list with what it has; the directory is then read again and transferNotice tells how many records were
+    // sent. A confirmed transfer that has not begun is dropped. An erase cannot be stopped once sent. The
+    // engine then waits in Idle and drops replies until the next exchange.
     QString cancelTransfer() override;
     // The host's time limit passed: the transfer ends at once, with linkError (Transfer) headed by what
     // failed, its counts and `reason`. Returns the kept file's path, or an empty string.
@@ -181,6 +181,8 @@ private:
     void storeRecord(QByteArrayView line);
     TransferOutcome finishDownload();
     void failDownload(const QString& message);
+    // Why a coordinate download whose records do not match the directory's count fails.
+    QString countMismatch() const;
     QString keepReceived();
     static QString withKeptFile(const QString& message, const QString& kept);
     void endPause();

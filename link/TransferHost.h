@@ -22,8 +22,8 @@ public:
     virtual void cancelConnection() = 0;
     // The connection has sent "a" and the instrument has not answered yet.
     virtual bool awaitingWakeReply() const = 0;
-    // The user stops the transfer: a download keeps what it received in NAME.part (its path is returned), an
-    // upload ends its job list with the records sent so far. An erase cannot be stopped.
+    // The user stops the transfer: a download keeps what it received in its partial file (its path is
+    // returned), an upload ends its job list with the records sent so far. An erase cannot be stopped.
     virtual QString cancelTransfer() = 0;
     // The point kind of the instrument node chosen last: what a download fetches.
     virtual PointKind selectedPointKind() const = 0;

@@ -178,4 +178,16 @@ QString downloadLonger(long long announced) {
         .arg(countText(announced));
 }
 
+QString downloadCountNotANumber(const QString& countText, long long received) {
+    return QCoreApplication::translate(
+               "TransferTexts",
+               "The directory's count \"%1\" is not a number; the instrument sent %2 records.")
+        .arg(countText, transfertexts::countText(received));
+}
+
+QString earlierFileKept(const QString& path) {
+    return QCoreApplication::translate("TransferTexts", "The earlier file %1 was not replaced.")
+        .arg(shown(path));
+}
+
 } // namespace transfertexts

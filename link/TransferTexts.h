@@ -42,5 +42,9 @@ QString noStopReply();
 // A download whose record count is not the directory's.
 QString downloadShorter(long long announced, long long received);
 QString downloadLonger(long long announced);
+// A count text of the directory that is not a number, and the records the instrument sent.
+QString downloadCountNotANumber(const QString& countText, long long received);
+// A failed download left the file that was already at its name as it was.
+QString earlierFileKept(const QString& path);
 
 } // namespace transfertexts

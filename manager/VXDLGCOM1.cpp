@@ -182,7 +182,7 @@ void VXDLGCOM1::done(int result) {
     // Closing never cuts a transfer silently.
     if (!RunningTransferQuestion::mayProceed(this, *m_engine))
         return;
-    // How a stopped transfer ended (the kept NAME.part) is said before the window goes.
+    // How a stopped transfer ended (the kept partial file) is said before the window goes.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QDialog::done(result);
 }

@@ -282,10 +282,10 @@ void TestLinkEndToEnd::instrumentStopsMidDownload() {
                                 "--into", folder.path(), "--timeout", "1"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("No reply from the instrument within 1 s"), run.err.constData());
-    QVERIFY2(run.err.contains("STAKE.gsi.part"), run.err.constData());
+    QVERIFY2(run.err.contains("STAKE-fix.gsi.part"), run.err.constData());
     // The earlier file is untouched; what came is kept beside it.
     QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), QByteArray("an earlier download\r\n"));
-    QCOMPARE(fileContents(folder.filePath("STAKE.gsi.part")), lines({p1}));
+    QCOMPARE(fileContents(folder.filePath("STAKE-fix.gsi.part")), lines({p1}));
 }
 
 void TestLinkEndToEnd::cablePulledMidDownload() {
@@ -294,10 +294,10 @@ void TestLinkEndToEnd::cablePulledMidDownload() {
     const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
                                 "--into", folder.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("the instrument was disconnected") && run.err.contains("STAKE.gsi.part"),
+    QVERIFY2(run.err.contains("the instrument was disconnected") && run.err.contains("STAKE-fix.gsi.part"),
              run.err.constData());
     // What was received is kept; no file of the target's name appears.
-    QCOMPARE(fileContents(folder.filePath("STAKE.gsi.part")), lines({p1, p2}));
+    QCOMPARE(fileContents(folder.filePath("STAKE-fix.gsi.part")), lines({p1, p2}));
     QVERIFY(!QFile::exists(folder.filePath("STAKE.gsi")));
 }
 
@@ -312,28 +312,63 @@ void TestLinkEndToEnd::missingPort() {
 
 void TestLinkEndToEnd::directoryCountDiffers_data() {
     QTest::addColumn<QString>("announced");
-    QTest::addColumn<QByteArray>("note");
-    // The instrument holds three records; the end-of-data reply ends the download, and is not written.
-    QTest::newRow("more announced") << "5" << QByteArray("announced 5 records; the instrument sent 3");
-    QTest::newRow("huge count") << "99999999" << QByteArray("the instrument sent 3");
-    QTest::newRow("negative count") << "-2" << QByteArray("announced -2 records; the instrument sent 3");
-    QTest::newRow("as announced") << "3" << QByteArray();
+    QTest::addColumn<bool>("held"); // the instrument holds three records, or none
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("as announced") << "3" << true << QByteArray();
+    QTest::newRow("0, none held") << "0" << false << QByteArray();
+    // The end-of-data reply comes before the count: the earlier file stays, the three records are kept.
+    QTest::newRow("more announced") << "5" << true
+                                    << QByteArray(
+                                           "The directory announced 5 records; the instrument sent 3.");
+    QTest::newRow("huge count") << "99999999" << true
+                                << QByteArray(
+                                       "The directory announced 99,999,999 records; the instrument sent 3.");
+    // Records the directory did not announce: everything up to the end-of-data reply is kept.
+    QTest::newRow("0, three held") << "0" << true
+                                   << QByteArray("The directory announced 0 records; the instrument sent 3.");
+    QTest::newRow("letters") << "abc" << true
+                             << QByteArray(
+                                    "The directory's count \"abc\" is not a number; the instrument sent 3 "
+                                    "records.");
+    QTest::newRow("exponent") << "1e3" << true
+                              << QByteArray(
+                                     "The directory's count \"1e3\" is not a number; the instrument sent 3 "
+                                     "records.");
+    QTest::newRow("negative") << "-2" << true
+                              << QByteArray(
+                                     "The directory's count \"-2\" is not a number; the instrument sent 3 "
+                                     "records.");
 }
 
 void TestLinkEndToEnd::directoryCountDiffers() {
     QFETCH(QString, announced);
-    QFETCH(QByteArray, note);
-    Instrument instrument({"--blank", "--job", "5=STAKE:" + m_fix, "--announce", "5=" + announced});
+    QFETCH(bool, held);
+    QFETCH(QByteArray, reason);
+    Instrument instrument(
+        {"--blank", "--job", held ? "5=STAKE:" + m_fix : QString("5=STAKE"), "--announce", "5=" + announced});
     QTemporaryDir folder;
+    const QString target = folder.filePath("STAKE.gsi");
+    const QString part = folder.filePath("STAKE-fix.gsi.part");
+    const QByteArray earlier = lines({p2, p1});
+    writeFile(target, earlier);
     const ProgramRun run = cli({"download", "--port", instrument.device(), "--job", "5", "--points", "fix",
                                 "--into", folder.path(), "--timeout", "2"});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(run.out, QString("%1\t3\n").arg(folder.filePath("STAKE.gsi")).toUtf8());
-    QCOMPARE(fileContents(folder.filePath("STAKE.gsi")), lines({p1, p2, g8}));
-    if (note.isEmpty())
+    if (reason.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, run.err.constData());
         QVERIFY2(run.err.isEmpty(), run.err.constData());
-    else
-        QVERIFY2(run.err.contains(note), run.err.constData());
+        QCOMPARE(run.out, QString("%1\t%2\n").arg(target).arg(held ? 3 : 0).toUtf8());
+        QCOMPARE(fileContents(target), held ? lines({p1, p2, g8}) : QByteArray());
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        // The message names the counts, the partial file and the earlier file, which stays byte for byte.
+        QVERIFY2(run.err.contains(reason) && run.err.contains(part.toUtf8()) &&
+                     run.err.contains("The earlier file " + target.toUtf8() + " was not replaced."),
+                 run.err.constData());
+        QCOMPARE(fileContents(target), earlier);
+        QCOMPARE(fileContents(part), lines({p1, p2, g8}));
+    }
+    QVERIFY(held || !QFile::exists(part));
     QCOMPARE(cli({"dir", "--port", instrument.device()}).exitCode, 0);
 }
 
@@ -359,10 +394,10 @@ void TestLinkEndToEnd::interruptKeepsWhatWasReceived() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QByteArray err = process.readAllStandardError();
-    QVERIFY2(err.contains("LONG.gsi.part"), err.constData());
+    QVERIFY2(err.contains("LONG-fix.gsi.part"), err.constData());
     QVERIFY(!QFile::exists(folder.filePath("LONG.gsi")));
     // Whole records, each ended by CR LF.
-    const QByteArray kept = fileContents(folder.filePath("LONG.gsi.part"));
+    const QByteArray kept = fileContents(folder.filePath("LONG-fix.gsi.part"));
     QVERIFY2(kept.count("\r\n") >= 5 && kept.endsWith("\r\n"), kept.left(200).constData());
     for (const QByteArray& line : kept.split('\n')) {
         if (!line.isEmpty())

@@ -1,6 +1,7 @@
 // The protocol engine against a scripted serial component: framing, every mode's steps, timer actions and
 // what happens when files, ports or inputs misbehave.
 
+#include "DownloadName.h"
 #include "FakeSerialComponent.h"
 #include "ProtocolEngine.h"
 #include "TestFiles.h"
@@ -470,10 +471,6 @@ void TestLinkEngine::downloadCoordinates_data() {
     QTest::newRow("cass, CR") << 1 << 2 << QByteArray("2") << QByteArrayList{r1, r3} << "ALPHA.dat"
                               << QByteArray(
                                      "P1,,1234.567,2345.678,12.345\r\n12,,1234.567,2345.678,-12.345\r\n");
-    QTest::newRow("no points") << 0 << 0 << QByteArray("0") << QByteArrayList{} << "ALPHA.gsi"
-                               << QByteArray();
-    QTest::newRow("count without digits")
-        << 0 << 0 << QByteArray("n/a") << QByteArrayList{} << "ALPHA.gsi" << QByteArray();
     QTest::newRow("no valid type") << 0 << 7 << QByteArray("2") << QByteArrayList{r1, r2} << "ALPHA"
                                    << QByteArray();
 }
@@ -739,6 +736,7 @@ void TestLinkEngine::jobNameCannotLeaveTheFolder() {
     link.startDownload(1, 0, DataType(dataType), "0", jobName);
     link.reply();
     link.reply();
+    link.reply("\x1a"); // an empty list
     QCOMPARE(created.size(), 1);
     QCOMPARE(created.first().first().toString(), link.dir.filePath(fileName));
     QVERIFY(QFile::exists(link.dir.filePath(fileName)));
@@ -823,12 +821,13 @@ void TestLinkEngine::downloadFileCannotBeWritten() {
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::File);
     const QString message = errors.first().at(1).toString();
-    QVERIFY2(message.contains(u"FULL.gsi.part") && message.contains(QString::fromLocal8Bit(strerror(EFBIG))),
+    QVERIFY2(message.contains(u"FULL-fix.gsi.part") &&
+                 message.contains(QString::fromLocal8Bit(strerror(EFBIG))),
              qPrintable(message));
     QVERIFY(link.finishedCount > 0);
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     QCOMPARE(fileContents(path), QByteArray("kept\r\n"));
-    QCOMPARE(fileContents(path + ".part"), record.left(50));
+    QCOMPARE(fileContents(link.dir.filePath("FULL-fix.gsi.part")), record.left(50));
 }
 
 void TestLinkEngine::overlongReplyStaysInBuffer() {
@@ -861,14 +860,15 @@ void TestLinkEngine::cablePulledMidDownload() {
     QCOMPARE(errors.size(), 1);
     // A fault during a transfer is headed by what failed, with the counts, never "Open Port Fail!".
     QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::Transfer);
+    const QString part = link.dir.filePath("CUT-fix.gsi.part");
     QVERIFY(errors.first().at(1).toString().startsWith(
-        QStringLiteral("Download failed: 1 of 5 records kept in ") + path + ".part."));
+        QStringLiteral("Download failed: 1 of 5 records kept in ") + part + '.'));
     QCOMPARE(finished.size(), 1);
     QVERIFY(link.finishedCount > 0);
     // The earlier file is untouched; what came is kept beside it.
     QCOMPARE(fileContents(path), QByteArray("an earlier download\r\n"));
-    QCOMPARE(fileContents(path + ".part"), record + "\r\n");
-    QCOMPARE(link.engine.lastDownload().keptPath, path + ".part");
+    QCOMPARE(fileContents(part), record + "\r\n");
+    QCOMPARE(link.engine.lastDownload().keptPath, part);
     QVERIFY(!link.engine.lastDownload().complete);
     QCOMPARE(link.engine.mode(), EngineMode::ReadDirectory);
 
@@ -902,29 +902,72 @@ void TestLinkEngine::endOfDataEndsCoordinateDownload_data() {
     QTest::addColumn<int>("dataType");
     QTest::addColumn<QByteArray>("count");
     QTest::addColumn<QByteArrayList>("records");
-    QTest::addColumn<int>("written");
-    QTest::addColumn<long long>("announced");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("counts");  // the failure's counts
+    QTest::addColumn<QString>("reason");  // and its reason
+    QTest::addColumn<QByteArray>("kept"); // the partial file of a failed download
 
     const QByteArray r = gsi16("P1", "1", "2", "3");
-    // Fewer records than the directory said: the 1A reply ends the list and is not a record.
-    QTest::newRow("fewer than announced") << 0 << QByteArray("5") << QByteArrayList{r, r} << 2 << 5LL;
-    QTest::newRow("huge count") << 0 << QByteArray("99999999999") << QByteArrayList{r} << 1 << 2147483647LL;
-    // A count that cannot be right: the instrument's end-of-data reply ends the download.
-    QTest::newRow("negative count") << 0 << QByteArray("-3") << QByteArrayList{r, r, r} << 3 << -3LL;
+    const QByteArray crlf = "\r\n";
+    // An empty list: the count says 0 (or says nothing) and the instrument answers the first "?" with 1A.
+    QTest::newRow("0, no records") << 0 << QByteArray("0") << QByteArrayList{} << true << QString()
+                                   << QString() << QByteArray();
+    QTest::newRow("not a number, no records")
+        << 0 << QByteArray("n/a") << QByteArrayList{} << true << QString() << QString() << QByteArray();
+    // Records the count did not announce: everything up to 1A is kept, the earlier file stays.
+    QTest::newRow("0, records held") << 0 << QByteArray("0") << QByteArrayList{r, r, r} << false
+                                     << QString("3")
+                                     << "The directory announced 0 records; the instrument sent 3."
+                                     << r + crlf + r + crlf + r + crlf;
+    QTest::newRow("letters")
+        << 0 << QByteArray("abc") << QByteArrayList{r, r} << false << QString("2")
+        << "The directory's count \"abc\" is not a number; the instrument sent 2 records."
+        << r + crlf + r + crlf;
+    // "1e3" once read as 1: one record downloaded, the rest never asked for.
+    QTest::newRow("exponent")
+        << 0 << QByteArray("1e3") << QByteArrayList{r, r} << false << QString("2")
+        << "The directory's count \"1e3\" is not a number; the instrument sent 2 records."
+        << r + crlf + r + crlf;
+    QTest::newRow("negative")
+        << 0 << QByteArray("-3") << QByteArrayList{r, r} << false << QString("2")
+        << "The directory's count \"-3\" is not a number; the instrument sent 2 records."
+        << r + crlf + r + crlf;
+    // Fewer records than announced: the 1A reply ends the list and is not a record.
+    QTest::newRow("short end") << 0 << QByteArray("5") << QByteArrayList{r, r} << false << QString("2 of 5")
+                               << "The directory announced 5 records; the instrument sent 2."
+                               << r + crlf + r + crlf;
+    QTest::newRow("huge count") << 0 << QByteArray("99999999999") << QByteArrayList{r} << false
+                                << QString("1 of 2,147,483,647")
+                                << "The directory announced 2,147,483,647 records; the instrument sent 1."
+                                << r + crlf;
+    QTest::newRow("short end at once")
+        << 0 << QByteArray("4") << QByteArrayList{} << false << QString("0 of 4")
+        << "The directory announced 4 records; the instrument sent 0." << QByteArray();
     // A CASS record that cannot be converted is received but not written.
-    QTest::newRow("cass, one not convertible")
-        << 2 << QByteArray("4") << QByteArrayList{r, "E101 no such point"} << 1 << 4LL;
+    QTest::newRow("cass, short end") << 2 << QByteArray("4") << QByteArrayList{r, "E101 no such point"}
+                                     << false << QString("2 of 4")
+                                     << "The directory announced 4 records; the instrument sent 2."
+                                     << QByteArray("P1,,0.001,0.002,0.003\r\n");
 }
 
 void TestLinkEngine::endOfDataEndsCoordinateDownload() {
     QFETCH(int, dataType);
     QFETCH(QByteArray, count);
     QFETCH(QByteArrayList, records);
-    QFETCH(int, written);
-    QFETCH(long long, announced);
+    QFETCH(bool, complete);
+    QFETCH(QString, counts);
+    QFETCH(QString, reason);
+    QFETCH(QByteArray, kept);
 
     Link link;
     link.connectAndRead();
+    const QString extension = downloadExtension(DataType(dataType));
+    const QString path = link.dir.filePath("SHORT" + extension);
+    const QString part = link.dir.filePath("SHORT-fix" + extension + ".part");
+    const QByteArray earlier = "an earlier download\r\n";
+    writeFile(path, earlier);
+    QSignalSpy errors(&link.engine, &ProtocolEngine::linkError);
+    QSignalSpy notices(&link.engine, &ProtocolEngine::transferNotice);
     QSignalSpy finished(&link.session, &TransferSession::finished);
     link.startDownload(3, 0, DataType(dataType), count, QStringLiteral("SHORT"));
     link.reply();
@@ -932,20 +975,39 @@ void TestLinkEngine::endOfDataEndsCoordinateDownload() {
     for (const QByteArray& record : records)
         link.reply(record);
     QCOMPARE(finished.size(), 0);
+    QCOMPARE(link.port.written.size(), 4 + records.size() + 1); // "?" for every record and one more
     link.port.takeWritten();
     link.reply("\x1a");
     QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).value<TransferOutcome>(),
+             complete ? TransferOutcome::Completed : TransferOutcome::Failed);
     QVERIFY(link.port.written.isEmpty()); // nothing more is asked
     QVERIFY(!link.engine.replyOwed());
     QCOMPARE(link.engine.mode(), EngineMode::Idle);
     const DownloadOutcome& outcome = link.engine.lastDownload();
-    QVERIFY(outcome.complete);
+    QCOMPARE(outcome.complete, complete);
     QCOMPARE(outcome.recordsReceived, int(records.size()));
-    QCOMPARE(outcome.recordsWritten, written);
-    QCOMPARE(outcome.announced, std::optional<long long>(announced));
-    const QByteArray content = fileContents(outcome.path);
-    QCOMPARE(content.count("\r\n"), written);
-    QVERIFY(!content.contains('\x1a'));
+    QCOMPARE(notices.size(), 0);
+    if (complete) {
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(fileContents(path), QByteArray());
+        QVERIFY(!QFile::exists(part));
+        return;
+    }
+    // The earlier file stays byte for byte; the message gives the counts, the partial file and the reason.
+    QCOMPARE(fileContents(path), earlier);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(0).value<LinkErrorKind>(), LinkErrorKind::File);
+    const QString message = errors.first().at(1).toString();
+    const QString head = kept.isEmpty() ? "Download failed: " + counts + " records received, no file kept."
+                                        : "Download failed: " + counts + " records kept in " + part + '.';
+    QCOMPARE(message, head + '\n' + reason + "\nThe earlier file " + path + " was not replaced.");
+    QCOMPARE(outcome.keptPath, kept.isEmpty() ? QString() : part);
+    if (kept.isEmpty())
+        QVERIFY(!QFile::exists(part));
+    else
+        QCOMPARE(fileContents(part), kept);
+    QVERIFY(!fileContents(part).contains('\x1a'));
 }
 
 void TestLinkEngine::downloadNeverWritesThroughOddFiles_data() {
@@ -964,7 +1026,7 @@ void TestLinkEngine::downloadNeverWritesThroughOddFiles() {
     Link link;
     link.connectAndRead();
     const QString target = link.dir.filePath("ODD.gsi");
-    const QString odd = atPartFile ? target + ".part" : target;
+    const QString odd = atPartFile ? link.dir.filePath("ODD-fix.gsi.part") : target;
     const QString victim = link.dir.filePath("victim.txt");
     writeFile(victim, "precious");
     if (kind == u"link")
@@ -997,7 +1059,7 @@ void TestLinkEngine::cancelKeepsWhatWasReceived() {
     const QByteArray record = "110001+00000001 21.324+12345678 ";
     link.reply(record);
     const QString kept = link.engine.cancelTransfer();
-    QCOMPARE(kept, link.dir.filePath("OBS.gsi.part"));
+    QCOMPARE(kept, link.dir.filePath("OBS-meas.gsi.part"));
     QCOMPARE(fileContents(kept), record + "\r\n");
     QVERIFY(!QFile::exists(link.dir.filePath("OBS.gsi")));
     QCOMPARE(finished.size(), 1);
@@ -1012,7 +1074,7 @@ void TestLinkEngine::cancelKeepsWhatWasReceived() {
     link.startDownload(2, 1, DataType::Gsi, "", QStringLiteral("NONE"));
     link.reply();
     QVERIFY(link.engine.cancelTransfer().isEmpty());
-    QVERIFY(!QFile::exists(link.dir.filePath("NONE.gsi.part")));
+    QVERIFY(!QFile::exists(link.dir.filePath("NONE-meas.gsi.part")));
 }
 
 void TestLinkEngine::lateReplyDoesNotShiftTheDirectory() {

@@ -848,7 +848,7 @@ void TestManager::cancelStopsADownload() {
     click(progress, VXDLGDWNWAIT::Cancel);
     QVERIFY(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
     QVERIFY(!progressWindow());
-    const QString part = home.filePath("dl/LONG.gsi.part");
+    const QString part = home.filePath("dl/LONG-fix.gsi.part");
     const QByteArray kept = testfiles::fileContents(part);
     const int records = int(kept.count("\r\n"));
     QVERIFY(records >= 5 && records < 400);
@@ -873,7 +873,8 @@ void TestManager::cancelStopsADownload() {
     });
     window.reject();
     QVERIFY2(question.startsWith(u"A transfer is running (download from job list 5, "), qPrintable(question));
-    QVERIFY2(message.startsWith(u"Download stopped: ") && message.endsWith(home.filePath("LONG.gsi.part")),
+    QVERIFY2(message.startsWith(u"Download stopped: ") &&
+                 message.endsWith(home.filePath("LONG-fix.gsi.part")),
              qPrintable(message));
     QVERIFY(!window.isVisible());
 }
@@ -1030,7 +1031,7 @@ void TestManager::silenceEndsADownload() {
     QCOMPARE(message,
              QStringLiteral("Download failed: 1 of 3 records kept in %1.\nNo reply from the instrument "
                             "within 0.3 s.")
-                 .arg(home.filePath("STAKE.gsi.part")));
+                 .arg(home.filePath("STAKE-fix.gsi.part")));
     QVERIFY(!progressWindow());
 }
 

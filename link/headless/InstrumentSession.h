@@ -40,7 +40,7 @@ public:
     const JobDirectory& directory() const { return m_engine.directory(); }
 
     // Downloads job list k into folder/name plus the type's extension. lastDownload() tells how it ended,
-    // also when it failed (what was received is then kept in NAME.part).
+    // also when it failed (what was received is then kept in its partial file).
     bool download(int k, PointKind kind, DataType type, const QString& name, const QString& folder,
                   const std::function<void(int done)>& progress);
     const DownloadOutcome& lastDownload() const { return m_engine.lastDownload(); }
