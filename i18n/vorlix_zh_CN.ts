@@ -1505,6 +1505,10 @@ Replace it?</source>
         <source>and %1 more rows</source>
         <translation>另有 %1 行</translation>
     </message>
+    <message>
+        <source>%1: the %2 holds &quot;%3&quot; (%4), which the code page cannot hold</source>
+        <translation>%1：%2 含有“%3”（%4），该代码页无法容纳</translation>
+    </message>
 </context>
 <context>
     <name>regularfile</name>
