@@ -229,7 +229,8 @@ void installOnce() {
         callbacks->flush = flushFile;
         callbacks->truncate = truncateFile;
         callbacks->close = closeFile;
-        VSIInstallPluginHandler(prefix, callbacks); // kept for the life of the process, as GDAL keeps it
+        VSIInstallPluginHandler(prefix, callbacks); // GDAL keeps a copy for the life of the process
+        VSIFreeFilesystemPluginCallbacksStruct(callbacks);
     });
 }
 
