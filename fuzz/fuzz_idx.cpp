@@ -23,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    fuzzCheck(writeIdxFile(out, whole).ok, "writing to a buffer succeeds");
+    // A file may repeat a point number or hold a comma in a cell: the writer refuses such rows, naming them,
+    // and writes nothing; anything else written to a buffer succeeds.
+    const IoStatus written = writeIdxFile(out, whole);
+    if (!written.ok) {
+        fuzzCheck(!written.message.isEmpty() && out.data().isEmpty(),
+                  "a refusal says why and writes nothing");
+        return 0;
+    }
     constexpr qsizetype headerLines = 17;
     constexpr qsizetype closingLines = 4;
     fuzzCheck(out.data().count('\n') == headerLines + whole.size() + closingLines,
